@@ -1,0 +1,43 @@
+// Velmora: start-up. Builds the main window, which loads the dogs, and runs
+// until the user leaves.
+#include <QApplication>
+#include <QIcon>
+#include <QLockFile>
+#include <QTranslator>
+
+#include "app/principal.h"
+#include "app/startup.h"
+#include "store/datafile.h"
+#include "toolkit/fonts.h"
+#include "toolkit/qttoolkit.h"
+
+using namespace velmora;
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora.svg")));
+    installFontSubstitutions();
+    QApplication::setFont(defaultFont());
+    QTranslator spanish;
+    loadSpanishTranslations(app, spanish);
+
+    const QString folder = chooseApplicationFolder();
+    setApplicationFolder(folder);
+    QtToolkit toolkit(folder);
+
+    if (!createDataFolder().ok()) {
+        toolkit.message(nullptr, userMessage(IoResult::failure(IoResult::MissingFolder, QStringLiteral("Perros.dat"))),
+                        MessageIcon::Error);
+        return 1;
+    }
+    const std::unique_ptr<QLockFile> lock = lockDataFolder(dataFolderPath());
+    if (!lock) {
+        toolkit.message(nullptr, alreadyRunningMessage(), MessageIcon::Error);
+        return 1;
+    }
+
+    Principal principal(toolkit);
+    principal.start();
+    return app.exec();
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The main window: its menus open the other windows one at a time; while one
+// is open the main window is disabled. Building it loads the dog table.
+#include <QMainWindow>
+#include <QPointer>
+
+#include "store/dogtable.h"
+#include "toolkit/form.h"
+#include "toolkit/toolkit.h"
+
+class QAction;
+class QMenu;
+
+namespace velmora {
+
+class PedigreeOpener;
+
+class Principal : public QMainWindow {
+    Q_OBJECT
+public:
+    static QString caption();
+
+    explicit Principal(Toolkit& toolkit);
+
+    // Shows the window maximized; a dogs file that could not be fully loaded is reported.
+    void start();
+
+    // Disables the main window and shows the window (not modal).
+    void openFromMain(Form* window);
+    // Enables the main window and unloads the window.
+    void returnToMain(Form* window);
+    // Enables the main window and hides the window, which stays loaded (the notebook).
+    void hideToMain(Form* window);
+    void endProgram();
+
+    Toolkit& toolkit() const { return toolkit_; }
+    DogTable& dogs() { return dogs_; }
+    // The window opened from the menus, if one is open.
+    Form* openWindow() const { return open_.data(); }
+    // The shown window (register, born litters, planned litters) that opened a pedigree.
+    PedigreeOpener* shownPedigreeOpener() const;
+
+    // Menus, named as the program names them.
+    QMenu* menuarchivo = nullptr;
+    QAction* salir = nullptr;
+    QAction* menuperros = nullptr;
+    QAction* menuexposiciones = nullptr;
+    QMenu* menucrias = nullptr;
+    QAction* planificadas = nullptr;
+    QAction* nacidas = nullptr;
+    QMenu* menuayuda = nullptr;
+    QAction* ayuda = nullptr;
+    QAction* sep1 = nullptr;
+    QAction* acercade = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    // Runs a menu action only while no window is open from the menus.
+    void whenReady(void (Principal::*action)());
+    void openPerros();
+    void openExpo();
+    void openPlanificadas();
+    void openNacidas();
+    void startHelp();
+    void openAbout();
+
+    Toolkit& toolkit_;
+    DogTable dogs_;
+    QPointer<Form> open_;
+};
+
+}  // namespace velmora

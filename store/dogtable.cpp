@@ -1,0 +1,117 @@
+#include "store/dogtable.h"
+
+#include "store/dates.h"
+#include "store/recordfile.h"
+
+namespace velmora {
+
+namespace {
+DogRecord readRecord(RecordReader& reader) {
+    DogRecord dog;
+    dog.name = reader.readValue();
+    dog.isMale = reader.readBoolean();
+    dog.tattoo = reader.readValue();
+    dog.birthDate = normalizeDate(reader.readValue());
+    dog.breeder = reader.readValue();
+    dog.owner = reader.readValue();
+    dog.address = reader.readValue();
+    dog.consanguinity = reader.readBlock();
+    dog.siblings = reader.readBlock();
+    dog.exams = reader.readBlock();
+    dog.services = reader.readBlock();
+    dog.photoPath = reader.readValue();
+    return dog;
+}
+}  // namespace
+
+void DogTable::writeRecord(RecordWriter& writer, const DogRecord& dog) {
+    writer.writeMarker();
+    writer.writeValue(dog.name);
+    writer.writeBoolean(dog.isMale);
+    writer.writeValue(dog.tattoo);
+    writer.writeValue(dog.birthDate);
+    writer.writeValue(dog.breeder);
+    writer.writeValue(dog.owner);
+    writer.writeValue(dog.address);
+    writer.writeBlock(dog.consanguinity);
+    writer.writeBlock(dog.siblings);
+    writer.writeBlock(dog.exams);
+    writer.writeBlock(dog.services);
+    writer.writeValue(dog.photoPath);
+}
+
+IoResult DogTable::loadDogs() {
+    dogs_.clear();
+    readOnlyMessage_.clear();
+    QString text;
+    const IoResult read = runOpenOrCreate(kDogsFile, [&] { return readDataFile(kDogsFile, &text); });
+    if (!read.ok()) {
+        readOnlyMessage_ = userMessage(read);
+        return read;
+    }
+    RecordReader reader(text);
+    while (!reader.atEnd()) {
+        if (reader.readValue() != kMarker) continue;  // a line outside any record
+        DogRecord dog = readRecord(reader);
+        if (reader.damaged()) {
+            const IoResult damaged = IoResult::failure(IoResult::Damaged, kDogsFile);
+            readOnlyMessage_ = userMessage(damaged) + QStringLiteral(" (línea %1)").arg(reader.damageLine());
+            return damaged;
+        }
+        if (dogs_.size() == MAX_DOGS) {
+            readOnlyMessage_ = QStringLiteral(
+                "El archivo \"Perros.dat\" tiene más de %1 perros. Se muestran los primeros %1; para no "
+                "perder los demás, no se guardarán cambios de perros mientras el archivo tenga más de %1.")
+                                   .arg(MAX_DOGS);
+            return IoResult::failure(IoResult::ReadOnly, kDogsFile);
+        }
+        dogs_.append(std::move(dog));
+    }
+    return IoResult::success();
+}
+
+std::optional<int> DogTable::findDogByName(const QString& name) const {
+    for (int i = 0; i < dogs_.size(); ++i)
+        if (dogs_[i].name == name) return i + 1;
+    return std::nullopt;
+}
+
+IoResult DogTable::refuseIfReadOnly() const {
+    return isReadOnly() ? IoResult::failure(IoResult::ReadOnly, kDogsFile) : IoResult::success();
+}
+
+IoResult DogTable::rewrite(const QList<DogRecord>& dogs) {
+    RecordWriter writer;
+    for (const DogRecord& dog : dogs) writeRecord(writer, dog);
+    return runOpenOrCreate(kDogsFile, [&] { return rewriteDataFile(kDogsFile, writer.text()); });
+}
+
+IoResult DogTable::appendDog(const DogRecord& dog) {
+    if (IoResult r = refuseIfReadOnly(); !r.ok()) return r;
+    if (dogs_.size() >= MAX_DOGS) return IoResult::failure(IoResult::ReadOnly, kDogsFile);
+    RecordWriter writer;
+    writeRecord(writer, dog);
+    const IoResult result = runOpenOrCreate(kDogsFile, [&] { return appendDataFile(kDogsFile, writer.text()); });
+    if (result.ok()) dogs_.append(dog);
+    return result;
+}
+
+IoResult DogTable::replaceDog(int entry, const DogRecord& dog) {
+    if (IoResult r = refuseIfReadOnly(); !r.ok()) return r;
+    QList<DogRecord> changed = dogs_;
+    changed[entry - 1] = dog;
+    const IoResult result = rewrite(changed);
+    if (result.ok()) dogs_ = std::move(changed);
+    return result;
+}
+
+IoResult DogTable::deleteDog(int entry) {
+    if (IoResult r = refuseIfReadOnly(); !r.ok()) return r;
+    QList<DogRecord> changed = dogs_;
+    changed.removeAt(entry - 1);
+    const IoResult result = rewrite(changed);
+    if (result.ok()) dogs_ = std::move(changed);
+    return result;
+}
+
+}  // namespace velmora

@@ -1,0 +1,63 @@
+#pragma once
+// The kennel's dogs: at most MAX_DOGS records, kept in memory for the whole run
+// and in "Perros.dat". After every operation the table holds exactly what the
+// file holds, failures included.
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "store/datafile.h"
+
+namespace velmora {
+
+inline constexpr int MAX_DOGS = 100;
+inline const QString kDogsFile = QStringLiteral("Perros.dat");
+
+struct DogRecord {
+    QString name;
+    bool isMale = true;
+    QString tattoo;
+    QString birthDate;
+    QString breeder;
+    QString owner;
+    QString address;
+    QString consanguinity;
+    QString siblings;
+    QString exams;
+    QString services;
+    QString photoPath = QStringLiteral("-");
+    bool operator==(const DogRecord&) const = default;
+};
+
+// Whether a picture path stands for "no picture".
+inline bool isNoPhoto(const QString& path) { return path.isEmpty() || path == u"-"; }
+
+class DogTable {
+public:
+    // Reads "Perros.dat" into the table (creating the folder and file when missing).
+    // A damaged or over-full file loads the whole records it can and makes the
+    // table read-only, so that no rewrite drops what it could not hold.
+    IoResult loadDogs();
+
+    int dogCount() const { return int(dogs_.size()); }
+    const DogRecord& dogAt(int entry) const { return dogs_[entry - 1]; }  // entry 1..dogCount
+    std::optional<int> findDogByName(const QString& name) const;
+
+    IoResult appendDog(const DogRecord& dog);
+    IoResult replaceDog(int entry, const DogRecord& dog);
+    IoResult deleteDog(int entry);
+
+    bool isReadOnly() const { return !readOnlyMessage_.isEmpty(); }
+    QString readOnlyMessage() const { return readOnlyMessage_; }
+
+    static void writeRecord(class RecordWriter& writer, const DogRecord& dog);
+
+private:
+    IoResult refuseIfReadOnly() const;
+    IoResult rewrite(const QList<DogRecord>& dogs);
+
+    QList<DogRecord> dogs_;
+    QString readOnlyMessage_;
+};
+
+}  // namespace velmora

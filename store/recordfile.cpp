@@ -1,0 +1,119 @@
+#include "store/recordfile.h"
+
+#include <QStringList>
+
+namespace velmora {
+
+void RecordWriter::writeMarker() { writeValue(kMarker.toString()); }
+
+void RecordWriter::writeValue(const QString& text) {
+    buffer_ += text;
+    buffer_ += kCrLf;
+}
+
+void RecordWriter::writeBoolean(bool flag) { writeValue(flag ? QStringLiteral("True") : QStringLiteral("False")); }
+
+void RecordWriter::writeBlock(const QString& text) {
+    buffer_ += u' ';
+    buffer_ += QString::number(text.size());
+    buffer_ += u' ';
+    buffer_ += kCrLf;
+    buffer_ += text;
+    buffer_ += kCrLf;
+}
+
+RecordReader::RecordReader(QString text) : text_(std::move(text)) {}
+
+void RecordReader::markDamaged() {
+    if (!damaged_) {
+        damaged_ = true;
+        damageLine_ = line_ + 1;
+    }
+    pos_ = text_.size();
+}
+
+QString RecordReader::readValue() {
+    if (damaged_) return {};
+    if (atEnd()) {  // a line that should be there is missing: the record was cut short
+        markDamaged();
+        return {};
+    }
+    const qsizetype end = QStringView(text_).indexOf(kCrLf, pos_);
+    QString line;
+    if (end < 0) {
+        line = text_.mid(pos_);
+        pos_ = text_.size();
+    } else {
+        line = text_.mid(pos_, end - pos_);
+        pos_ = end + 2;
+    }
+    ++line_;
+    return line;
+}
+
+bool RecordReader::readBoolean() {
+    const QString word = readValue();
+    if (damaged_) return false;
+    if (word == u"True") return true;
+    if (word == u"False") return false;
+    --line_;
+    markDamaged();
+    return false;
+}
+
+bool RecordReader::readCount(qsizetype* count) {
+    const QString line = readValue();
+    if (damaged_) return false;
+    QStringView digits = QStringView(line);
+    while (!digits.isEmpty() && digits.front() == u' ') digits = digits.mid(1);
+    while (!digits.isEmpty() && digits.back() == u' ') digits.chop(1);
+    if (digits.isEmpty() || digits.size() > 12) {
+        --line_;
+        markDamaged();
+        return false;
+    }
+    qsizetype n = 0;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9') {
+            --line_;
+            markDamaged();
+            return false;
+        }
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    if (n > text_.size() - pos_) {  // the block would run past the end of the file
+        --line_;
+        markDamaged();
+        return false;
+    }
+    *count = n;
+    return true;
+}
+
+bool RecordReader::readBlockParts(QString* count, QString* text) {
+    qsizetype n = 0;
+    if (!readCount(&n)) return false;
+    *text = text_.mid(pos_, n);
+    pos_ += n;
+    line_ += int(text->count(u'\n'));
+    if (count) *count = QString::number(n);
+    // The rest of the line after the text: empty in a file written by writeBlock.
+    // A file that ends right after the text has only lost that CR LF.
+    if (!atEnd()) readValue();
+    return !damaged_;
+}
+
+QString RecordReader::readBlock() {
+    QString text;
+    if (!readBlockParts(nullptr, &text)) return {};
+    return text;
+}
+
+QStringList splitLines(const QString& text) {
+    QStringList lines;
+    RecordReader reader(text);
+    while (!reader.atEnd()) lines.append(reader.readValue());
+    return lines;
+}
+
+}  // namespace velmora

@@ -1,0 +1,61 @@
+#pragma once
+// The line kinds every data file is made of: record markers "~~", value lines,
+// Boolean lines ("True"/"False") and counted text blocks, all ending in CR LF.
+// Files are read whole and decoded once; the reader walks the decoded text.
+#include <QString>
+#include <QStringView>
+
+namespace velmora {
+
+inline constexpr QStringView kMarker = u"~~";
+inline constexpr QStringView kCrLf = u"\r\n";
+
+// Builds the text of a file (or of one record to append) in memory.
+class RecordWriter {
+public:
+    void writeMarker();
+    void writeValue(const QString& text);
+    void writeBoolean(bool flag);
+    void writeBlock(const QString& text);  // " n " count line, the text, CR LF
+    const QString& text() const { return buffer_; }
+    void clear() { buffer_.clear(); }
+
+private:
+    QString buffer_;
+};
+
+// Reads the lines of a decoded file. A read that meets damage (a record cut
+// short, a count that is not a number or passes the end, a Boolean of another
+// word) marks the reader damaged; the caller drops the record it was reading.
+class RecordReader {
+public:
+    explicit RecordReader(QString text);
+
+    bool atEnd() const { return pos_ >= text_.size(); }
+    QString readValue();
+    bool readBoolean();
+    QString readBlock();
+    // The count of a block as bare digits, then its text (pedigree image items).
+    bool readBlockParts(QString* count, QString* text);
+
+    bool damaged() const { return damaged_; }
+    int damageLine() const { return damageLine_; }  // 1-based line where damage was met
+    int lineNumber() const { return line_ + 1; }     // line the next read starts on
+    qsizetype position() const { return pos_; }
+    const QString& text() const { return text_; }
+
+private:
+    void markDamaged();
+    bool readCount(qsizetype* count);
+
+    QString text_;
+    qsizetype pos_ = 0;
+    int line_ = 0;
+    bool damaged_ = false;
+    int damageLine_ = 0;
+};
+
+// Splits a text into its lines the way readValue would read them one by one.
+QStringList splitLines(const QString& text);
+
+}  // namespace velmora

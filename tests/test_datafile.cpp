@@ -1,0 +1,163 @@
+// Reading, rewriting and appending data files, the open-or-create rule, and
+// failures that must leave the old file whole.
+#include <QDir>
+#include <QTest>
+
+#include "store/datafile.h"
+#include "tests/support/faults.h"
+#include "tests/support/tempfolder.h"
+
+using namespace velmora;
+using velmora::testing::cp1252;
+using velmora::testing::ScriptedFaults;
+using velmora::testing::TempAppFolder;
+using Op = FaultInjector::Op;
+
+static const QString kFile = QStringLiteral("Prueba.dat");
+
+class TestDataFile : public QObject {
+    Q_OBJECT
+private slots:
+    void pathsUnderTheApplicationFolder() {
+        TempAppFolder app;
+        QCOMPARE(dataFolderPath(), app.path() + "/Perros");
+        QCOMPARE(dataFilePath("Perros.dat"), app.path() + "/Perros/Perros.dat");
+    }
+
+    void openOrCreate_data() {
+        QTest::addColumn<bool>("folderExists");
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("both there") << true << true << 1;
+        QTest::newRow("file missing") << true << false << 2;
+        QTest::newRow("folder missing") << false << false << 3;
+    }
+    void openOrCreate() {
+        QFETCH(bool, folderExists);
+        QFETCH(bool, fileExists);
+        QFETCH(int, runs);
+        TempAppFolder app;
+        if (folderExists) QDir().mkpath(app.dataFolder());
+        if (fileExists) app.writeFile(kFile, "x\r\n");
+        int count = 0;
+        QString text;
+        const IoResult result = runOpenOrCreate(kFile, [&] {
+            ++count;
+            return readDataFile(kFile, &text);
+        });
+        QVERIFY(result.ok());
+        QCOMPARE(count, runs);
+        QCOMPARE(text, fileExists ? QStringLiteral("x\r\n") : QString());
+        QCOMPARE(app.readFile(kFile), fileExists ? QByteArray("x\r\n") : QByteArray());
+    }
+
+    void openOrCreateStopsAfterThreeRuns() {
+        TempAppFolder app;
+        int count = 0;
+        const IoResult result = runOpenOrCreate(kFile, [&] {
+            ++count;
+            return IoResult::failure(IoResult::MissingFile, kFile);  // never repaired
+        });
+        QVERIFY(!result.ok());
+        QCOMPARE(count, 3);
+    }
+
+    void folderThatCannotBeCreatedEndsTheAction() {
+        TempAppFolder app;
+        ScriptedFaults faults;
+        faults.failing = {Op::CreateFolder};
+        ScopedFaultInjector scope(&faults);
+        int count = 0;
+        const IoResult result = runOpenOrCreate(kFile, [&] {
+            ++count;
+            return appendDataFile(kFile, "A\r\n");
+        });
+        QCOMPARE(result.code, IoResult::WriteFailed);
+        QCOMPARE(count, 1);
+        QVERIFY(!userMessage(result).isEmpty());
+    }
+
+    void rewriteReplacesTheWholeFile() {
+        TempAppFolder app;
+        app.writeFile(kFile, "old\r\nlines\r\n");
+        QVERIFY(rewriteDataFile(kFile, QStringLiteral("ÑANDÚ €\r\n")).ok());
+        QCOMPARE(app.readFile(kFile), QByteArray("\xD1" "AND\xDA \x80\r\n"));
+        QCOMPARE(app.dataFiles(), QStringList{kFile});
+    }
+
+    void failedRewriteKeepsTheOldFile_data() {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<qint64>("writeLimit");
+        QTest::newRow("open fails") << int(Op::OpenWrite) << qint64(-1);
+        QTest::newRow("disk full halfway") << int(Op::Write) << qint64(3);
+        QTest::newRow("nothing written") << int(Op::Write) << qint64(0);
+        QTest::newRow("rename fails") << int(Op::Commit) << qint64(-1);
+    }
+    void failedRewriteKeepsTheOldFile() {
+        QFETCH(int, op);
+        QFETCH(qint64, writeLimit);
+        TempAppFolder app;
+        app.writeFile(kFile, "~~\r\nOLD\r\n");
+        ScriptedFaults faults;
+        faults.failing = {Op(op)};
+        faults.writeLimit = writeLimit;
+        ScopedFaultInjector scope(&faults);
+        const IoResult result = rewriteDataFile(kFile, QStringLiteral("~~\r\nNEW NEW NEW\r\n"));
+        QCOMPARE(result.code, IoResult::WriteFailed);
+        QCOMPARE(app.readFile(kFile), QByteArray("~~\r\nOLD\r\n"));
+        QCOMPARE(app.dataFiles(), QStringList{kFile});  // no temporary file left behind
+    }
+
+    void appendAddsAtTheEnd() {
+        TempAppFolder app;
+        QDir().mkpath(app.dataFolder());
+        QVERIFY(appendDataFile(kFile, "A\r\n").ok());  // created when missing
+        QVERIFY(appendDataFile(kFile, "B\r\n").ok());
+        QCOMPARE(app.readFile(kFile), QByteArray("A\r\nB\r\n"));
+    }
+
+    void failedAppendIsCutBack_data() {
+        QTest::addColumn<qint64>("writeLimit");
+        QTest::newRow("nothing written") << qint64(0);
+        QTest::newRow("one byte") << qint64(1);
+        QTest::newRow("all but the last byte") << qint64(9);
+    }
+    void failedAppendIsCutBack() {
+        QFETCH(qint64, writeLimit);
+        TempAppFolder app;
+        app.writeFile(kFile, "~~\r\nOLD\r\n");
+        ScriptedFaults faults;
+        faults.writeLimit = writeLimit;
+        ScopedFaultInjector scope(&faults);
+        const IoResult result = appendDataFile(kFile, QStringLiteral("~~\r\nNUEVO\r\n"));
+        QCOMPARE(result.code, IoResult::WriteFailed);
+        QCOMPARE(app.readFile(kFile), QByteArray("~~\r\nOLD\r\n"));
+    }
+
+    void unstorableTextWritesNothing() {
+        TempAppFolder app;
+        app.writeFile(kFile, "OLD\r\n");
+        QCOMPARE(rewriteDataFile(kFile, QStringLiteral("犬\r\n")).code, IoResult::Unstorable);
+        QCOMPARE(appendDataFile(kFile, QStringLiteral("犬\r\n")).code, IoResult::Unstorable);
+        QCOMPARE(app.readFile(kFile), QByteArray("OLD\r\n"));
+    }
+
+    void missingFolderIsReported() {
+        TempAppFolder app;
+        QString text;
+        QCOMPARE(readDataFile(kFile, &text).code, IoResult::MissingFolder);
+        QCOMPARE(rewriteDataFile(kFile, "A").code, IoResult::MissingFolder);
+        QCOMPARE(appendDataFile(kFile, "A").code, IoResult::MissingFolder);
+        QVERIFY(!QFileInfo::exists(app.dataFolder()));
+    }
+
+    void messagesAreSpanish() {
+        const QString message = userMessage(IoResult::failure(IoResult::WriteFailed, "Perros.dat"));
+        QVERIFY(message.contains("No se pudo guardar"));
+        QVERIFY(message.contains("\"Perros.dat\""));
+        QVERIFY(userMessage(IoResult::failure(IoResult::Damaged, "Pedigree.dat")).contains("dañado"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataFile)
+#include "test_datafile.moc"

@@ -1,0 +1,40 @@
+#pragma once
+// A window of the program: a top-level widget of a fixed size given in twips,
+// centred on the screen, whose controls are placed in twips.
+#include <QWidget>
+
+#include "toolkit/toolkit.h"
+
+namespace velmora {
+
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    // size in twips is the client area; fixed border without minimize/maximize.
+    Form(Toolkit& toolkit, const QString& caption, int widthTwips, int heightTwips);
+
+    Toolkit& toolkit() const { return toolkit_; }
+
+    // Places a control at left,top (twips, relative to its parent widget); a
+    // width or height of 0 keeps the control's natural size (labels sized to their caption).
+    void place(QWidget* control, int left, int top, int width = 0, int height = 0) const;
+    void centerOnScreen();
+
+    // Closes the window and forgets it: no close action runs, the object is deleted later.
+    void unload();
+    bool isUnloading() const { return unloading_; }
+
+signals:
+    void unloaded();
+
+protected:
+    // What closing with the title-bar button does; by default the window just closes.
+    virtual void closedByUser() { unload(); }
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Toolkit& toolkit_;
+    bool unloading_ = false;
+};
+
+}  // namespace velmora

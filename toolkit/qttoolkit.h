@@ -1,0 +1,24 @@
+#pragma once
+#include "toolkit/toolkit.h"
+
+namespace velmora {
+
+// The toolkit on the real window system.
+class QtToolkit : public Toolkit {
+public:
+    explicit QtToolkit(QString applicationFolder) : applicationFolder_(std::move(applicationFolder)) {}
+    MessageAnswer showMessage(QWidget* parent, const QString& text, MessageIcon icon,
+                              MessageButtons buttons) override;
+    void beep() override;
+    std::optional<QString> chooseFile(QWidget* parent, const QList<FileFilter>& filters) override;
+    bool choosePrinter(QWidget* parent, QPrinter& printer) override;
+    QString applicationFolder() override { return applicationFolder_; }
+    bool startDetached(const QString& program, const QStringList& arguments) override;
+    bool openDocument(const QString& path) override;
+    void endProgram() override;
+
+private:
+    QString applicationFolder_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,32 @@
+#include "toolkit/scriptedtoolkit.h"
+
+namespace velmora {
+
+MessageAnswer ScriptedToolkit::showMessage(QWidget*, const QString& text, MessageIcon icon, MessageButtons buttons) {
+    messages.append({text, icon, buttons});
+    if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
+    return answers.isEmpty() ? MessageAnswer::No : answers.dequeue();
+}
+
+std::optional<QString> ScriptedToolkit::chooseFile(QWidget*, const QList<FileFilter>& filters) {
+    fileDialogs.append(filters);
+    return fileChoices.isEmpty() ? std::nullopt : fileChoices.dequeue();
+}
+
+bool ScriptedToolkit::choosePrinter(QWidget*, QPrinter& printer) {
+    ++printerDialogs;
+    if (printerChoices.isEmpty()) return false;
+    return printerChoices.dequeue()(printer);
+}
+
+bool ScriptedToolkit::startDetached(const QString& program, const QStringList& arguments) {
+    started.append({program, arguments});
+    return startSucceeds;
+}
+
+bool ScriptedToolkit::openDocument(const QString& path) {
+    openedDocuments.append(path);
+    return startSucceeds;
+}
+
+}  // namespace velmora

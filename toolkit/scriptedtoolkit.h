@@ -1,0 +1,62 @@
+#pragma once
+// The toolkit tests use: dialogs are answered from queues filled by the test,
+// and every message, beep, started program and end of program is recorded.
+#include <QList>
+#include <QQueue>
+#include <functional>
+
+#include "toolkit/toolkit.h"
+
+namespace velmora {
+
+class ScriptedToolkit : public Toolkit {
+public:
+    struct Shown {
+        QString text;
+        MessageIcon icon;
+        MessageButtons buttons;
+    };
+    struct Started {
+        QString program;
+        QStringList arguments;
+    };
+
+    explicit ScriptedToolkit(QString applicationFolder = {}) : applicationFolder_(std::move(applicationFolder)) {}
+
+    // Script: answers for the next message boxes (Ok when none is queued),
+    // file choices (nullopt = cancel) and printer dialogs.
+    QQueue<MessageAnswer> answers;
+    QQueue<std::optional<QString>> fileChoices;
+    // Each printer dialog runs the next function on the printer (to set its
+    // output file, say) and is accepted when it returns true; cancelled when none is queued.
+    QQueue<std::function<bool(QPrinter&)>> printerChoices;
+    bool startSucceeds = true;
+
+    // Record.
+    QList<Shown> messages;
+    QList<QList<FileFilter>> fileDialogs;
+    int printerDialogs = 0;
+    int beeps = 0;
+    QList<Started> started;
+    QStringList openedDocuments;
+    int endings = 0;
+
+    MessageAnswer showMessage(QWidget* parent, const QString& text, MessageIcon icon,
+                              MessageButtons buttons) override;
+    void beep() override { ++beeps; }
+    std::optional<QString> chooseFile(QWidget* parent, const QList<FileFilter>& filters) override;
+    bool choosePrinter(QWidget* parent, QPrinter& printer) override;
+    QString applicationFolder() override { return applicationFolder_; }
+    bool startDetached(const QString& program, const QStringList& arguments) override;
+    bool openDocument(const QString& path) override;
+    void endProgram() override { ++endings; }
+
+    // Fixed 96 dpi, as on the offscreen platform, so measures do not depend on the machine.
+    double logicalDpiX() const override { return 96.0; }
+    double logicalDpiY() const override { return 96.0; }
+
+private:
+    QString applicationFolder_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,61 @@
+#pragma once
+// The program's seam to the window system: everything that waits on the user
+// or touches the platform. Windows are given a Toolkit; tests give them a
+// ScriptedToolkit that answers from a script and records what was shown.
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+class QPrinter;
+
+namespace velmora {
+
+enum class MessageIcon { Error, Question, Information };
+enum class MessageButtons { Ok, YesNo };
+enum class MessageAnswer { Ok, Yes, No };
+
+// One filter of the file-open dialog: "Imágenes GIF (*.gif)" with "*.gif".
+struct FileFilter {
+    QString description;
+    QString patterns;  // "*.bmp;*.dib"
+};
+
+class Toolkit {
+public:
+    virtual ~Toolkit() = default;
+
+    // A modal message box titled "Velmora".
+    MessageAnswer message(QWidget* parent, const QString& text, MessageIcon icon,
+                          MessageButtons buttons = MessageButtons::Ok) {
+        return showMessage(parent, text, icon, buttons);
+    }
+    virtual MessageAnswer showMessage(QWidget* parent, const QString& text, MessageIcon icon,
+                                      MessageButtons buttons) = 0;
+    virtual void beep() = 0;
+    // A modal file-open dialog for an existing file; the first filter is selected.
+    virtual std::optional<QString> chooseFile(QWidget* parent, const QList<FileFilter>& filters) = 0;
+    // A modal print set-up dialog (printer, paper, orientation). False when cancelled.
+    virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
+    // The folder the program runs from; data live in its "Perros" folder.
+    virtual QString applicationFolder() = 0;
+    // Starts a program without waiting for it. False when it could not be started.
+    virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
+    // Opens a document with the desktop's viewer, without waiting. False on failure.
+    virtual bool openDocument(const QString& path) = 0;
+    // Ends the program at once: windows close and none of their actions runs.
+    virtual void endProgram() = 0;
+
+    // Screen measures: twips (1/1440 inch) at the screen's logical resolution.
+    virtual double logicalDpiX() const;
+    virtual double logicalDpiY() const;
+    int twipsToPixelsX(double twips) const;
+    int twipsToPixelsY(double twips) const;
+    // Width and height in twips of a text in a font; one line high for a text
+    // without line breaks, one line more for each line break.
+    double textWidthTwips(const QFont& font, const QString& text) const;
+    double textHeightTwips(const QFont& font, const QString& text) const;
+};
+
+}  // namespace velmora
