@@ -16,6 +16,7 @@ using namespace velmora;
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
+    initResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora.svg")));
     installFontSubstitutions();
     QApplication::setFont(defaultFont());

@@ -8,7 +8,11 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
+static void initVelmoraResources() { Q_INIT_RESOURCE(resources); }
+
 namespace velmora {
+
+void initResources() { initVelmoraResources(); }
 
 QString chooseApplicationFolder() {
     const QString exeFolder = QCoreApplication::applicationDirPath();

@@ -18,6 +18,9 @@ bool loadSpanishTranslations(QApplication& app, QTranslator& translator);
 // Takes the lock on the data folder; nothing when another running copy holds it.
 std::unique_ptr<QLockFile> lockDataFolder(const QString& dataFolder);
 
+// Registers the program's built-in resources (its icon), which live in a static library.
+void initResources();
+
 // The message a second copy shows before it ends.
 QString alreadyRunningMessage();
 

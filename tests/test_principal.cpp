@@ -31,6 +31,12 @@ private slots:
         QVERIFY(principal.isEnabled());
     }
 
+    void programIconIsBuiltIn() {
+        const QIcon icon(QStringLiteral(":/velmora.svg"));
+        QVERIFY(!icon.isNull());
+        QVERIFY(!icon.pixmap(32, 32).isNull());
+    }
+
     void menus_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");

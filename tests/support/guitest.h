@@ -11,6 +11,7 @@
 namespace velmora::testing {
 
 inline void initGuiTest() {
+    initResources();
     installFontSubstitutions();
     QApplication::setFont(defaultFont());
     static QTranslator spanish;
