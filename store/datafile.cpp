@@ -79,17 +79,23 @@ IoResult readDataFile(const QString& name, QString* text) {
     return IoResult::success();
 }
 
-IoResult rewriteDataFile(const QString& name, const QString& text) {
-    if (!QFileInfo(dataFolderPath()).isDir()) return IoResult::failure(IoResult::MissingFolder, name);
-    const auto bytes = encodeText(text);
-    if (!bytes) return IoResult::failure(IoResult::Unstorable, name);
+namespace {
+// Writes the bytes to a new file beside the old one, forces them to the disk
+// and renames the new file over the old one. Until the rename the old file is
+// untouched, and a process killed at any moment leaves either the old or the
+// new file, never a mix. `openOp` is the open that a fault may refuse.
+IoResult replaceFile(const QString& name, const QByteArray& bytes, FaultInjector::Op openOp) {
     const QString path = dataFilePath(name);
     const QFileInfo info(path);
     if (info.exists() && !info.isWritable()) return IoResult::failure(IoResult::WriteFailed, name);
     QSaveFile file(path);
-    if (injected(FaultInjector::Op::OpenWrite, name) || !file.open(QIODevice::WriteOnly))
+    if (injected(openOp, name) || !file.open(QIODevice::WriteOnly))
         return IoResult::failure(IoResult::WriteFailed, name);
-    if (!writeAll(file, name, *bytes) || injected(FaultInjector::Op::Commit, name)) {
+    // QSaveFile::commit ignores a failed sync, yet a full disk or an I/O error
+    // may first show there; the new file must be on the disk before it replaces
+    // the old one.
+    if (!writeAll(file, name, bytes) || !file.flush() || ::fsync(file.handle()) != 0 ||
+        injected(FaultInjector::Op::Commit, name)) {
         file.cancelWriting();
         file.commit();  // removes the unfinished copy; the old file is untouched
         return IoResult::failure(IoResult::WriteFailed, name);
@@ -97,23 +103,34 @@ IoResult rewriteDataFile(const QString& name, const QString& text) {
     if (!file.commit()) return IoResult::failure(IoResult::WriteFailed, name);
     return IoResult::success();
 }
+}  // namespace
+
+IoResult rewriteDataFile(const QString& name, const QString& text) {
+    if (!QFileInfo(dataFolderPath()).isDir()) return IoResult::failure(IoResult::MissingFolder, name);
+    const auto bytes = encodeText(text);
+    if (!bytes) return IoResult::failure(IoResult::Unstorable, name);
+    return replaceFile(name, *bytes, FaultInjector::Op::OpenWrite);
+}
 
 IoResult appendDataFile(const QString& name, const QString& text) {
     if (!QFileInfo(dataFolderPath()).isDir()) return IoResult::failure(IoResult::MissingFolder, name);
     const auto bytes = encodeText(text);
     if (!bytes) return IoResult::failure(IoResult::Unstorable, name);
-    QFile file(dataFilePath(name));
-    if (injected(FaultInjector::Op::OpenAppend, name) || !file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return IoResult::failure(IoResult::WriteFailed, name);
-    const qint64 oldSize = file.size();
-    bool ok = writeAll(file, name, *bytes) && file.flush();
-    if (ok) ok = ::fsync(file.handle()) == 0;
-    if (!ok) {
-        file.flush();
-        if (!injected(FaultInjector::Op::Resize, name)) file.resize(oldSize);
-        return IoResult::failure(IoResult::WriteFailed, name);
+    // Appending in place could leave part of a record behind when the program
+    // is killed (or the machine stops) in the middle of the write, and the file
+    // would read as damaged. The file is small: it is copied with the new
+    // record at its end and the copy replaces it, as a rewrite does.
+    QByteArray whole;
+    QFile old(dataFilePath(name));
+    if (old.exists()) {
+        if (injected(FaultInjector::Op::OpenAppend, name) || !old.open(QIODevice::ReadOnly))
+            return IoResult::failure(IoResult::WriteFailed, name);
+        whole = old.readAll();
+        if (old.error() != QFileDevice::NoError) return IoResult::failure(IoResult::WriteFailed, name);
+        old.close();
     }
-    return IoResult::success();
+    whole += *bytes;
+    return replaceFile(name, whole, FaultInjector::Op::OpenAppend);
 }
 
 IoResult createDataFolder() {

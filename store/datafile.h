@@ -1,6 +1,6 @@
 #pragma once
 // Where the data files live and the few ways they are touched: read whole,
-// rewritten whole (atomically), or appended to (cut back on failure). Every
+// rewritten whole or appended to, both atomically. Every
 // action that needs the open-or-create rule runs through runOpenOrCreate.
 #include <QString>
 #include <functional>
@@ -31,8 +31,9 @@ IoResult readDataFile(const QString& name, QString* text);
 // Replaces the whole file: written beside it, then renamed over it. The old
 // file stays as it was when anything fails.
 IoResult rewriteDataFile(const QString& name, const QString& text);
-// Adds the text at the end of the file (created when missing). When a write
-// fails the file is cut back to its old size, so no partial record remains.
+// Adds the text at the end of the file (created when missing). The file is
+// replaced as by a rewrite, by a copy with the text at its end, so that neither
+// a failed write nor a process killed halfway leaves part of a record behind.
 IoResult appendDataFile(const QString& name, const QString& text);
 
 IoResult createDataFolder();

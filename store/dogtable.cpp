@@ -49,6 +49,12 @@ IoResult DogTable::loadDogs() {
         readOnlyMessage_ = userMessage(read);
         return read;
     }
+    return loadDogsFromText(text);
+}
+
+IoResult DogTable::loadDogsFromText(const QString& text) {
+    dogs_.clear();
+    readOnlyMessage_.clear();
     RecordReader reader(text);
     while (!reader.atEnd()) {
         if (reader.readValue() != kMarker) continue;  // a line outside any record

@@ -38,6 +38,8 @@ public:
     // A damaged or over-full file loads the whole records it can and makes the
     // table read-only, so that no rewrite drops what it could not hold.
     IoResult loadDogs();
+    // The same from the decoded text of a file, without touching the disk.
+    IoResult loadDogsFromText(const QString& text);
 
     int dogCount() const { return int(dogs_.size()); }
     const DogRecord& dogAt(int entry) const { return dogs_[entry - 1]; }  // entry 1..dogCount
