@@ -29,6 +29,14 @@ bool writeAll(QFileDevice& file, const QString& name, const QByteArray& bytes) {
     }
     return allowed == bytes.size() && !injected(FaultInjector::Op::Write, name);
 }
+
+// Reads the whole open file. A read error after part of the file is taken by
+// Qt for the end of the file, so the bytes are also counted against its size.
+bool readAll(QFile& file, QByteArray* bytes) {
+    const qint64 size = file.size();
+    *bytes = file.readAll();
+    return file.error() == QFileDevice::NoError && bytes->size() == size;
+}
 }  // namespace
 
 ScopedFaultInjector::ScopedFaultInjector(FaultInjector* injector) : previous_(g_faults) { g_faults = injector; }
@@ -73,8 +81,8 @@ IoResult readDataFile(const QString& name, QString* text) {
     if (!file.exists()) return IoResult::failure(IoResult::MissingFile, name);
     if (injected(FaultInjector::Op::OpenRead, name) || !file.open(QIODevice::ReadOnly))
         return IoResult::failure(IoResult::ReadFailed, name);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return IoResult::failure(IoResult::ReadFailed, name);
+    QByteArray bytes;
+    if (!readAll(file, &bytes)) return IoResult::failure(IoResult::ReadFailed, name);
     *text = decodeText(bytes);
     return IoResult::success();
 }
@@ -125,8 +133,7 @@ IoResult appendDataFile(const QString& name, const QString& text) {
     if (old.exists()) {
         if (injected(FaultInjector::Op::OpenAppend, name) || !old.open(QIODevice::ReadOnly))
             return IoResult::failure(IoResult::WriteFailed, name);
-        whole = old.readAll();
-        if (old.error() != QFileDevice::NoError) return IoResult::failure(IoResult::WriteFailed, name);
+        if (!readAll(old, &whole)) return IoResult::failure(IoResult::WriteFailed, name);
         old.close();
     }
     whole += *bytes;

@@ -134,6 +134,37 @@ private slots:
         QCOMPARE(app.readFile(kFile), QByteArray("~~\r\nOLD\r\n"));
     }
 
+    // An append writes a whole new copy that replaces the file only when it is
+    // complete: a failure at any point leaves the old bytes and no copy.
+    void failedAppendKeepsTheOldFile_data() {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<qint64>("writeLimit");
+        QTest::newRow("open fails") << int(Op::OpenAppend) << qint64(-1);
+        QTest::newRow("disk full halfway") << int(Op::Write) << qint64(12);
+        QTest::newRow("rename fails") << int(Op::Commit) << qint64(-1);
+    }
+    void failedAppendKeepsTheOldFile() {
+        QFETCH(int, op);
+        QFETCH(qint64, writeLimit);
+        TempAppFolder app;
+        app.writeFile(kFile, "~~\r\nOLD\r\n");
+        ScriptedFaults faults;
+        faults.failing = {Op(op)};
+        faults.writeLimit = writeLimit;
+        ScopedFaultInjector scope(&faults);
+        QCOMPARE(appendDataFile(kFile, QStringLiteral("~~\r\nNUEVO\r\n")).code, IoResult::WriteFailed);
+        QCOMPARE(app.readFile(kFile), QByteArray("~~\r\nOLD\r\n"));
+        QCOMPARE(app.dataFiles(), QStringList{kFile});
+    }
+
+    void appendKeepsAFileWithoutFinalLineEnd() {
+        TempAppFolder app;
+        app.writeFile(kFile, "~~\r\nOLD");
+        QVERIFY(appendDataFile(kFile, QStringLiteral("~~\r\nNUEVO\r\n")).ok());
+        QCOMPARE(app.readFile(kFile), QByteArray("~~\r\nOLD~~\r\nNUEVO\r\n"));
+        QCOMPARE(app.dataFiles(), QStringList{kFile});
+    }
+
     void unstorableTextWritesNothing() {
         TempAppFolder app;
         app.writeFile(kFile, "OLD\r\n");

@@ -84,7 +84,7 @@ QList<WriteAction> buildActions() {
     actions << WriteAction{
         QStringLiteral("dogs-rewrite"), kDogsFile, QStringLiteral("dogs"), dogSeed(30, "\r\n"), 45, [] {
             return std::make_unique<DogSession>([](DogTable& table, int i) {
-                const int count = table.dogCount();
+                const int count = std::max(1, table.dogCount());  // a table that failed to load refuses anyway
                 if (i % 3 == 2) return table.deleteDog(1 + (i * 5) % count);
                 return table.replaceDog(1 + (i * 7) % count,
                                         sampleDog(QStringLiteral("CAMBIADO %1").arg(i), 200 + i));

@@ -38,7 +38,8 @@ public:
     // Reads the file under the current data folder.
     virtual IoResult open() = 0;
     // The user action number `index` of the run (0, 1, 2...): from the seed,
-    // actions 0..steps-1 done in order all succeed.
+    // actions 0..steps-1 done in order all succeed. Action i may also be done
+    // by a session opened on the file that actions 0..i-1 left.
     virtual IoResult step(int index) = 0;
     // What the session holds after its last action, in the form the file's
     // reader gives for the same data.
