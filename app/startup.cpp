@@ -23,7 +23,10 @@ QString chooseApplicationFolder() {
 }
 
 bool loadSpanishTranslations(QApplication& app, QTranslator& translator) {
-    const QStringList places = {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+    const QString exeFolder = QCoreApplication::applicationDirPath();
+    // Beside the program, where an installed copy keeps them, then Qt's own folder.
+    const QStringList places = {exeFolder + QStringLiteral("/translations"),
+                                exeFolder + QStringLiteral("/../share/velmora/translations"),
                                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
     for (const QString& place : places) {
         if (translator.load(QStringLiteral("qtbase_es"), place)) return app.installTranslator(&translator);

@@ -95,7 +95,8 @@ QList<WriteAction> buildActions() {
 
 QList<FileReader> buildReaders() {
     QList<FileReader> readers;
-    readers << FileReader{QStringLiteral("dogs"), kDogsFile, readDogs};
+    readers << FileReader{QStringLiteral("dogs"), kDogsFile, readDogs,
+                          [](const QStringList& records) { return records.join(QString()); }};
     return readers;
 }
 

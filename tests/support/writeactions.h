@@ -28,6 +28,10 @@ struct FileReader {
     QString fileName;  // "Perros.dat"
     // Reads the decoded text of the file; never touches the disk.
     std::function<ReadOutcome(const QString& text)> read;
+    // The text of a file holding exactly the records read, as the program
+    // writes them; reading it gives the same records. Empty when the records
+    // do not make a file on their own.
+    std::function<QString(const QStringList& records)> rewrite;
 };
 
 // One window's use of a file: opened once (the file read as the window reads
