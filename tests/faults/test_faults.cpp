@@ -1,5 +1,5 @@
-// Failures of the C library's file calls, made with libfiu (run under
-// "fiu-run -x"), and of the program's own fault seam: for every kind of write,
+// Failures of the C library's file calls, made with libfiu (run with its
+// preload libraries, as "fiu-run -x" does), and of the program's own fault seam: for every kind of write,
 // each open, read, write, sync, rename and close of the action fails in turn,
 // with the errors a full disk, a failing disk, a read-only folder or a quota
 // give. Whatever fails, the action's report must match the file: a failure
@@ -254,7 +254,7 @@ private slots:
         QFile file(QStringLiteral("/dev/null"));
         const bool opened = file.open(QIODevice::ReadOnly);
         armed.disarm();
-        QVERIFY2(!opened, "libfiu's preload is not active: run this test as  fiu-run -x -f '' test_faults");
+        QVERIFY2(!opened, "libfiu's preload is not active: run it through ctest, or as  fiu-run -x -f '' test_faults");
     }
 
     void failingWrites_data() {
