@@ -2,6 +2,7 @@
 
 #include "app/principal.h"
 #include "dogs/foto.h"
+#include "store/codec.h"
 #include "store/dates.h"
 #include "store/uppercase.h"
 #include "toolkit/fonts.h"
@@ -378,6 +379,18 @@ void Perros::choosePicture() {
         const std::optional<QString> path = toolkit().chooseFile(this, pictureFilters());
         if (!path) return;
         formPhoto = *path;
+        // The path is stored as one line of "Perros.dat": a name with a line
+        // break, or with characters the file cannot hold, would be refused
+        // only when the dog is accepted, or would break the record.
+        if (!isStorable(*path) || path->contains(u'\r') || path->contains(u'\n')) {
+            toolkit().message(
+                this,
+                QStringLiteral("El nombre del archivo elegido o de su carpeta tiene caracteres que "
+                               "no se pueden guardar. Elija otro archivo o cámbiele el nombre."),
+                MessageIcon::Error);
+            formPhoto.clear();
+            continue;
+        }
         if (const std::optional<QImage> picture = loadPicture(*path)) {
             Image1->setPicture(*picture);
             return;

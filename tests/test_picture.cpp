@@ -208,6 +208,39 @@ private slots:
         QVERIFY(r.perros->Image1->hasPicture());
     }
 
+    // A picture whose path the file cannot hold (characters outside the code
+    // page, a line break in a name) is refused at once, like an unreadable
+    // one, and the dialog shows again.
+    void pathThatCannotBeStored_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("outside the code page") << QStringLiteral("perro 犬.jpg");
+        QTest::newRow("line break") << QStringLiteral("perro\nrex.jpg");
+    }
+    void pathThatCannotBeStored() {
+        QFETCH(QString, fileName);
+        QTemporaryDir pictures;
+        const QString odd = pictures.filePath(fileName);
+        const QString plain = pictures.filePath("perro.jpg");
+        writeBytes(odd, jpegFile());
+        writeBytes(plain, jpegFile());
+        QVERIFY(loadPicture(odd));  // a good picture, only its name is the trouble
+        OpenRegister r;
+        Perros* p = r.perros;
+        p->Command2->click();
+        typeDog(p, {"rex", "t1", "07/03/83", "ana", "luis", "calle 5", "no", "no", "ok", "no"});
+        r.tk.fileChoices.enqueue(odd);
+        r.tk.fileChoices.enqueue(plain);
+        p->Command6->click();
+        QCOMPARE(r.tk.fileDialogs.size(), 2);
+        QCOMPARE(r.tk.messages.size(), 1);
+        QVERIFY(r.tk.messages[0].text.contains("no se pueden guardar"));
+        QCOMPARE(r.tk.messages[0].icon, MessageIcon::Error);
+        QCOMPARE(p->formPhoto, plain);
+        p->Command1->click();
+        QCOMPARE(r.principal->dogs().dogAt(1).photoPath, plain);
+        QVERIFY(r.dogsFile().endsWith(("\r\n" + plain + "\r\n").toUtf8()));
+    }
+
     // After a refused file and a cancel the thumbnail keeps the earlier
     // picture, but the accept stores the dog without one.
     void invalidChoiceThenCancel_data() {
