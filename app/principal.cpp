@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include "dogs/perros.h"
 #include "pedigree/opener.h"
 
 namespace velmora {
@@ -100,8 +101,13 @@ void Principal::closeEvent(QCloseEvent* event) {
     endProgram();
 }
 
+void Principal::openPerros() {
+    auto* perros = new Perros(*this);
+    openFromMain(perros);
+    perros->warnIfReadOnly();
+}
+
 // The windows of the menus are added as they are built.
-void Principal::openPerros() {}
 void Principal::openExpo() {}
 void Principal::openPlanificadas() {}
 void Principal::openNacidas() {}
