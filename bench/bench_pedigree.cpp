@@ -16,9 +16,9 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <limits>
-#include <string>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "store/codec.h"
 #include "store/datafile.h"
@@ -64,7 +64,6 @@ Fixture& fixture(int entries) {
     setApplicationFolder(f->dir.path());
     return *f;
 }
-
 
 }  // namespace
 
@@ -171,11 +170,13 @@ int main(int argc, char** argv) {
         if (floor == 0 && open == 0 && save == 0) continue;  // filtered out
         std::printf("%9d | %10.2f %10.2f %6.2f %7.2fus | %10.2f %10.2f %6.2f %6.2f %7.2fus\n", entries, floor,
                     open, floor > 0 ? open / floor : 0.0, open * 1000.0 / entries, rewrite, save,
-                    floor > 0 ? save / floor : 0.0, rewrite > 0 ? save / rewrite : 0.0, save * 1000.0 / entries);
+                    floor > 0 ? save / floor : 0.0, rewrite > 0 ? save / rewrite : 0.0,
+                    save * 1000.0 / entries);
     }
     std::printf("%s\n", keepHeap ? "Freed memory kept for reuse (--keep-heap)." : "Default allocator.");
-    std::printf("F: floor (read and split the same bytes); W: the same text rewritten atomically; "
-                "ent: time per entry.\n");
+    std::printf(
+        "F: floor (read and split the same bytes); W: the same text rewritten atomically; "
+        "ent: time per entry.\n");
     benchmark::Shutdown();
     return 0;
 }

@@ -35,7 +35,8 @@ bool readCheckedBlock(RecordReader& reader, QString* count, QString* text, int* 
     const qsizetype textEnd = (countEnd < 0 ? all.size() : countEnd + 2) + text->size();
     const qsizetype end = reader.position();
     // At the very end of the file the line break may be missing, or cut to its CR.
-    const bool atFileEnd = end == all.size() && (end == textEnd || (end == textEnd + 1 && all[textEnd] == u'\r'));
+    const bool atFileEnd =
+        end == all.size() && (end == textEnd || (end == textEnd + 1 && all[textEnd] == u'\r'));
     const bool clean = atFileEnd || (end == textEnd + 2 && QStringView(all).mid(textEnd, 2) == kCrLf);
     if (!clean) {
         *damageLine = countLine;

@@ -32,13 +32,13 @@ using PedigreeImage = QStringList;
 // The window's copy of the file, as a read leaves it.
 struct PedigreeRead {
     PedigreeImage image;
-    QStringList entryNames;          // the keys of all entries read, in file order
-    QList<qsizetype> keyPositions;   // where each key of entryNames stands in the image
+    QStringList entryNames;         // the keys of all entries read, in file order
+    QList<qsizetype> keyPositions;  // where each key of entryNames stands in the image
     // The cells of the wanted entry (the last one read under the wanted key).
     std::optional<PedigreeEntry> wanted;
     // Ok; Damaged when the read stopped at damage; otherwise why the file could not be read.
     IoResult result;
-    int damageLine = 0;              // 1-based line of the file where the damage was met
+    int damageLine = 0;  // 1-based line of the file where the damage was met
     // What the file's last line lacks of its line break ("", "\n" or "\r\n"),
     // written before an appended entry so that its marker starts a line.
     QString missingLineEnd;
@@ -88,7 +88,7 @@ QString pedigreeEntryText(const PedigreeEntry& entry);
 struct LitterScan {
     PedigreeImage image;
     QStringList entryNames;
-    PedigreeEntry cells;   // start cells with what the parents' entries supply laid over them
+    PedigreeEntry cells;  // start cells with what the parents' entries supply laid over them
     bool damaged = false;
     int damageLine = 0;
 };

@@ -92,7 +92,8 @@ private slots:
     }
 
     void imageHoldsMarkerKeyCountsAndTexts() {
-        const QString text = decodeText(entryBytes(named("REX", "r")) + entryBytes(named("LAIKA", "l"), false));
+        const QString text =
+            decodeText(entryBytes(named("REX", "r")) + entryBytes(named("LAIKA", "l"), false));
         const PedigreeRead read = parsePedigreeText(text, "LAIKA", false);
         QVERIFY(read.result.ok());
         QCOMPARE(read.entryNames, (QStringList{"REX", "LAIKA"}));
@@ -578,9 +579,9 @@ private slots:
         const LitterScan scan = scanForLitter(text, "TOBI", "LAIKA");
         QVERIFY(!scan.damaged);
         QCOMPARE(scan.entryNames, (QStringList{"OTRO", "TOBI", "LAIKA"}));
-        const QStringList sire = {"", "sP0", "sM0", "sP1", "sP2", "sM1", "sM2", "sP3",
+        const QStringList sire = {"",    "sP0", "sM0", "sP1", "sP2", "sM1", "sM2", "sP3",
                                   "sP4", "sP5", "sP6", "sM3", "sM4", "sM5", "sM6"};
-        const QStringList dam = {"", "dP0", "dM0", "dP1", "dP2", "dM1", "dM2", "dP3",
+        const QStringList dam = {"",    "dP0", "dM0", "dP1", "dP2", "dM1", "dM2", "dP3",
                                  "dP4", "dP5", "dP6", "dM3", "dM4", "dM5", "dM6"};
         for (int k = 0; k < kCellsPerSide; ++k) {
             QCOMPARE(scan.cells.padre[k], sire[k]);
@@ -610,13 +611,34 @@ private slots:
         QTest::addColumn<QString>("dam");
         QTest::addColumn<QString>("sireSide");  // what fills padre(1): the tag of the entry, or nothing
         QTest::addColumn<QString>("damSide");
-        QTest::newRow("neither parent") << "NADIE" << "NINGUNA" << "" << "";
-        QTest::newRow("only the sire") << "TOBI" << "NINGUNA" << "s" << "";
-        QTest::newRow("only the dam") << "NADIE" << "LAIKA" << "" << "d";
-        QTest::newRow("both") << "TOBI" << "LAIKA" << "s" << "d";
-        QTest::newRow("same name for both") << "TOBI" << "TOBI" << "s" << "";
-        QTest::newRow("sire typed in other case") << "Tobi" << "LAIKA" << "" << "d";
-        QTest::newRow("lower case names") << "tobi" << "laika" << "" << "";
+        QTest::newRow("neither parent") << "NADIE"
+                                        << "NINGUNA"
+                                        << ""
+                                        << "";
+        QTest::newRow("only the sire") << "TOBI"
+                                       << "NINGUNA"
+                                       << "s"
+                                       << "";
+        QTest::newRow("only the dam") << "NADIE"
+                                      << "LAIKA"
+                                      << ""
+                                      << "d";
+        QTest::newRow("both") << "TOBI"
+                              << "LAIKA"
+                              << "s"
+                              << "d";
+        QTest::newRow("same name for both") << "TOBI"
+                                            << "TOBI"
+                                            << "s"
+                                            << "";
+        QTest::newRow("sire typed in other case") << "Tobi"
+                                                  << "LAIKA"
+                                                  << ""
+                                                  << "d";
+        QTest::newRow("lower case names") << "tobi"
+                                          << "laika"
+                                          << ""
+                                          << "";
     }
     void litterPedigree() {
         QFETCH(QString, sire);
@@ -638,7 +660,8 @@ private slots:
         QCOMPARE(litter.cells.madre[1], damSide.isEmpty() ? QString() : damSide + "P0");
         QCOMPARE(litter.cells.madre[10], damSide.isEmpty() ? QString() : damSide + "P6");
         int filled = 0;
-        for (int k = 0; k < kCellsPerSide; ++k) filled += !litter.cells.padre[k].isEmpty() + !litter.cells.madre[k].isEmpty();
+        for (int k = 0; k < kCellsPerSide; ++k)
+            filled += !litter.cells.padre[k].isEmpty() + !litter.cells.madre[k].isEmpty();
         QCOMPARE(filled, 2 + 14 * (!sireSide.isEmpty() + !damSide.isEmpty()));
         // The copy kept for saving is the strict read; opening wrote nothing.
         QCOMPARE(litter.read.entryNames, (QStringList{"TOBI", "LAIKA"}));
@@ -688,7 +711,8 @@ private slots:
         // Saving replaces the stored entry in place, through the strict read.
         PedigreeEntry cells = litter.cells;
         QVERIFY(savePedigreeEntry(litter.read, cells).ok());
-        QCOMPARE(app.readFile("Pedigree.dat"), entryBytes(cells, false) + entryBytes(named("TOBI", "s"), false));
+        QCOMPARE(app.readFile("Pedigree.dat"),
+                 entryBytes(cells, false) + entryBytes(named("TOBI", "s"), false));
     }
 
     void laterParentEntryWinsAndStrayLinesAreSkipped() {
@@ -711,7 +735,8 @@ private slots:
         // Whole to the strict read, but the line scan takes the cell's lines for an entry.
         PedigreeEntry tricky = named("OTRO", "");
         tricky.padre[3] = "~~\r\nTOBI\r\nxx";
-        QTest::newRow("cell read by the scan as an entry") << entryBytes(tricky) + entryBytes(named("TOBI", "s"));
+        QTest::newRow("cell read by the scan as an entry")
+            << entryBytes(tricky) + entryBytes(named("TOBI", "s"));
     }
     void damagedFileSkipsTheAssembly() {
         QFETCH(QByteArray, bytes);

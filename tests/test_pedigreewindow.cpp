@@ -102,7 +102,8 @@ struct Scene {
     }
     QStringList texts() const {
         QStringList all;
-        for (int k = 0; k < kCellsPerSide; ++k) all << pedigree->padre[k]->text() << pedigree->madre[k]->text();
+        for (int k = 0; k < kCellsPerSide; ++k)
+            all << pedigree->padre[k]->text() << pedigree->madre[k]->text();
         return all;
     }
     // The window has gone away and handed control back.
@@ -189,8 +190,8 @@ private slots:
     void tabOrder() {
         Scene s;
         Pedigree* p = s.pedigree;
-        QList<QWidget*> expected = {p->Command1, p->Command2, p->Command3, p->Command4, p->padre[0], p->madre[0],
-                                    p->padre[1], p->padre[2], p->madre[1],  p->madre[2]};
+        QList<QWidget*> expected = {p->Command1, p->Command2, p->Command3, p->Command4, p->padre[0],
+                                    p->madre[0], p->padre[1], p->padre[2], p->madre[1], p->madre[2]};
         for (int k = 3; k <= 6; ++k) expected << p->padre[k];
         for (int k = 3; k <= 6; ++k) expected << p->madre[k];
         for (int k = 7; k <= 14; ++k) expected << p->padre[k];
@@ -210,8 +211,9 @@ private slots:
         const auto pixel = [&](int x, int y) {
             return image.pixelColor(s.tk.twipsToPixelsX(x), s.tk.twipsToPixelsY(y));
         };
-        for (const QPoint& at : {QPoint(120, 3000), QPoint(11160, 3000), QPoint(6000, 600), QPoint(2880, 2000),
-                                 QPoint(6000, 4320), QPoint(9000, 7560), QPoint(4000, 6180), QPoint(6000, 8040)})
+        for (const QPoint& at :
+             {QPoint(120, 3000), QPoint(11160, 3000), QPoint(6000, 600), QPoint(2880, 2000),
+              QPoint(6000, 4320), QPoint(9000, 7560), QPoint(4000, 6180), QPoint(6000, 8040)})
             QCOMPARE(pixel(at.x(), at.y()), QColor(Qt::blue));
         QVERIFY(pixel(2000, 2000) != QColor(Qt::blue));  // inside the sire's box
     }
@@ -316,7 +318,8 @@ private slots:
         QCOMPARE(read.wanted->padre[0], QStringLiteral("Ñandú\r\nch. España"));
         QCOMPARE(read.wanted->madre[14], QStringLiteral("Última"));
         QCOMPARE(read.wanted->padre[1], "-");
-        QVERIFY(s.app.readFile("Pedigree.dat").contains(cp1252(QStringLiteral(" 17 \r\nÑandú\r\nch. España\r\n"))));
+        QVERIFY(s.app.readFile("Pedigree.dat")
+                    .contains(cp1252(QStringLiteral(" 17 \r\nÑandú\r\nch. España\r\n"))));
     }
 
     void acceptReplacesInPlace() {
@@ -334,8 +337,9 @@ private slots:
         PedigreeEntry expected = named("REX", "");
         expected.padre[3] = "NUEVO";
         expected.madre[7] = "-";
-        QCOMPARE(s.app.readFile("Pedigree.dat"),
-                 entryBytes(named("LAIKA", "l"), false) + entryBytes(expected, false) + entryBytes(named("TOBI", "t"), false));
+        QCOMPARE(s.app.readFile("Pedigree.dat"), entryBytes(named("LAIKA", "l"), false) +
+                                                     entryBytes(expected, false) +
+                                                     entryBytes(named("TOBI", "t"), false));
 
         Pedigree again(s.principal);
         again.openForDog(s.opener, "REX");
@@ -489,7 +493,8 @@ private slots:
             p->Command1->click();
         }
         QCOMPARE(s.tk.messages.size(), 1);
-        QCOMPARE(s.tk.messages[0].text, userMessage(IoResult::failure(IoResult::WriteFailed, "Pedigree.dat")));
+        QCOMPARE(s.tk.messages[0].text,
+                 userMessage(IoResult::failure(IoResult::WriteFailed, "Pedigree.dat")));
         QCOMPARE(s.tk.messages[0].icon, MessageIcon::Error);
         QTest::qWait(10);
         QVERIFY(!s.pedigree.isNull());
