@@ -8,44 +8,17 @@
 #include "store/pedigreefile.h"
 #include "store/recordfile.h"
 #include "tests/support/faults.h"
+#include "tests/support/pedigreefixture.h"
 #include "tests/support/tempfolder.h"
 
 using namespace velmora;
-using velmora::testing::cp1252;
+using velmora::testing::entryBytes;
+using velmora::testing::named;
 using velmora::testing::ScriptedFaults;
 using velmora::testing::TempAppFolder;
 using Op = FaultInjector::Op;
 
 namespace {
-
-// An entry whose cells say where they stand: "<tag>P3" is padre(3), "<tag>M0" madre(0).
-PedigreeEntry named(const QString& key, const QString& tag) {
-    PedigreeEntry e;
-    e.key = key;
-    for (int k = 0; k < kCellsPerSide; ++k) {
-        e.padre[k] = tag + QStringLiteral("P%1").arg(k);
-        e.madre[k] = tag + QStringLiteral("M%1").arg(k);
-    }
-    return e;
-}
-
-// The 30 cells in the order their blocks stand in the file.
-QStringList fileOrder(const PedigreeEntry& e) {
-    QStringList cells;
-    for (int k = 0; k < kCellsPerSide; ++k) cells << e.padre[k] << e.madre[k];
-    return cells;
-}
-
-// One entry as the file holds it, built line by line: counts " n " as an
-// append writes them, or bare digits as a rewrite writes them.
-QByteArray entryBytes(const PedigreeEntry& e, bool blanks = true) {
-    QString text = QStringLiteral("~~\r\n") + e.key + QStringLiteral("\r\n");
-    for (const QString& cell : fileOrder(e)) {
-        const QString n = QString::number(cell.size());
-        text += (blanks ? u' ' + n + u' ' : n) + QStringLiteral("\r\n") + cell + QStringLiteral("\r\n");
-    }
-    return cp1252(text);
-}
 
 // The count lines of a file read entry by entry from hand: lines 3, 5, ... of
 // each 62-line entry whose cells are all one line long.

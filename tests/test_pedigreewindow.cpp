@@ -16,6 +16,7 @@
 #include "store/pedigreefile.h"
 #include "tests/support/faults.h"
 #include "tests/support/guitest.h"
+#include "tests/support/pedigreefixture.h"
 #include "tests/support/tempfolder.h"
 #include "toolkit/fonts.h"
 #include "toolkit/scriptedtoolkit.h"
@@ -23,6 +24,8 @@
 
 using namespace velmora;
 using velmora::testing::cp1252;
+using velmora::testing::entryBytes;
+using velmora::testing::named;
 using velmora::testing::ScriptedFaults;
 using velmora::testing::TempAppFolder;
 using State = Pedigree::State;
@@ -49,27 +52,6 @@ public:
     QListWidget* list;
     int returns = 0;
 };
-
-PedigreeEntry named(const QString& key, const QString& tag) {
-    PedigreeEntry e;
-    e.key = key;
-    for (int k = 0; k < kCellsPerSide; ++k) {
-        e.padre[k] = tag + QStringLiteral("P%1").arg(k);
-        e.madre[k] = tag + QStringLiteral("M%1").arg(k);
-    }
-    return e;
-}
-
-// One entry as the file holds it, line by line, counts written " n " or bare.
-QByteArray entryBytes(const PedigreeEntry& e, bool blanks = true) {
-    QString text = QStringLiteral("~~\r\n") + e.key + QStringLiteral("\r\n");
-    for (int k = 0; k < kCellsPerSide; ++k)
-        for (const QString& cell : {e.padre[k], e.madre[k]}) {
-            const QString n = QString::number(cell.size());
-            text += (blanks ? u' ' + n + u' ' : n) + QStringLiteral("\r\n") + cell + QStringLiteral("\r\n");
-        }
-    return cp1252(text);
-}
 
 QByteArray allDashes(const QString& key) {
     QByteArray bytes = cp1252("~~\r\n" + key + "\r\n");
