@@ -4,9 +4,10 @@
 // the ratios to the floor and the time per entry, which should stay flat as
 // the file grows.
 //
-// On machines where touching fresh memory is slow (virtual machines), memory
-// page faults dominate both the read and the floor. With --keep-heap the
-// allocator keeps freed memory for reuse, so the runs measure the work itself.
+// Everything runs twice: with the default allocator, where every large read
+// touches fresh memory (slow on virtual machines, where page faults then
+// dominate both the read and the floor), and with freed memory kept for reuse,
+// where the runs measure the work itself.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -67,16 +68,21 @@ Fixture& fixture(int entries) {
 
 }  // namespace
 
+// Each benchmark runs its work once untimed first, so that a heap that keeps
+// freed memory (second pass) starts the timed runs already grown.
+
+static void readAndSplit() {
+    QFile file(dataFilePath(kPedigreeFile));
+    if (!file.open(QIODevice::ReadOnly)) std::abort();
+    const QByteArray bytes = file.readAll();
+    const QList<QByteArray> lines = bytes.split('\n');
+    benchmark::DoNotOptimize(lines.size());
+}
+
 static void BM_Floor_ReadAndSplit(benchmark::State& state) {
-    const int entries = int(state.range(0));
-    Fixture& f = fixture(entries);
-    for (auto _ : state) {
-        QFile file(dataFilePath(kPedigreeFile));
-        if (!file.open(QIODevice::ReadOnly)) state.SkipWithError("cannot open");
-        const QByteArray bytes = file.readAll();
-        const QList<QByteArray> lines = bytes.split('\n');
-        benchmark::DoNotOptimize(lines.size());
-    }
+    Fixture& f = fixture(int(state.range(0)));
+    readAndSplit();
+    for (auto _ : state) readAndSplit();
     state.SetBytesProcessed(state.iterations() * f.bytes);
 }
 
@@ -84,12 +90,13 @@ static void BM_Open_StrictRead(benchmark::State& state) {
     const int entries = int(state.range(0));
     Fixture& f = fixture(entries);
     const QString last = entryNumber(entries - 1).key;
-    for (auto _ : state) {
+    auto open = [&] {
         const PedigreeRead read = readPedigreeFile(last, false);
-        if (!read.result.ok() || read.entryNames.size() != entries || !read.wanted)
-            state.SkipWithError("wrong read");
+        if (!read.result.ok() || read.entryNames.size() != entries || !read.wanted) std::abort();
         benchmark::DoNotOptimize(read.image.size());
-    }
+    };
+    open();
+    for (auto _ : state) open();
     state.SetBytesProcessed(state.iterations() * f.bytes);
 }
 
@@ -99,26 +106,23 @@ static void BM_Save_ReplaceLast(benchmark::State& state) {
     PedigreeEntry last = entryNumber(entries - 1);
     PedigreeRead copy = readPedigreeFile(last.key, false);
     last.madre[14] = QStringLiteral("CAMBIADO");
-    if (!savePedigreeEntry(copy, last).ok()) state.SkipWithError("first save failed");
-    for (auto _ : state) {
-        if (!savePedigreeEntry(copy, last).ok()) state.SkipWithError("save failed");
-    }
+    if (!savePedigreeEntry(copy, last).ok()) std::abort();
+    for (auto _ : state)
+        if (!savePedigreeEntry(copy, last).ok()) std::abort();
     state.SetBytesProcessed(state.iterations() * f.bytes);
 }
 
 // Floor of a save: the same text encoded and written through the atomic rewrite.
 static void BM_Floor_Rewrite(benchmark::State& state) {
-    const int entries = int(state.range(0));
-    Fixture& f = fixture(entries);
+    Fixture& f = fixture(int(state.range(0)));
     QString text;
-    if (!readDataFile(kPedigreeFile, &text).ok()) state.SkipWithError("cannot read");
-    for (auto _ : state) {
-        if (!rewriteDataFile(kPedigreeFile, text).ok()) state.SkipWithError("rewrite failed");
-    }
+    if (!readDataFile(kPedigreeFile, &text).ok() || !rewriteDataFile(kPedigreeFile, text).ok()) std::abort();
+    for (auto _ : state)
+        if (!rewriteDataFile(kPedigreeFile, text).ok()) std::abort();
     state.SetBytesProcessed(state.iterations() * f.bytes);
 }
 
-#define SIZES ->Arg(528)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0)
+#define SIZES ->Arg(528)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5)
 BENCHMARK(BM_Floor_ReadAndSplit) SIZES;
 BENCHMARK(BM_Open_StrictRead) SIZES;
 BENCHMARK(BM_Floor_Rewrite) SIZES;
@@ -128,7 +132,7 @@ namespace {
 // Keeps the time of every run so that the table can be printed at the end.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> millis;  // "BM_Open_StrictRead/528" -> ms per iteration
+    std::map<std::string, double> millis;  // benchmark name -> ms per iteration (real time)
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (!run.error_occurred && run.run_type == Run::RT_Iteration)
@@ -137,32 +141,13 @@ public:
     }
 };
 
-std::string key(const char* name, int entries) {
-    return std::string(name) + "/" + std::to_string(entries) + "/min_time:1.000";
-}
-}  // namespace
-
-int main(int argc, char** argv) {
-    bool keepHeap = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--keep-heap") {
-            keepHeap = true;
-            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-            --argc;
-            break;
-        }
-    if (keepHeap) {
-        mallopt(M_MMAP_THRESHOLD, 1 << 30);
-        mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-    }
-    benchmark::Initialize(&argc, argv);
-    TableReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%9s | %10s %10s %6s %9s | %10s %10s %6s %6s %9s\n", "entries", "floor ms", "open ms",
-                "open/F", "open/ent", "rewrite ms", "save ms", "save/F", "save/W", "save/ent");
+void printTable(const TableReporter& reporter, const char* title) {
+    std::printf("\n%s\n%9s | %10s %10s %6s %9s | %10s %10s %6s %6s %9s\n", title, "entries", "floor ms",
+                "open ms", "open/F", "open/ent", "rewrite ms", "save ms", "save/F", "save/W", "save/ent");
     for (int entries : kSizes) {
         auto at = [&](const char* name) {
-            auto it = reporter.millis.find(key(name, entries));
+            const std::string key = std::string(name) + "/" + std::to_string(entries) + "/min_time:0.500";
+            auto it = reporter.millis.find(key);
             return it == reporter.millis.end() ? 0.0 : it->second;
         };
         const double floor = at("BM_Floor_ReadAndSplit"), open = at("BM_Open_StrictRead");
@@ -173,9 +158,25 @@ int main(int argc, char** argv) {
                     floor > 0 ? save / floor : 0.0, rewrite > 0 ? save / rewrite : 0.0,
                     save * 1000.0 / entries);
     }
-    std::printf("%s\n", keepHeap ? "Freed memory kept for reuse (--keep-heap)." : "Default allocator.");
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    // First pass: the allocator as the program has it; large blocks come fresh
+    // from the system on every read.
+    TableReporter fresh;
+    benchmark::RunSpecifiedBenchmarks(&fresh);
+    // Second pass: freed memory stays in the heap, so the runs measure the work itself.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    TableReporter kept;
+    benchmark::RunSpecifiedBenchmarks(&kept);
+
+    printTable(fresh, "Fresh memory for every read (default allocator):");
+    printTable(kept, "Freed memory kept for reuse:");
     std::printf(
-        "F: floor (read and split the same bytes); W: the same text rewritten atomically; "
+        "\nF: floor (read and split the same bytes); W: the same text rewritten atomically; "
         "ent: time per entry.\n");
     benchmark::Shutdown();
     return 0;
