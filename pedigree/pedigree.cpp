@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollBar>
 
 #include "app/principal.h"
 #include "pedigree/opener.h"
