@@ -7,6 +7,7 @@
 
 #include "dogs/perros.h"
 #include "pedigree/opener.h"
+#include "pedigree/pedigree.h"
 
 namespace velmora {
 
@@ -103,6 +104,10 @@ void Principal::closeEvent(QCloseEvent* event) {
 
 void Principal::openPerros() {
     auto* perros = new Perros(*this);
+    connect(perros, &Perros::pedigreeRequested, perros, [this, perros](const QString& name) {
+        auto* pedigree = new Pedigree(*this);
+        pedigree->openForDog(perros, name);
+    });
     openFromMain(perros);
     perros->warnIfReadOnly();
 }

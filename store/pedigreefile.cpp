@@ -1,5 +1,7 @@
 #include "store/pedigreefile.h"
 
+#include "store/uppercase.h"
+
 #include "store/codec.h"
 #include "store/recordfile.h"
 
@@ -289,18 +291,9 @@ LitterPedigree readLitterPedigree(const QString& listText, const QString& sire, 
         litter.read.damageLine = scan.damageLine;
         return litter;
     }
-    litter.cells.padre[0] = upperCaseName(sire);
-    litter.cells.madre[0] = upperCaseName(dam);
+    litter.cells.padre[0] = storedUpperCase(sire);
+    litter.cells.madre[0] = storedUpperCase(dam);
     return litter;
-}
-
-QString upperCaseName(const QString& text) {
-    QString upper = text;
-    for (QChar& c : upper) {
-        const QChar u = c.toUpper();
-        if (isStorable(u)) c = u;
-    }
-    return upper;
 }
 
 }  // namespace velmora

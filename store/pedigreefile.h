@@ -110,8 +110,4 @@ struct LitterPedigree {
 };
 LitterPedigree readLitterPedigree(const QString& listText, const QString& sire, const QString& dam);
 
-// Upper case, character by character; a character whose upper case the data
-// files cannot hold (or that is longer than one character) is kept as it is.
-QString upperCaseName(const QString& text);
-
 }  // namespace velmora

@@ -6,6 +6,7 @@
 
 #include "store/codec.h"
 #include "store/pedigreefile.h"
+#include "store/uppercase.h"
 #include "store/recordfile.h"
 #include "tests/support/faults.h"
 #include "tests/support/pedigreefixture.h"
@@ -745,8 +746,8 @@ private slots:
     }
 
     void upperCaseKeepsWhatCannotBeStored() {
-        QCOMPARE(upperCaseName(QStringLiteral("ñandú ÿ µ ß 1a")), QStringLiteral("ÑANDÚ Ÿ µ ß 1A"));
-        QVERIFY(isStorable(upperCaseName(QStringLiteral("µÿßàéçõ"))));
+        QCOMPARE(storedUpperCase(QStringLiteral("ñandú ÿ µ ß 1a")), QStringLiteral("ÑANDÚ Ÿ µ ß 1A"));
+        QVERIFY(isStorable(storedUpperCase(QStringLiteral("µÿßàéçõ"))));
     }
 
     // ----- files of any size -----
