@@ -38,17 +38,19 @@ frmAbout::frmAbout(Principal& principal)
     place(lblTitle, 1050, 240, 3885, 240);
     lblVersion = addLabel(QStringLiteral("lblVersion"), QStringLiteral("Versión 1.0"), false);
     place(lblVersion, 1050, 480, 3885, 225);
-    lblDescription = addLabel(QStringLiteral("lblDescription"),
-                              QStringLiteral("Cualquier error o falla alguna que tenga la aplicación o sugerencia "
-                                             "que tenga, le pedimos por favor mandarla a:"),
-                              true);
+    lblDescription =
+        addLabel(QStringLiteral("lblDescription"),
+                 QStringLiteral("Cualquier error o falla alguna que tenga la aplicación o sugerencia "
+                                "que tenga, le pedimos por favor mandarla a:"),
+                 true);
     lblDescription->setWordWrap(true);
     lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(lblDescription, 1050, 960, 4005, 450);
     // Our font sets the request on three lines: the box grows downwards into
     // the free space above the addresses rather than cut the last line.
-    lblDescription->resize(lblDescription->width(),
-                           std::max(lblDescription->height(), lblDescription->heightForWidth(lblDescription->width())));
+    lblDescription->resize(
+        lblDescription->width(),
+        std::max(lblDescription->height(), lblDescription->heightForWidth(lblDescription->width())));
     Label1 = addLabel(QStringLiteral("Label1"), QStringLiteral("soporte@velmora.example"), false);
     place(Label1, 1080, 1560);
     Label2 = addLabel(QStringLiteral("Label2"), QStringLiteral("sugerencias@velmora.example"), false);

@@ -52,10 +52,11 @@ void Expo::edit() {
 bool Expo::save() {
     const IoResult result = saveNotebook(Text1->text());
     if (result.ok()) return true;
-    toolkit().message(this,
-                      userMessage(result) +
-                          QStringLiteral("\n\nEl texto sigue en la ventana: puede copiarlo o volver a intentarlo."),
-                      MessageIcon::Error);
+    toolkit().message(
+        this,
+        userMessage(result) +
+            QStringLiteral("\n\nEl texto sigue en la ventana: puede copiarlo o volver a intentarlo."),
+        MessageIcon::Error);
     return false;
 }
 

@@ -10,25 +10,15 @@
 #include "app/principal.h"
 #include "shows/expo.h"
 #include "tests/support/guitest.h"
-#include "tests/support/tempfolder.h"
+#include "tests/support/mainwindow.h"
 #include "toolkit/scriptedtoolkit.h"
 
 using namespace velmora;
-using velmora::testing::TempAppFolder;
 
 namespace {
 
-struct Fixture {
-    TempAppFolder app;
-    ScriptedToolkit tk{app.path()};
-    Principal principal{tk};
-
-    Fixture() { principal.start(); }
-
-    frmAbout* openAbout() {
-        principal.acercade->trigger();
-        return qobject_cast<frmAbout*>(principal.openWindow());
-    }
+struct Fixture : testing::MainWindow {
+    frmAbout* openAbout() { return open<frmAbout>(principal.acercade); }
 };
 
 void writeManual(const QString& path) {
@@ -65,18 +55,25 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QRect>("twips");  // a size of 0 × 0: sized to its text
-        QTest::newRow("lblTitle") << "lblTitle" << "Velmora" << QRect(1050, 240, 3885, 240);
-        QTest::newRow("lblVersion") << "lblVersion" << "Versión 1.0" << QRect(1050, 480, 3885, 225);
-        QTest::newRow("lblDescription")
-            << "lblDescription"
-            << "Cualquier error o falla alguna que tenga la aplicación o sugerencia que tenga, le pedimos por "
-               "favor mandarla a:"
-            << QRect(1050, 960, 4005, 450);
-        QTest::newRow("Label1") << "Label1" << "soporte@velmora.example" << QRect(1080, 1560, 0, 0);
-        QTest::newRow("Label2") << "Label2" << "sugerencias@velmora.example" << QRect(1080, 1800, 0, 0);
-        QTest::newRow("Label3") << "Label3" << "Desde ya, muchas gracias..." << QRect(1080, 2160, 0, 0);
-        QTest::newRow("cmdOK") << "cmdOK" << "Aceptar" << QRect(4320, 2880, 1500, 345);
-        QTest::newRow("picIcon") << "picIcon" << "" << QRect(240, 240, 540, 540);
+        QTest::newRow("lblTitle") << "lblTitle"
+                                  << "Velmora" << QRect(1050, 240, 3885, 240);
+        QTest::newRow("lblVersion") << "lblVersion"
+                                    << "Versión 1.0" << QRect(1050, 480, 3885, 225);
+        QTest::newRow("lblDescription") << "lblDescription"
+                                        << "Cualquier error o falla alguna que tenga la aplicación o "
+                                           "sugerencia que tenga, le pedimos por "
+                                           "favor mandarla a:"
+                                        << QRect(1050, 960, 4005, 450);
+        QTest::newRow("Label1") << "Label1"
+                                << "soporte@velmora.example" << QRect(1080, 1560, 0, 0);
+        QTest::newRow("Label2") << "Label2"
+                                << "sugerencias@velmora.example" << QRect(1080, 1800, 0, 0);
+        QTest::newRow("Label3") << "Label3"
+                                << "Desde ya, muchas gracias..." << QRect(1080, 2160, 0, 0);
+        QTest::newRow("cmdOK") << "cmdOK"
+                               << "Aceptar" << QRect(4320, 2880, 1500, 345);
+        QTest::newRow("picIcon") << "picIcon"
+                                 << "" << QRect(240, 240, 540, 540);
     }
     void controls() {
         QFETCH(QString, name);
@@ -88,9 +85,10 @@ private slots:
         QWidget* control = about->findChild<QWidget*>(name);
         QVERIFY(control);
         const QMap<QString, QWidget*> members = {
-            {"picIcon", about->picIcon}, {"lblTitle", about->lblTitle}, {"lblVersion", about->lblVersion},
-            {"lblDescription", about->lblDescription}, {"Label1", about->Label1}, {"Label2", about->Label2},
-            {"Label3", about->Label3}, {"cmdOK", about->cmdOK}};
+            {"picIcon", about->picIcon},       {"lblTitle", about->lblTitle},
+            {"lblVersion", about->lblVersion}, {"lblDescription", about->lblDescription},
+            {"Label1", about->Label1},         {"Label2", about->Label2},
+            {"Label3", about->Label3},         {"cmdOK", about->cmdOK}};
         QCOMPARE(members.value(name), control);
         if (auto* label = qobject_cast<QLabel*>(control)) QCOMPARE(label->text(), text);
         if (auto* button = qobject_cast<QPushButton*>(control)) QCOMPARE(button->text(), text);
@@ -123,7 +121,8 @@ private slots:
         frmAbout* about = f.openAbout();
         QVERIFY(QTest::qWaitForWindowExposed(about));
         const QImage shot = about->grab().toImage();
-        // The rule: grey 128 on row 2445/15 = 163 from x = 6 to 5654/15 = 377; white on the two rows below from x = 7.
+        // The rule: grey 128 on row 2445/15 = 163 from x = 6 to 5654/15 = 377; white on the two rows below
+        // from x = 7.
         for (int x : {6, 100, 377}) QCOMPARE(shot.pixelColor(x, 163), QColor(128, 128, 128));
         for (int x : {7, 200, 377}) {
             QCOMPARE(shot.pixelColor(x, 164), QColor(Qt::white));
@@ -138,7 +137,8 @@ private slots:
         QCOMPARE(icon.size() / icon.devicePixelRatio(), QSize(36, 36));
         const QColor edge = icon.pixelColor(icon.width() / 2, icon.height() / 12);
         QCOMPARE(edge.alpha(), 255);
-        QVERIFY(qAbs(edge.red() - 0x7a) <= 2 && qAbs(edge.green() - 0x4a) <= 2 && qAbs(edge.blue() - 0x24) <= 2);
+        QVERIFY(qAbs(edge.red() - 0x7a) <= 2 && qAbs(edge.green() - 0x4a) <= 2 &&
+                qAbs(edge.blue() - 0x24) <= 2);
     }
 
     void everyWayBackReturnsToTheMainWindow_data() {

@@ -9,13 +9,12 @@
 #include "shows/expo.h"
 #include "tests/support/faults.h"
 #include "tests/support/guitest.h"
-#include "tests/support/tempfolder.h"
+#include "tests/support/mainwindow.h"
 #include "toolkit/scriptedtoolkit.h"
 
 using namespace velmora;
 using velmora::testing::cp1252;
 using velmora::testing::ScriptedFaults;
-using velmora::testing::TempAppFolder;
 using velmora::testing::typeText;
 using Op = FaultInjector::Op;
 
@@ -23,19 +22,9 @@ static const QString kExpo = QStringLiteral("Expo.dat");
 
 namespace {
 
-// A main window in a fresh application folder.
-struct Fixture {
-    TempAppFolder app;
-    ScriptedToolkit tk{app.path()};
-    Principal principal{tk};
-
-    Fixture() { principal.start(); }
-
+struct Fixture : testing::MainWindow {
     // "&Exposiciones": the notebook that opened, or null.
-    Expo* open() {
-        principal.menuexposiciones->trigger();
-        return qobject_cast<Expo*>(principal.openWindow());
-    }
+    Expo* open() { return MainWindow::open<Expo>(principal.menuexposiciones); }
 };
 
 }  // namespace
@@ -102,10 +91,12 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QByteArray>("afterLeaving");
         QTest::newRow("as saved") << QByteArray("Expo Palermo\r\nREX 1\xBA\r\n")
-                                  << QStringLiteral("Expo Palermo\r\nREX 1º") << QByteArray("Expo Palermo\r\nREX 1\xBA\r\n");
+                                  << QStringLiteral("Expo Palermo\r\nREX 1º")
+                                  << QByteArray("Expo Palermo\r\nREX 1\xBA\r\n");
         QTest::newRow("text ending in a break")
             << QByteArray("uno\r\n\r\n") << QStringLiteral("uno\r\n") << QByteArray("uno\r\n\r\n");
-        QTest::newRow("no line end at all") << QByteArray("uno") << QStringLiteral("uno") << QByteArray("uno\r\n");
+        QTest::newRow("no line end at all")
+            << QByteArray("uno") << QStringLiteral("uno") << QByteArray("uno\r\n");
         QTest::newRow("only a line end") << QByteArray("\r\n") << QString() << QByteArray("\r\n");
     }
     void openShowsTheTextWithoutTheSavedLineEnd() {
@@ -130,7 +121,8 @@ private slots:
         typeText(expo->Text1, QStringLiteral("Exposición Córdoba\rMejor cachorro: NIÑA"));
         expo->Command2->click();
 
-        QCOMPARE(f.app.readFile(kExpo), cp1252(QStringLiteral("Exposición Córdoba\r\nMejor cachorro: NIÑA\r\n")));
+        QCOMPARE(f.app.readFile(kExpo),
+                 cp1252(QStringLiteral("Exposición Córdoba\r\nMejor cachorro: NIÑA\r\n")));
         QVERIFY(f.principal.isEnabled());
         QVERIFY(!expo->isVisible());
         QCOMPARE(f.principal.openWindow(), nullptr);
@@ -160,7 +152,9 @@ private slots:
     void tenVisitsLeaveTheFileAsItWas_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("byTitleBar");
-        const QByteArray notes("Expo \"Palermo\", 2024\r\n~~\r\n\xD1" "and\xFA\xA0\x80 \t fin  \r\n\r\n");
+        const QByteArray notes(
+            "Expo \"Palermo\", 2024\r\n~~\r\n\xD1"
+            "and\xFA\xA0\x80 \t fin  \r\n\r\n");
         QTest::newRow("volver") << notes << false;
         QTest::newRow("title bar") << notes << true;
         QTest::newRow("empty notebook") << QByteArray() << false;
@@ -278,7 +272,8 @@ private slots:
         }
         QCOMPARE(f.tk.messages.size(), 1);
         QCOMPARE(f.tk.messages[0].icon, MessageIcon::Error);
-        QVERIFY(f.tk.messages[0].text.contains(QStringLiteral("No se pudo guardar en el archivo \"Expo.dat\"")));
+        QVERIFY(
+            f.tk.messages[0].text.contains(QStringLiteral("No se pudo guardar en el archivo \"Expo.dat\"")));
         QVERIFY(f.tk.messages[0].text.contains(QStringLiteral("El texto sigue en la ventana")));
         QCOMPARE(f.app.readFile(kExpo), QByteArray("viejo\r\n"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
