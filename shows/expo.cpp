@@ -1,5 +1,7 @@
 #include "shows/expo.h"
 
+#include <QCoreApplication>
+
 #include "app/principal.h"
 #include "store/notebookfile.h"
 #include "toolkit/fonts.h"
@@ -30,6 +32,10 @@ Expo::Expo(Principal& principal)
 
     // A hidden notebook lives as long as the main window that keeps it.
     connect(&principal_, &QObject::destroyed, this, [this] { delete this; });
+    // The window manager can still close the (disabled) main window while the
+    // notebook is open, which ends the program at once: the text is saved
+    // first, as on every other way out.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &Expo::saveAtExit);
 }
 
 bool Expo::loadText() {
@@ -58,6 +64,18 @@ bool Expo::save() {
             QStringLiteral("\n\nEl texto sigue en la ventana: puede copiarlo o volver a intentarlo."),
         MessageIcon::Error);
     return false;
+}
+
+void Expo::saveAtExit() {
+    if (principal_.openWindow() != this) return;  // hidden: saved when it was left
+    const IoResult result = saveNotebook(Text1->text());
+    if (!result.ok())
+        toolkit().message(
+            nullptr,
+            userMessage(result) +
+                QStringLiteral("\n\nEl programa se cierra: el texto del cuaderno de exposiciones "
+                               "que no se pudo guardar se pierde."),
+            MessageIcon::Error);
 }
 
 void Expo::back() {

@@ -37,6 +37,7 @@ private:
     // window stays open with the text, to be copied or saved again.
     bool save();
     void back();
+    void saveAtExit();
 
     Principal& principal_;
 };

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include "app/principal.h"
 #include "shows/expo.h"
@@ -26,6 +27,12 @@ struct Fixture : testing::MainWindow {
     // "&Exposiciones": the notebook that opened, or null.
     Expo* open() { return MainWindow::open<Expo>(principal.menuexposiciones); }
 };
+
+// Runs the application's event loop until the program ends, as at exit.
+void runEventLoopToItsEnd() {
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
 
 }  // namespace
 
@@ -328,6 +335,42 @@ private slots:
         QVERIFY(f.tk.messages[0].text.contains(QStringLiteral("No se pudo leer el archivo \"Expo.dat\"")));
         QVERIFY(f.principal.isEnabled());
         QCOMPARE(f.app.readFile(kExpo), QByteArray("notas valiosas\r\n"));
+    }
+
+    void endOfTheProgramWhileOpenSavesTheText() {
+        // The main window closed by the window manager while the notebook is in front.
+        Fixture f;
+        Expo* expo = f.open();
+        expo->Command1->click();
+        typeText(expo->Text1, QStringLiteral("nota final"));
+        f.principal.close();
+        QCOMPARE(f.tk.endings, 1);
+        runEventLoopToItsEnd();
+        QCOMPARE(f.app.readFile(kExpo), QByteArray("nota final\r\n"));
+        QVERIFY(f.tk.messages.isEmpty());
+    }
+
+    void endOfTheProgramWithTheNotebookHiddenWritesNothing() {
+        Fixture f;
+        f.open()->Command2->click();
+        f.app.writeFile(kExpo, "escrito por otro\r\n");
+        runEventLoopToItsEnd();
+        QCOMPARE(f.app.readFile(kExpo), QByteArray("escrito por otro\r\n"));
+    }
+
+    void endOfTheProgramThatCannotSaveSaysSo() {
+        Fixture f;
+        f.app.writeFile(kExpo, "viejo\r\n");
+        Expo* expo = f.open();
+        expo->Command1->click();
+        typeText(expo->Text1, QStringLiteral("nuevo "));
+        ScriptedFaults faults;
+        faults.failing = {Op::Commit};
+        ScopedFaultInjector scope(&faults);
+        runEventLoopToItsEnd();
+        QCOMPARE(f.tk.messages.size(), 1);
+        QVERIFY(f.tk.messages[0].text.contains(QStringLiteral("no se pudo guardar se pierde")));
+        QCOMPARE(f.app.readFile(kExpo), QByteArray("viejo\r\n"));
     }
 
     void hiddenNotebookGoesWithTheMainWindow() {
