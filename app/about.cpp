@@ -8,6 +8,10 @@
 
 #include "app/principal.h"
 
+// The icon lives in the static library's resources, which are registered on
+// demand (registering twice is harmless).
+static void registerIconResource() { Q_INIT_RESOURCE(resources); }
+
 namespace velmora {
 
 const frmAbout::Rule frmAbout::Line1[2] = {
@@ -25,6 +29,7 @@ frmAbout::frmAbout(Principal& principal)
     picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
     place(picIcon, 240, 240, 540, 540);
+    registerIconResource();
     QPixmap icon(picIcon->size() * devicePixelRatio());
     icon.fill(Qt::transparent);
     {
