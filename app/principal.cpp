@@ -1,13 +1,17 @@
 #include "app/principal.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
 
+#include "app/about.h"
+#include "app/help.h"
 #include "dogs/perros.h"
 #include "pedigree/opener.h"
 #include "pedigree/pedigree.h"
+#include "shows/expo.h"
 
 namespace velmora {
 
@@ -113,10 +117,22 @@ void Principal::openPerros() {
 }
 
 // The windows of the menus are added as they are built.
-void Principal::openExpo() {}
+void Principal::openExpo() {
+    // A hidden notebook is shown again as it was left; an unloaded one is built afresh.
+    if (!expo_ || expo_->isUnloading()) expo_ = new Expo(*this);
+    if (!expo_->loadText()) return;
+    openFromMain(expo_);
+}
+
 void Principal::openPlanificadas() {}
 void Principal::openNacidas() {}
-void Principal::startHelp() {}
-void Principal::openAbout() {}
+void Principal::startHelp() {
+    // The viewer runs on its own; the main window stays usable.
+    const QString manual = helpFilePath(toolkit_.programFolder());
+    if (!QFileInfo(manual).isFile() || !toolkit_.openDocument(manual))
+        toolkit_.message(this, helpFailureMessage(manual), MessageIcon::Error);
+}
+
+void Principal::openAbout() { openFromMain(new frmAbout(*this)); }
 
 }  // namespace velmora

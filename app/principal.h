@@ -13,6 +13,7 @@ class QMenu;
 
 namespace velmora {
 
+class Expo;
 class PedigreeOpener;
 
 class Principal : public QMainWindow {
@@ -70,6 +71,8 @@ private:
     Toolkit& toolkit_;
     DogTable dogs_;
     QPointer<Form> open_;
+    // The shows notebook stays loaded, hidden, after "&Volver".
+    QPointer<Expo> expo_;
 };
 
 }  // namespace velmora

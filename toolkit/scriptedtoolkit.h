@@ -50,6 +50,9 @@ public:
     bool startDetached(const QString& program, const QStringList& arguments) override;
     bool openDocument(const QString& path) override;
     void endProgram() override { ++endings; }
+    // Where the program's own files (its manual) are looked for.
+    QString programFolderPath;
+    QString programFolder() override { return programFolderPath; }
 
     // Fixed 96 dpi, as on the offscreen platform, so measures do not depend on the machine.
     double logicalDpiX() const override { return 96.0; }

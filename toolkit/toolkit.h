@@ -44,6 +44,8 @@ public:
     virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
     // Opens a document with the desktop's viewer, without waiting. False on failure.
     virtual bool openDocument(const QString& path) = 0;
+    // The folder holding the program's executable, where its manual lies.
+    virtual QString programFolder();
     // Ends the program at once: windows close and none of their actions runs.
     virtual void endProgram() = 0;
 
