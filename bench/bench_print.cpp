@@ -1,8 +1,8 @@
 // Laying out a printed pedigree whose 30 cells hold 5,000 characters each, in
-// paragraphs of 500 characters (ten lines of a wide column each), measured in the pedigree window's real font
-// (offscreen). The counters give the width measures taken per page; the plain
-// search, which measures every beginning of every line, is run on the same
-// texts beside it.
+// paragraphs of 500 characters (some thirty printed lines each), measured in
+// the pedigree window's real font (offscreen). The counters give the width
+// measures taken per page; the plain search, which measures every beginning
+// of every line, runs once on the same texts beside it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -22,8 +22,9 @@ constexpr float kW = 10906;  // A4 portrait, printable
 constexpr float kH = 16038;
 
 PedigreeEntry bigPedigree() {
-    static const QStringList words{"CAMPEÓN", "DE", "ESPAÑA,", "INTERNACIONAL", "LUNA", "DEL", "VALLE", "REX",
-                                   "EXCELENTE,", "GANADOR", "MUNDIAL", "1983", "T.A.", "LOF-1234567", "ÑANDÚ"};
+    static const QStringList words{"CAMPEÓN", "DE",    "ESPAÑA,", "INTERNACIONAL", "LUNA",
+                                   "DEL",     "VALLE", "REX",     "EXCELENTE,",    "GANADOR",
+                                   "MUNDIAL", "1983",  "T.A.",    "LOF-1234567",   "ÑANDÚ"};
     QRandomGenerator random(5000);
     const auto cell = [&] {
         QString text;

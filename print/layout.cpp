@@ -13,6 +13,7 @@ struct GridLine {
 
 // The grid, in the order it is drawn: the rows across the whole grid, the
 // cell borders of the sire's and the dam's halves, then the column borders.
+// clang-format off
 constexpr std::array<GridLine, 23> kGrid{{
     {0, 1, 0, 1, 4, 5, 0, 1},
     {0, 1, 6, 80, 4, 5, 6, 80},
@@ -38,12 +39,14 @@ constexpr std::array<GridLine, 23> kGrid{{
     {3, 5, 0, 1, 3, 5, 29, 30},
     {4, 5, 0, 1, 4, 5, 29, 30},
 }};
+// clang-format on
 
 constexpr PedigreeSide P = PedigreeSide::Padre;
 constexpr PedigreeSide M = PedigreeSide::Madre;
 
 // Text starts 100 twips below a cell's top line in columns I to III and 50 in
 // column IV (25 for madre 12); the height limits carry their own margins.
+// clang-format off
 const std::array<PrintCell, 30> kCells{{
     {P, 0, 0, 6, 80, 100, 9, 20, 200},
     {M, 0, 0, 42, 80, 100, 53, 120, 200},
@@ -76,6 +79,7 @@ const std::array<PrintCell, 30> kCells{{
     {M, 13, 3, 137, 160, 50, 9, 160, 0},
     {M, 14, 3, 146, 160, 50, 13, 240, 0},
 }};
+// clang-format on
 
 const std::array<QString, 4> kHeadings{
     QStringLiteral("I.   PADRES"),
@@ -89,7 +93,8 @@ const std::array<QString, 4> kHeadings{
 const std::array<PrintCell, 30>& printCells() { return kCells; }
 const std::array<QString, 4>& printHeadings() { return kHeadings; }
 
-QStringList fitCellLines(const QString& boxText, float wrapWidth, float heightLimit, const TextMeasure& measure) {
+QStringList fitCellLines(const QString& boxText, float wrapWidth, float heightLimit,
+                         const TextMeasure& measure) {
     QStringList lines = breakCellText(boxText, wrapWidth, measure.width);
     // Each sum runs over the lines left, first to last, as a fresh sum would.
     std::vector<double> sums;

@@ -69,7 +69,8 @@ const std::array<PrintCell, 30>& printCells();
 const std::array<QString, 4>& printHeadings();
 
 inline const QString& cellText(const PedigreeEntry& entry, const PrintCell& cell) {
-    return cell.side == PedigreeSide::Padre ? entry.padre[size_t(cell.index)] : entry.madre[size_t(cell.index)];
+    return cell.side == PedigreeSide::Padre ? entry.padre[size_t(cell.index)]
+                                            : entry.madre[size_t(cell.index)];
 }
 
 struct PageLayout {
@@ -85,6 +86,7 @@ PageLayout layoutPedigreePage(float W, float H, const PedigreeEntry& cells, cons
 
 // The lines kept of one cell: its box text broken into lines, then the last
 // lines dropped while their heights add up to the height limit or more.
-QStringList fitCellLines(const QString& boxText, float wrapWidth, float heightLimit, const TextMeasure& measure);
+QStringList fitCellLines(const QString& boxText, float wrapWidth, float heightLimit,
+                         const TextMeasure& measure);
 
 }  // namespace velmora

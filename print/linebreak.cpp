@@ -61,8 +61,7 @@ QStringList breakParagraph(const QString& paragraph, double wrapWidth, const Wid
     // Width of the whole rest, when it has been measured.
     std::optional<double> restWidth = width(paragraph);
     qsizetype guess = 0;
-    if (*restWidth > wrapWidth && *restWidth > 0)
-        guess = qsizetype(double(size) * wrapWidth / *restWidth);
+    if (*restWidth > wrapWidth && *restWidth > 0) guess = qsizetype(double(size) * wrapWidth / *restWidth);
 
     while (true) {
         const qsizetype rest = size - start;
@@ -167,7 +166,8 @@ QStringList breakParagraphPlain(const QString& paragraph, double wrapWidth, cons
 
 QStringList breakCellText(const QString& boxText, double wrapWidth, const WidthMeasure& width) {
     QStringList lines;
-    for (const QString& paragraph : splitLines(boxText + kCrLf.toString())) lines += breakParagraph(paragraph, wrapWidth, width);
+    for (const QString& paragraph : splitLines(boxText + kCrLf.toString()))
+        lines += breakParagraph(paragraph, wrapWidth, width);
     return lines;
 }
 

@@ -87,7 +87,8 @@ bool drawPedigreePage(QPrinter& printer, const Toolkit& toolkit, const PedigreeE
     return ended && printer.printerState() != QPrinter::Error;
 }
 
-PrintOutcome printPedigree(Toolkit& toolkit, QWidget* parent, const PedigreeEntry& cells, const QFont& windowFont) {
+PrintOutcome printPedigree(Toolkit& toolkit, QWidget* parent, const PedigreeEntry& cells,
+                           const QFont& windowFont) {
     QPrinter printer(QPrinter::HighResolution);
     if (!toolkit.hasPrinters()) {
         const std::optional<QString> file =

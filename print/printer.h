@@ -24,7 +24,8 @@ QString printErrorMessage();
 // Without an installed printer the user first picks a PDF file. Then the print
 // set-up dialog (printer, paper, orientation); cancelling either dialog prints
 // nothing and shows nothing. A failure shows the error message.
-PrintOutcome printPedigree(Toolkit& toolkit, QWidget* parent, const PedigreeEntry& cells, const QFont& windowFont);
+PrintOutcome printPedigree(Toolkit& toolkit, QWidget* parent, const PedigreeEntry& cells,
+                           const QFont& windowFont);
 
 // The page as it is drawn on the printer: laid out on its printable area,
 // measured in the window's font, lines spaced by the printer's cell font.
@@ -32,6 +33,7 @@ PageLayout pedigreePageFor(QPrinter& printer, const Toolkit& toolkit, const Pedi
                            const QFont& windowFont);
 
 // Draws the page on a printer already set up; false when the printer fails.
-bool drawPedigreePage(QPrinter& printer, const Toolkit& toolkit, const PedigreeEntry& cells, const QFont& windowFont);
+bool drawPedigreePage(QPrinter& printer, const Toolkit& toolkit, const PedigreeEntry& cells,
+                      const QFont& windowFont);
 
 }  // namespace velmora

@@ -28,10 +28,10 @@ struct CountingMeasure {
 // Words as they appear in pedigrees: names, titles, kennels, commas.
 QString randomText(QRandomGenerator& random, int words) {
     static const QStringList vocabulary{
-        "CH.",      "ESP.",  "INT.",   "REX",      "DEL",       "VALLE",       "LUNA",   "DE",       "LA",
-        "ÑANDÚ",    "AVE",   "TYSON",  "LLT",      "P.",        "Y,",          "VÍCTOR", "JUAN",     "PEÑA",
-        "ALTO",     "WAWA",  "fijo",   "Ágata",    "Tía",       "LOF-12345/9", "T.A.",   "Vv",       "Yo",
-        "AVATAR",   "BRAVO", "1983",   "jj",       "Willy",     "ÍÑIGO",       "(ESP)",  "Índigo",   "rr",
+        "CH.",    "ESP.",  "INT.",  "REX",   "DEL",   "VALLE",       "LUNA",   "DE",     "LA",
+        "ÑANDÚ",  "AVE",   "TYSON", "LLT",   "P.",    "Y,",          "VÍCTOR", "JUAN",   "PEÑA",
+        "ALTO",   "WAWA",  "fijo",  "Ágata", "Tía",   "LOF-12345/9", "T.A.",   "Vv",     "Yo",
+        "AVATAR", "BRAVO", "1983",  "jj",    "Willy", "ÍÑIGO",       "(ESP)",  "Índigo", "rr",
     };
     QString text;
     for (int w = 0; w < words; ++w) {
@@ -46,8 +46,10 @@ QString randomText(QRandomGenerator& random, int words) {
             text += vocabulary[random.bounded(int(vocabulary.size()))];
         }
         const int sep = random.bounded(12);
-        text += sep < 7 ? QStringLiteral(" ") : sep < 9 ? QStringLiteral(", ") : sep < 10 ? QStringLiteral(",")
-                                                                                           : QStringLiteral("  ");
+        text += sep < 7    ? QStringLiteral(" ")
+                : sep < 9  ? QStringLiteral(", ")
+                : sep < 10 ? QStringLiteral(",")
+                           : QStringLiteral("  ");
     }
     return text;
 }
@@ -63,7 +65,8 @@ private slots:
     void beginningsNeverShrink() {
         ScriptedToolkit tk;
         const QFont font = defaultFont();
-        const QString text = QStringLiteral("AVATAR TYSON, LLT P. Y, Tía Ágata \"Yo\" WAWA T.A. ÍÑIGO ff fi VA.");
+        const QString text =
+            QStringLiteral("AVATAR TYSON, LLT P. Y, Tía Ágata \"Yo\" WAWA T.A. ÍÑIGO ff fi VA.");
         double previous = 0;
         for (qsizetype i = 1; i <= text.size(); ++i) {
             const double w = tk.textWidthTwips(font, text.left(i));
@@ -99,7 +102,8 @@ private slots:
             if (fastLines.size() > 1) ++broken;
         }
         QVERIFY(broken > 50);  // most texts were really broken
-        QVERIFY2(fast.calls * 5 < plain.calls, qPrintable(QStringLiteral("%1 vs %2").arg(fast.calls).arg(plain.calls)));
+        QVERIFY2(fast.calls * 5 < plain.calls,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(fast.calls).arg(plain.calls)));
     }
 
     // Lines exactly as wide as the wrap width stay whole; beginnings exactly as

@@ -5,17 +5,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTimer>
 #include <QImage>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "print/printer.h"
 #include "tests/support/guitest.h"
@@ -68,16 +68,18 @@ PdfText readPdf(const QString& path) {
 
 QImage renderPdf(const QString& path, int dpi) {
     const QString base = path + QStringLiteral("-render");
-    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
-                                                   QStringLiteral("-singlefile"), path, base});
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+                       QStringLiteral("-singlefile"), path, base});
     return QImage(base + QStringLiteral(".png"));
 }
 
 PedigreeEntry samplePedigree() {
     PedigreeEntry entry;
     entry.key = QStringLiteral("REX DEL VALLE");
-    entry.padre[0] = QStringLiteral("ARGOS DE LA PEÑA\r\nCH. ESPAÑA, CH. INTERNACIONAL, GANADOR MUNDIAL DE 1983, "
-                                    "EXCELENTE EN TODAS LAS EXPOSICIONES\r\nTATUAJE 12345");
+    entry.padre[0] = QStringLiteral(
+        "ARGOS DE LA PEÑA\r\nCH. ESPAÑA, CH. INTERNACIONAL, GANADOR MUNDIAL DE 1983, "
+        "EXCELENTE EN TODAS LAS EXPOSICIONES\r\nTATUAJE 12345");
     entry.madre[0] = QStringLiteral("LUNA DEL MONTE\r\n\r\nMADRE DE TRES CAMPEONES");
     for (int i = 1; i < kCellsPerSide; ++i) {
         entry.padre[size_t(i)] = QStringLiteral("PADRE%1 NOMBRE%1").arg(i);
@@ -184,7 +186,8 @@ private slots:
         const double printerWidth = measurer.textWidthTwips(uiFont(Face::Arial, 12, true, true), heading);
         const double windowWidth = measurer.textWidthTwips(defaultFont(), heading);
         QVERIFY(printerWidth - windowWidth > 400);
-        const QPointF headingAt = pdfPoint(printable, 2 * W / 5 + (W / 5 - 450 - windowWidth) / 2, 5.0 / 160 * printable.height() * 20);
+        const QPointF headingAt = pdfPoint(printable, 2 * W / 5 + (W / 5 - 450 - windowWidth) / 2,
+                                           5.0 / 160 * printable.height() * 20);
         QVERIFY(hasWordAt(pdf, "III.", headingAt, 1.0));
 
         // Grid lines in dark blue where the layout put them.
@@ -204,7 +207,8 @@ private slots:
         }
         QCOMPARE(lines, 23);
         // Nothing blue between two lines of the grid.
-        const QPointF inside = pdfPoint(printable, W / 10, (6.0 / 80 + 42.0 / 80) / 2 * printable.height() * 20) * scale;
+        const QPointF inside =
+            pdfPoint(printable, W / 10, (6.0 / 80 + 42.0 / 80) / 2 * printable.height() * 20) * scale;
         QVERIFY(!blueNear(image, inside.x(), inside.y()));
     }
 
@@ -302,9 +306,9 @@ private slots:
             name->setText(QStringLiteral("rex"));
             QMetaObject::invokeMethod(dialog, "accept");
         });
-        const std::optional<QString> chosen = tk.chooseSaveFile(nullptr, QStringLiteral("Guardar"),
-                                                                QStringLiteral("Documentos PDF (*.pdf)"),
-                                                                dir.filePath(QStringLiteral("Pedigree - REX.pdf")));
+        const std::optional<QString> chosen =
+            tk.chooseSaveFile(nullptr, QStringLiteral("Guardar"), QStringLiteral("Documentos PDF (*.pdf)"),
+                              dir.filePath(QStringLiteral("Pedigree - REX.pdf")));
         QCOMPARE(caption, QStringLiteral("Guardar"));
         QCOMPARE(filters, QStringList{"Documentos PDF (*.pdf)"});
         QCOMPARE(typed, QStringLiteral("Pedigree - REX.pdf"));
@@ -313,7 +317,8 @@ private slots:
         QTimer::singleShot(0, [] {
             if (QWidget* dialog = QApplication::activeModalWidget()) qobject_cast<QDialog*>(dialog)->reject();
         });
-        QCOMPARE(tk.chooseSaveFile(nullptr, "Guardar", "Documentos PDF (*.pdf)", dir.filePath("x.pdf")), std::nullopt);
+        QCOMPARE(tk.chooseSaveFile(nullptr, "Guardar", "Documentos PDF (*.pdf)", dir.filePath("x.pdf")),
+                 std::nullopt);
 
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -322,7 +327,8 @@ private slots:
         QTimer::singleShot(0, [&] {
             QWidget* dialog = QApplication::activeModalWidget();
             QVERIFY(dialog);
-            for (const QPushButton* b : dialog->findChildren<QPushButton*>()) buttons << b->text().remove(u'&');
+            for (const QPushButton* b : dialog->findChildren<QPushButton*>())
+                buttons << b->text().remove(u'&');
             for (QRadioButton* r : dialog->findChildren<QRadioButton*>()) {
                 radios << r->text().remove(u'&');
                 if (r->objectName() == u"landscape") r->click();
