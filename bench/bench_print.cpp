@@ -73,8 +73,9 @@ static void BM_LayoutPage(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutPage)->Unit(benchmark::kMillisecond);
 
-// Breaking every cell with the plain search only (no fit, no page), once.
-static void BM_BreakCellsPlain(benchmark::State& state) {
+// Breaks every cell of the page (no fit, no page) with the plain or the fast
+// search, counting the width measures.
+static void breakEveryCell(benchmark::State& state, bool plain) {
     ScriptedToolkit tk;
     const QFont font = defaultFont();
     qint64 widths = 0;
@@ -89,34 +90,20 @@ static void BM_BreakCellsPlain(benchmark::State& state) {
         for (const auto* side : {&pedigree().padre, &pedigree().madre})
             for (const QString& text : *side)
                 for (const QString& paragraph : splitLines(text + kCrLf.toString()))
-                    lines += breakParagraphPlain(paragraph, wrap, width).size();
+                    lines += (plain ? breakParagraphPlain(paragraph, wrap, width)
+                                    : breakParagraph(paragraph, wrap, width))
+                                 .size();
         ++pages;
     }
     state.counters["width_measures_per_page"] = double(widths) / double(pages);
     state.counters["lines_per_page"] = double(lines) / double(pages);
 }
+
+// The plain search takes tens of seconds a page: it runs once.
+static void BM_BreakCellsPlain(benchmark::State& state) { breakEveryCell(state, true); }
 BENCHMARK(BM_BreakCellsPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The same breaking with the fast search, for the same counters.
-static void BM_BreakCellsFast(benchmark::State& state) {
-    ScriptedToolkit tk;
-    const QFont font = defaultFont();
-    qint64 widths = 0;
-    const WidthMeasure width = [&](const QString& t) {
-        ++widths;
-        return tk.textWidthTwips(font, t);
-    };
-    const double wrap = double(kW) / 5 - 100;
-    qint64 pages = 0;
-    qint64 lines = 0;
-    for (auto _ : state) {
-        for (const auto* side : {&pedigree().padre, &pedigree().madre})
-            for (const QString& text : *side) lines += breakCellText(text, wrap, width).size();
-        ++pages;
-    }
-    state.counters["width_measures_per_page"] = double(widths) / double(pages);
-    state.counters["lines_per_page"] = double(lines) / double(pages);
-}
+static void BM_BreakCellsFast(benchmark::State& state) { breakEveryCell(state, false); }
 BENCHMARK(BM_BreakCellsFast)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

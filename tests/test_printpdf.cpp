@@ -19,6 +19,7 @@
 
 #include "print/printer.h"
 #include "tests/support/guitest.h"
+#include "tests/support/samplepedigree.h"
 #include "toolkit/fonts.h"
 #include "toolkit/qttoolkit.h"
 #include "toolkit/scriptedtoolkit.h"
@@ -74,22 +75,6 @@ QImage renderPdf(const QString& path, int dpi) {
     return QImage(base + QStringLiteral(".png"));
 }
 
-PedigreeEntry samplePedigree() {
-    PedigreeEntry entry;
-    entry.key = QStringLiteral("REX DEL VALLE");
-    entry.padre[0] = QStringLiteral(
-        "ARGOS DE LA PEÑA\r\nCH. ESPAÑA, CH. INTERNACIONAL, GANADOR MUNDIAL DE 1983, "
-        "EXCELENTE EN TODAS LAS EXPOSICIONES\r\nTATUAJE 12345");
-    entry.madre[0] = QStringLiteral("LUNA DEL MONTE\r\n\r\nMADRE DE TRES CAMPEONES");
-    for (int i = 1; i < kCellsPerSide; ++i) {
-        entry.padre[size_t(i)] = QStringLiteral("PADRE%1 NOMBRE%1").arg(i);
-        entry.madre[size_t(i)] = QStringLiteral("MADRE%1 APODO%1").arg(i);
-    }
-    entry.padre[3] = QStringLiteral("BISABUELO CON UN NOMBRE MUY LARGO, QUE NO CABE EN SU COLUMNA, Y SIGUE");
-    entry.madre[14] = QStringLiteral("ÚLTIMA\r\nSEGUNDA\r\nTERCERA\r\nCUARTA\r\nQUINTA");
-    return entry;
-}
-
 // Where a text whose top left corner is at x, y (page twips) lands in the
 // PDF, in points from the page's corner.
 QPointF pdfPoint(const QRectF& printable, double x, double y) {
@@ -137,7 +122,7 @@ private slots:
         ScriptedToolkit tk;
         QRectF printable;
         PageLayout expected;
-        const PedigreeEntry entry = samplePedigree();
+        const PedigreeEntry entry = testing::samplePedigree();
         tk.printerChoices.enqueue([&](QPrinter& printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(path);
@@ -175,7 +160,7 @@ private slots:
         QCOMPARE(int(pdf.words.size()), expectedWords);
 
         // The dam's last cell is too low for five lines: its last ones are dropped.
-        QVERIFY(hasWordAt(pdf, "ÚLTIMA", {}, 1e6));
+        QVERIFY(hasWordAt(pdf, "WANDA", {}, 1e6));
         QVERIFY(!hasWordAt(pdf, "QUINTA", {}, 1e6));
 
         // The headings are centred by their width in the window's font: in the
@@ -226,7 +211,7 @@ private slots:
             printer.setPageOrientation(QPageLayout::Landscape);
             return true;
         });
-        QCOMPARE(printPedigree(tk, nullptr, samplePedigree(), defaultFont()), PrintOutcome::Printed);
+        QCOMPARE(printPedigree(tk, nullptr, testing::samplePedigree(), defaultFont()), PrintOutcome::Printed);
         QCOMPARE(tk.saveDialogs.size(), 1);
         QCOMPARE(tk.saveDialogs[0].filter, QStringLiteral("Documentos PDF (*.pdf)"));
         QVERIFY(tk.saveDialogs[0].suggested.endsWith(QStringLiteral("Pedigree - REX DEL VALLE.pdf")));
@@ -256,7 +241,8 @@ private slots:
         ScriptedToolkit tk;
         tk.printersInstalled = printers;
         if (fileChosen) tk.saveChoices.enqueue(dir.filePath(QStringLiteral("rex.pdf")));
-        QCOMPARE(printPedigree(tk, nullptr, samplePedigree(), defaultFont()), PrintOutcome::Cancelled);
+        QCOMPARE(printPedigree(tk, nullptr, testing::samplePedigree(), defaultFont()),
+                 PrintOutcome::Cancelled);
         QCOMPARE(tk.printerDialogs, printerDialogs);
         QVERIFY(tk.messages.isEmpty());
         QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
@@ -277,7 +263,7 @@ private slots:
             printer.setOutputFileName(out.filePath(QStringLiteral("rex.pdf")));
             return true;
         });
-        QCOMPARE(printPedigree(tk, nullptr, samplePedigree(), defaultFont()), PrintOutcome::Printed);
+        QCOMPARE(printPedigree(tk, nullptr, testing::samplePedigree(), defaultFont()), PrintOutcome::Printed);
         QCOMPARE(QDir(appFolder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
                  QStringList{"xxx.dat"});
         QVERIFY(existing.open(QIODevice::ReadOnly));
@@ -350,7 +336,7 @@ private slots:
             printer.setOutputFileName(dir.filePath(QStringLiteral("no/such/folder/rex.pdf")));
             return true;
         });
-        QCOMPARE(printPedigree(tk, nullptr, samplePedigree(), defaultFont()), PrintOutcome::Failed);
+        QCOMPARE(printPedigree(tk, nullptr, testing::samplePedigree(), defaultFont()), PrintOutcome::Failed);
         QCOMPARE(tk.messages.size(), 1);
         QCOMPARE(tk.messages[0].text, QStringLiteral("Error al imprimir. Verifique la impresora"));
         QCOMPARE(tk.messages[0].icon, MessageIcon::Error);

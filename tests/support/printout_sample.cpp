@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "print/printer.h"
+#include "tests/support/samplepedigree.h"
 #include "toolkit/fonts.h"
 #include "toolkit/scriptedtoolkit.h"
 
@@ -23,48 +24,7 @@ int main(int argc, char** argv) {
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
 
-    PedigreeEntry entry;
-    entry.key = QStringLiteral("REX DEL VALLE");
-    entry.padre[0] = QStringLiteral(
-        "ARGOS DE LA PEÑA\r\nCH. ESPAÑA, CH. INTERNACIONAL, GANADOR MUNDIAL 1983\r\nLOF 123456\r\nCRIADOR: "
-        "J. PÉREZ");
-    entry.madre[0] = QStringLiteral("LUNA DEL MONTE ALTO\r\nCH. ESPAÑA\r\nLOF 234567");
-    const QStringList names{"TITO DE LA PEÑA",
-                            "BELLA DEL VALLE",
-                            "OSO DEL MONTE",
-                            "NIEVE DEL MONTE",
-                            "TRUENO",
-                            "ÁGATA",
-                            "BRUNO",
-                            "CANELA",
-                            "DUQUE",
-                            "ESTRELLA",
-                            "FARAÓN",
-                            "GALA",
-                            "HÉRCULES",
-                            "ISLA",
-                            "JÚPITER",
-                            "KIRA",
-                            "LEÓN",
-                            "MORA",
-                            "NERÓN",
-                            "OLIVIA",
-                            "PANCHO",
-                            "QUIMERA",
-                            "RAYO",
-                            "SALVIA",
-                            "TOBÍAS",
-                            "ÚRSULA",
-                            "VENTURA",
-                            "WANDA"};
-    int n = 0;
-    for (int i = 1; i < kCellsPerSide; ++i)
-        entry.padre[size_t(i)] = names[n++] + QStringLiteral("\r\nLOF %1").arg(300000 + i);
-    for (int i = 1; i < kCellsPerSide; ++i)
-        entry.madre[size_t(i)] = names[n++] + QStringLiteral("\r\nLOF %1").arg(400000 + i);
-    entry.padre[3] =
-        QStringLiteral("OSO DEL MONTE, CAMPEÓN DE ESPAÑA Y DE PORTUGAL, EXCELENTE EN TODAS SUS EXPOSICIONES");
-    entry.madre[12] = QStringLiteral("HERMOSAPERRADELOSMONTESDETOLEDOCONNOMBRELARGO");
+    const PedigreeEntry entry = testing::samplePedigree();
 
     int failures = 0;
     for (const bool landscape : {false, true}) {
