@@ -1,5 +1,7 @@
 #include "pedigree/pedigree.h"
 
+#include "print/printer.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -231,7 +233,7 @@ void Pedigree::accept() {
 void Pedigree::print() {
     setBoxesLocked(true);
     if (state_ == State::Editing) state_ = State::PrintedWhileEditing;
-    emit printRequested();
+    printPedigree(toolkit(), this, cells(), font());
 }
 
 void Pedigree::closedByUser() { returnToOpener(); }

@@ -52,10 +52,6 @@ public:
     QPushButton* Command3 = nullptr;  // "&Imprimir"
     QPushButton* Command4 = nullptr;  // "&Volver"
 
-signals:
-    // "&Imprimir" was clicked; the 30 boxes are locked by then.
-    void printRequested();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closedByUser() override;  // the close box is "&Volver"

@@ -401,16 +401,17 @@ private slots:
         Scene s;
         s.openDog("REX");
         Pedigree* p = s.pedigree;
-        QSignalSpy printed(p, &Pedigree::printRequested);
         QStringList lockedWhenPrinted;
-        connect(p, &Pedigree::printRequested, p, [&] {
+        s.tk.printerChoices.enqueue([&](QPrinter&) {  // the printer dialog, answered with Cancel
             lockedWhenPrinted << (allLocked(p, true) ? "locked" : "open");
             lockedWhenPrinted << p->padre[2]->text();
+            return false;
         });
         p->Command2->click();
         p->padre[2]->setText("SIN GUARDAR");
         p->Command3->click();
-        QCOMPARE(printed.count(), 1);
+        QCOMPARE(s.tk.printerDialogs, 1);
+        QVERIFY(s.tk.messages.isEmpty());
         QCOMPARE(lockedWhenPrinted, (QStringList{"locked", "SIN GUARDAR"}));
         QCOMPARE(p->state(), State::PrintedWhileEditing);
         QVERIFY(allLocked(p, true));
@@ -429,9 +430,8 @@ private slots:
     void printWhileViewingKeepsViewing() {
         Scene s;
         s.openDog("REX");
-        QSignalSpy printed(s.pedigree.data(), &Pedigree::printRequested);
         s.pedigree->Command3->click();
-        QCOMPARE(printed.count(), 1);
+        QCOMPARE(s.tk.printerDialogs, 1);
         QCOMPARE(s.pedigree->state(), State::Viewing);
         QVERIFY(!s.pedigree->Command1->isEnabled());
         QVERIFY(allLocked(s.pedigree, true));
