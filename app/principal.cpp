@@ -5,6 +5,8 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include "litters/criasn.h"
+#include "litters/criasp.h"
 #include "pedigree/opener.h"
 
 namespace velmora {
@@ -103,8 +105,8 @@ void Principal::closeEvent(QCloseEvent* event) {
 // The windows of the menus are added as they are built.
 void Principal::openPerros() {}
 void Principal::openExpo() {}
-void Principal::openPlanificadas() {}
-void Principal::openNacidas() {}
+void Principal::openPlanificadas() { openFromMain(new Criasp(*this)); }
+void Principal::openNacidas() { openFromMain(new Criasn(*this)); }
 void Principal::startHelp() {}
 void Principal::openAbout() {}
 
