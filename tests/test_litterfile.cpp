@@ -5,10 +5,14 @@
 
 #include "litters/litterfile.h"
 #include "tests/support/faults.h"
+#include "tests/support/litterrecords.h"
 #include "tests/support/tempfolder.h"
 
 using namespace velmora;
 using velmora::testing::cp1252;
+using velmora::testing::litter;
+using velmora::testing::plan;
+using velmora::testing::recordOf;
 using velmora::testing::ScriptedFaults;
 using velmora::testing::TempAppFolder;
 using Op = FaultInjector::Op;
@@ -17,23 +21,8 @@ namespace {
 const QString kPlanned = QStringLiteral("Criasplanificadas.dat");
 const QString kBorn = QStringLiteral("Criasnacidas.dat");
 
-// A planned-litter record as the file holds it.
-QByteArray plan(const QString& sire, const QString& dam, const QString& description) {
-    return cp1252(QStringLiteral("~~\r\n%1\r\n%2\r\n%3\r\n").arg(sire, dam, description));
-}
-// A born-litter record in file order: letter, description, sire, dam, date, males, females.
-QByteArray litter(const QString& letter, const QString& description, const QString& sire = "REX",
-                  const QString& dam = "LAIKA", const QString& date = "07/03/83", const QString& males = "3",
-                  const QString& females = "2") {
-    return cp1252(QStringLiteral("~~\r\n%1\r\n%2\r\n%3\r\n%4\r\n%5\r\n%6\r\n%7\r\n")
-                      .arg(letter, description, sire, dam, date, males, females));
-}
-
 const LitterLayout& layoutOf(const QString& kind) {
     return kind == "planned" ? plannedLitterLayout() : bornLitterLayout();
-}
-QByteArray recordOf(const QString& kind, const QString& id) {
-    return kind == "planned" ? plan("SIRE " + id, "DAM " + id, "DESC " + id) : litter(id, "DESC " + id);
 }
 QStringList valuesOf(const QString& kind, const QString& id) {
     if (kind == "planned") return {"SIRE " + id, "DAM " + id, "DESC " + id};

@@ -13,12 +13,15 @@
 #include "litters/criasp.h"
 #include "tests/support/faults.h"
 #include "tests/support/guitest.h"
+#include "tests/support/litterrecords.h"
 #include "tests/support/tempfolder.h"
 #include "toolkit/fonts.h"
 #include "toolkit/scriptedtoolkit.h"
 
 using namespace velmora;
-using velmora::testing::cp1252;
+using velmora::testing::litter;
+using velmora::testing::plan;
+using velmora::testing::recordOf;
 using velmora::testing::ScriptedFaults;
 using velmora::testing::TempAppFolder;
 using velmora::testing::typeText;
@@ -28,22 +31,8 @@ namespace {
 const QString kPlannedDuplicate = QStringLiteral("Este plan de cría ya existe. Modifique la descripción.");
 const QString kBornDuplicate = QStringLiteral("Esta cría ya existe. Modifique la descripción.");
 
-QByteArray plan(const QString& sire, const QString& dam, const QString& description) {
-    return cp1252(QStringLiteral("~~\r\n%1\r\n%2\r\n%3\r\n").arg(sire, dam, description));
-}
-// File order: letter, description, sire, dam, date, males, females.
-QByteArray litter(const QString& letter, const QString& description, const QString& sire = "REX",
-                  const QString& dam = "LAIKA", const QString& date = "07/03/83", const QString& males = "3",
-                  const QString& females = "2") {
-    return cp1252(QStringLiteral("~~\r\n%1\r\n%2\r\n%3\r\n%4\r\n%5\r\n%6\r\n%7\r\n")
-                      .arg(letter, description, sire, dam, date, males, females));
-}
-
-// One record of either window, named by a short id, as the file holds it and
-// as the boxes show it (box order: Text1, Text2, ...).
-QByteArray recordOf(const QString& kind, const QString& id) {
-    return kind == "planned" ? plan("SIRE " + id, "DAM " + id, "DESC " + id) : litter(id, "DESC " + id);
-}
+// The record recordOf() writes, as the boxes show it (box order: Text1, Text2, ...)
+// and as the list shows it.
 QStringList boxTextsOf(const QString& kind, const QString& id) {
     if (kind == "planned") return {"SIRE " + id, "DAM " + id, "DESC " + id};
     return {"REX", "LAIKA", id, "07/03/83", "3", "2", "DESC " + id};
@@ -139,6 +128,16 @@ void bothWindows() {
     QTest::addColumn<QString>("kind");
     QTest::newRow("Criasp") << "planned";
     QTest::newRow("Criasn") << "born";
+}
+
+// Both windows, each with a flag off and on.
+void bothWindowsWith(const char* flag, const char* off, const char* on) {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>(flag);
+    for (const auto& [kind, name] : {std::pair{"planned", "Criasp"}, std::pair{"born", "Criasn"}}) {
+        QTest::addRow("%s, %s", name, off) << QString(kind) << false;
+        QTest::addRow("%s, %s", name, on) << QString(kind) << true;
+    }
 }
 }  // namespace
 
@@ -825,14 +824,7 @@ private slots:
 
     // The title-bar button and "&Volver" both give the main window back and
     // unload the window; what was typed is dropped.
-    void returnToTheMainWindow_data() {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("titleBar");
-        QTest::newRow("Criasp, Volver") << "planned" << false;
-        QTest::newRow("Criasp, title bar") << "planned" << true;
-        QTest::newRow("Criasn, Volver") << "born" << false;
-        QTest::newRow("Criasn, title bar") << "born" << true;
-    }
+    void returnToTheMainWindow_data() { bothWindowsWith("titleBar", "Volver", "title bar"); }
     void returnToTheMainWindow() {
         QFETCH(QString, kind);
         QFETCH(bool, titleBar);
@@ -907,12 +899,7 @@ private slots:
     // Back from the pedigree window: input again, focus on Accept, or on the
     // list when Accept is disabled.
     void pedigreeClosedGivesTheFocusBack_data() {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("emptyBox");
-        QTest::newRow("Criasp, accept enabled") << "planned" << false;
-        QTest::newRow("Criasp, accept disabled") << "planned" << true;
-        QTest::newRow("Criasn, accept enabled") << "born" << false;
-        QTest::newRow("Criasn, accept disabled") << "born" << true;
+        bothWindowsWith("emptyBox", "accept enabled", "accept disabled");
     }
     void pedigreeClosedGivesTheFocusBack() {
         QFETCH(QString, kind);
