@@ -3,6 +3,12 @@
 // changed record (the duplicate test and the whole-file rewrite), and opening
 // the window, beside the floor of reading the same bytes and splitting them
 // into lines. The time per record should stay flat as the files grow.
+//
+// At 100,000 records every buffer is large enough for the allocator to give
+// its pages back between iterations, and fetching them again can cost more
+// than the work itself (the floor included). To compare the work alone:
+//   GLIBC_TUNABLES=glibc.malloc.trim_threshold=4000000000:glibc.malloc.mmap_threshold=4000000000 \
+//     build/bench/bench_litters
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
