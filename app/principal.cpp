@@ -9,6 +9,8 @@
 #include "app/about.h"
 #include "app/help.h"
 #include "dogs/perros.h"
+#include "litters/criasn.h"
+#include "litters/criasp.h"
 #include "pedigree/opener.h"
 #include "pedigree/pedigree.h"
 #include "shows/expo.h"
@@ -124,8 +126,17 @@ void Principal::openExpo() {
     openFromMain(expo_);
 }
 
-void Principal::openPlanificadas() {}
-void Principal::openNacidas() {}
+void Principal::openPlanificadas() { openLitterWindow(new Criasp(*this)); }
+void Principal::openNacidas() { openLitterWindow(new Criasn(*this)); }
+
+void Principal::openLitterWindow(LitterWindow* window) {
+    connect(window, &LitterWindow::pedigreeRequested, window,
+            [this, window](const QString& listText, const QString& sire, const QString& dam) {
+                auto* pedigree = new Pedigree(*this);
+                pedigree->openForLitter(window, listText, sire, dam);
+            });
+    openFromMain(window);
+}
 void Principal::startHelp() {
     // The viewer runs on its own; the main window stays usable.
     const QString manual = helpFilePath(toolkit_.programFolder());

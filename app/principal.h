@@ -14,6 +14,7 @@ class QMenu;
 namespace velmora {
 
 class Expo;
+class LitterWindow;
 class PedigreeOpener;
 
 class Principal : public QMainWindow {
@@ -65,6 +66,7 @@ private:
     void openExpo();
     void openPlanificadas();
     void openNacidas();
+    void openLitterWindow(LitterWindow* window);
     void startHelp();
     void openAbout();
 
