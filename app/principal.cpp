@@ -1,11 +1,19 @@
 #include "app/principal.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
 
+#include "app/about.h"
+#include "app/help.h"
+#include "dogs/perros.h"
+#include "litters/criasn.h"
+#include "litters/criasp.h"
 #include "pedigree/opener.h"
+#include "pedigree/pedigree.h"
+#include "shows/expo.h"
 
 namespace velmora {
 
@@ -100,12 +108,42 @@ void Principal::closeEvent(QCloseEvent* event) {
     endProgram();
 }
 
+void Principal::openPerros() {
+    auto* perros = new Perros(*this);
+    connect(perros, &Perros::pedigreeRequested, perros, [this, perros](const QString& name) {
+        auto* pedigree = new Pedigree(*this);
+        pedigree->openForDog(perros, name);
+    });
+    openFromMain(perros);
+    perros->warnIfReadOnly();
+}
+
 // The windows of the menus are added as they are built.
-void Principal::openPerros() {}
-void Principal::openExpo() {}
-void Principal::openPlanificadas() {}
-void Principal::openNacidas() {}
-void Principal::startHelp() {}
-void Principal::openAbout() {}
+void Principal::openExpo() {
+    // A hidden notebook is shown again as it was left; an unloaded one is built afresh.
+    if (!expo_ || expo_->isUnloading()) expo_ = new Expo(*this);
+    if (!expo_->loadText()) return;
+    openFromMain(expo_);
+}
+
+void Principal::openPlanificadas() { openLitterWindow(new Criasp(*this)); }
+void Principal::openNacidas() { openLitterWindow(new Criasn(*this)); }
+
+void Principal::openLitterWindow(LitterWindow* window) {
+    connect(window, &LitterWindow::pedigreeRequested, window,
+            [this, window](const QString& listText, const QString& sire, const QString& dam) {
+                auto* pedigree = new Pedigree(*this);
+                pedigree->openForLitter(window, listText, sire, dam);
+            });
+    openFromMain(window);
+}
+void Principal::startHelp() {
+    // The viewer runs on its own; the main window stays usable.
+    const QString manual = helpFilePath(toolkit_.programFolder());
+    if (!QFileInfo(manual).isFile() || !toolkit_.openDocument(manual))
+        toolkit_.message(this, helpFailureMessage(manual), MessageIcon::Error);
+}
+
+void Principal::openAbout() { openFromMain(new frmAbout(*this)); }
 
 }  // namespace velmora

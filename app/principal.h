@@ -13,6 +13,8 @@ class QMenu;
 
 namespace velmora {
 
+class Expo;
+class LitterWindow;
 class PedigreeOpener;
 
 class Principal : public QMainWindow {
@@ -64,12 +66,15 @@ private:
     void openExpo();
     void openPlanificadas();
     void openNacidas();
+    void openLitterWindow(LitterWindow* window);
     void startHelp();
     void openAbout();
 
     Toolkit& toolkit_;
     DogTable dogs_;
     QPointer<Form> open_;
+    // The shows notebook stays loaded, hidden, after "&Volver".
+    QPointer<Expo> expo_;
 };
 
 }  // namespace velmora

@@ -1,18 +1,15 @@
 # Installation and the Debian package (cpack -G DEB in the build folder).
-# The program goes to bin/, its desktop entry, icon and AppStream metadata to
-# the usual places under share/, the manual and Qt's Spanish texts to
-# share/velmora/. An installed copy keeps its data in the user's data folder
-# (~/.local/share/Velmora/Perros), since it cannot write beside itself.
+# The program and its manual are installed by the main CMakeLists.txt; here
+# its desktop entry, icon and AppStream metadata go to the usual places under
+# share/, and Qt's Spanish texts to share/velmora/. An installed copy keeps its
+# data in the user's data folder (~/.local/share/Velmora/Perros), since it
+# cannot write beside itself.
 include(GNUInstallDirs)
 
-install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES app/velmora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES app/velmora.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES app/velmora.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
         RENAME example.velmora.Velmora.metainfo.xml)
-if(EXISTS ${CMAKE_SOURCE_DIR}/docs/ayuda.html)
-  install(FILES docs/ayuda.html DESTINATION ${CMAKE_INSTALL_DATADIR}/velmora)
-endif()
 
 # Qt's own Spanish texts ("Sí", "Cancelar" in stock dialogs), looked for by the
 # program in ../share/velmora/translations beside its executable.

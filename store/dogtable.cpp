@@ -1,5 +1,7 @@
 #include "store/dogtable.h"
 
+#include <QFileInfo>
+
 #include "store/dates.h"
 #include "store/recordfile.h"
 
@@ -95,6 +97,16 @@ IoResult DogTable::rewrite(const QList<DogRecord>& dogs) {
 IoResult DogTable::appendDog(const DogRecord& dog) {
     if (IoResult r = refuseIfReadOnly(); !r.ok()) return r;
     if (dogs_.size() >= MAX_DOGS) return IoResult::failure(IoResult::ReadOnly, kDogsFile);
+    if (!QFileInfo::exists(dataFilePath(kDogsFile))) {
+        // The file has gone since it was read (its folder removed, say): an
+        // append would leave a file without the earlier dogs, so the whole
+        // table is written with the new dog at its end.
+        QList<DogRecord> grown = dogs_;
+        grown.append(dog);
+        const IoResult result = rewrite(grown);
+        if (result.ok()) dogs_ = std::move(grown);
+        return result;
+    }
     RecordWriter writer;
     writeRecord(writer, dog);
     const IoResult result = runOpenOrCreate(kDogsFile, [&] { return appendDataFile(kDogsFile, writer.text()); });

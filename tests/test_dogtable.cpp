@@ -163,6 +163,28 @@ private slots:
         QCOMPARE(app.readFile("Perros.dat"), record("B"));
     }
 
+    // A file gone while the program runs gets every dog of the table back,
+    // not only the new one.
+    void appendAfterTheFileWentAway_data() {
+        QTest::addColumn<bool>("folderToo");
+        QTest::newRow("file removed") << false;
+        QTest::newRow("folder removed") << true;
+    }
+    void appendAfterTheFileWentAway() {
+        QFETCH(bool, folderToo);
+        TempAppFolder app;
+        app.writeFile("Perros.dat", record("A") + record("B"));
+        DogTable table;
+        table.loadDogs();
+        if (folderToo)
+            QDir(app.dataFolder()).removeRecursively();
+        else
+            QFile::remove(app.dataFile("Perros.dat"));
+        QVERIFY(table.appendDog(dog("C")).ok());
+        QCOMPARE(app.readFile("Perros.dat"), record("A") + record("B") + record("C"));
+        QCOMPARE(table.dogCount(), 3);
+    }
+
     // A failed write leaves the file as it was and the table as the file.
     void failuresKeepTableEqualToFile_data() {
         QTest::addColumn<QString>("operation");

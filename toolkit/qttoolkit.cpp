@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QUrl>
 
@@ -49,6 +51,23 @@ std::optional<QString> QtToolkit::chooseFile(QWidget* parent, const QList<FileFi
 bool QtToolkit::choosePrinter(QWidget* parent, QPrinter& printer) {
     QPageSetupDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtToolkit::hasPrinters() { return !QPrinterInfo::availablePrinters().isEmpty(); }
+
+std::optional<QString> QtToolkit::chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
+                                                 const QString& suggested) {
+    QFileDialog dialog(parent, caption);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setNameFilter(filter);
+    const QFileInfo proposed(suggested);
+    if (!proposed.suffix().isEmpty()) dialog.setDefaultSuffix(proposed.suffix());
+    if (proposed.isAbsolute()) dialog.setDirectory(proposed.absolutePath());
+    dialog.selectFile(proposed.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
 }
 
 bool QtToolkit::startDetached(const QString& program, const QStringList& arguments) {

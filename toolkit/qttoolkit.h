@@ -12,6 +12,9 @@ public:
     void beep() override;
     std::optional<QString> chooseFile(QWidget* parent, const QList<FileFilter>& filters) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
+    bool hasPrinters() override;
+    std::optional<QString> chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
+                                          const QString& suggested) override;
     QString applicationFolder() override { return applicationFolder_; }
     bool startDetached(const QString& program, const QStringList& arguments) override;
     bool openDocument(const QString& path) override;

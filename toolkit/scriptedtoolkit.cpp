@@ -19,6 +19,12 @@ bool ScriptedToolkit::choosePrinter(QWidget*, QPrinter& printer) {
     return printerChoices.dequeue()(printer);
 }
 
+std::optional<QString> ScriptedToolkit::chooseSaveFile(QWidget*, const QString& caption, const QString& filter,
+                                                       const QString& suggested) {
+    saveDialogs.append({caption, filter, suggested});
+    return saveChoices.isEmpty() ? std::nullopt : saveChoices.dequeue();
+}
+
 bool ScriptedToolkit::startDetached(const QString& program, const QStringList& arguments) {
     started.append({program, arguments});
     return startSucceeds;

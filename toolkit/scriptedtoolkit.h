@@ -30,12 +30,21 @@ public:
     // Each printer dialog runs the next function on the printer (to set its
     // output file, say) and is accepted when it returns true; cancelled when none is queued.
     QQueue<std::function<bool(QPrinter&)>> printerChoices;
+    // Whether printers are installed, and the answers of file-save dialogs (nullopt = cancel).
+    bool printersInstalled = true;
+    QQueue<std::optional<QString>> saveChoices;
     bool startSucceeds = true;
 
     // Record.
     QList<Shown> messages;
     QList<QList<FileFilter>> fileDialogs;
     int printerDialogs = 0;
+    struct SaveDialog {
+        QString caption;
+        QString filter;
+        QString suggested;
+    };
+    QList<SaveDialog> saveDialogs;
     int beeps = 0;
     QList<Started> started;
     QStringList openedDocuments;
@@ -46,10 +55,16 @@ public:
     void beep() override { ++beeps; }
     std::optional<QString> chooseFile(QWidget* parent, const QList<FileFilter>& filters) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
+    bool hasPrinters() override { return printersInstalled; }
+    std::optional<QString> chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
+                                          const QString& suggested) override;
     QString applicationFolder() override { return applicationFolder_; }
     bool startDetached(const QString& program, const QStringList& arguments) override;
     bool openDocument(const QString& path) override;
     void endProgram() override { ++endings; }
+    // Where the program's own files (its manual) are looked for.
+    QString programFolderPath;
+    QString programFolder() override { return programFolderPath; }
 
     // Fixed 96 dpi, as on the offscreen platform, so measures do not depend on the machine.
     double logicalDpiX() const override { return 96.0; }

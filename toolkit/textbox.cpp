@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextDocument>
 
 #include "store/codec.h"
 
@@ -51,8 +52,11 @@ MemoBox::MemoBox(Toolkit& toolkit, QWidget* parent) : QPlainTextEdit(parent), to
 }
 
 QString MemoBox::text() const {
-    QString text = toPlainText();
-    text.replace(u'\n', QStringLiteral("\r\n"));
+    // The raw text: the plain-text export would turn no-break spaces into
+    // ordinary ones and so change what the user stored.
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
     return text;
 }
 

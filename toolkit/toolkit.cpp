@@ -1,5 +1,6 @@
 #include "toolkit/toolkit.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
@@ -17,6 +18,8 @@ double Toolkit::logicalDpiY() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->logicalDotsPerInchY() : 96.0;
 }
+
+QString Toolkit::programFolder() { return QCoreApplication::applicationDirPath(); }
 
 int Toolkit::twipsToPixelsX(double twips) const { return int(std::lround(twips * logicalDpiX() / 1440.0)); }
 int Toolkit::twipsToPixelsY(double twips) const { return int(std::lround(twips * logicalDpiY() / 1440.0)); }

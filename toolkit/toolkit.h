@@ -38,12 +38,20 @@ public:
     virtual std::optional<QString> chooseFile(QWidget* parent, const QList<FileFilter>& filters) = 0;
     // A modal print set-up dialog (printer, paper, orientation). False when cancelled.
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
+    // Whether the system knows any printer (else printouts go to a PDF file).
+    virtual bool hasPrinters() = 0;
+    // A modal file-save dialog: caption, one filter ("Documentos PDF (*.pdf)")
+    // and the proposed file. Nothing when cancelled.
+    virtual std::optional<QString> chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
+                                                  const QString& suggested) = 0;
     // The folder the program runs from; data live in its "Perros" folder.
     virtual QString applicationFolder() = 0;
     // Starts a program without waiting for it. False when it could not be started.
     virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
     // Opens a document with the desktop's viewer, without waiting. False on failure.
     virtual bool openDocument(const QString& path) = 0;
+    // The folder holding the program's executable, where its manual lies.
+    virtual QString programFolder();
     // Ends the program at once: windows close and none of their actions runs.
     virtual void endProgram() = 0;
 

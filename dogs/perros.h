@@ -1,0 +1,115 @@
+#pragma once
+// The dog register: lists the kennel's dogs, adds, changes and deletes them,
+// and chooses and previews a dog's picture. Every accepted change goes to the
+// dog table and "Perros.dat" at once.
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <optional>
+
+#include "dogs/picture.h"
+#include "pedigree/opener.h"
+#include "store/dogtable.h"
+#include "toolkit/form.h"
+#include "toolkit/textbox.h"
+
+namespace velmora {
+
+class Principal;
+
+class Perros : public Form, public PedigreeOpener {
+    Q_OBJECT
+public:
+    explicit Perros(Principal& principal);
+
+    // Tells once, as the register opens, that the dogs file cannot be changed.
+    void warnIfReadOnly();
+
+    // Back from the pedigree window: enabled again, focus on "&Aceptar", or on
+    // the list when "&Aceptar" is disabled.
+    void pedigreeClosed() override;
+
+    // Controls.
+    QGroupBox* Frame1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* Label12 = nullptr;
+    LineBox* Text1 = nullptr;         // name
+    QRadioButton* Option1 = nullptr;  // "Masculino"
+    QRadioButton* Option2 = nullptr;  // "Femenino"
+    LineBox* Text3 = nullptr;         // tattoo
+    LineBox* Text4 = nullptr;         // birth date
+    LineBox* Text5 = nullptr;         // breeder
+    LineBox* Text6 = nullptr;         // owner
+    LineBox* Text7 = nullptr;         // address
+    MemoBox* Text8 = nullptr;         // consanguinity
+    MemoBox* Text9 = nullptr;         // siblings
+    MemoBox* Text10 = nullptr;        // exams
+    MemoBox* Text11 = nullptr;        // services
+    QPushButton* Command3 = nullptr;  // "&Pedigree"
+    QListWidget* List1 = nullptr;
+    QPushButton* Command1 = nullptr;  // "&Aceptar"
+    QPushButton* Command2 = nullptr;  // "A&gregar"
+    QPushButton* Command4 = nullptr;  // "&Borrar"
+    QGroupBox* Frame2 = nullptr;      // "Foto:"
+    QPushButton* Command6 = nullptr;  // "Elegir..."
+    ImageBox* Image1 = nullptr;
+    QFrame* Line1 = nullptr;
+    QPushButton* Command5 = nullptr;  // "&Volver"
+
+    // The number in the dog table of the dog shown in the form, if any.
+    std::optional<int> selectedDog;
+    // The picture path an accept stores: a full path, "-" for none, or empty
+    // (no picture either) after a refused choice.
+    QString formPhoto = QStringLiteral("-");
+
+signals:
+    // "&Pedigree" was clicked for the dog of this name.
+    void pedigreeRequested(const QString& name);
+
+protected:
+    void closedByUser() override;
+
+private:
+    void buildControls();
+    void load();
+    void select();
+    void add();
+    void accept();
+    bool acceptChanged(const DogRecord& dog);
+    bool acceptNew(const DogRecord& dog);
+    void resetForm();
+    void deleteSelected();
+    void goBack();
+    void enableRule();
+    void normalizeBirthDate();
+    void choosePicture();
+    void showPreview();
+    void hidePreview();
+
+    // The dog as the form holds it, texts in upper case.
+    DogRecord recordOfForm() const;
+    QList<QWidget*> formControls() const;  // the labels, boxes and options of the dog
+    QList<QWidget*> textBoxes() const;     // the ten boxes of the Enable rule
+    bool refusedAsReadOnly();
+    bool reportFailure(const IoResult& result);
+    void fillList();
+    void clearListHighlight();
+
+    Principal& principal_;
+    DogTable& dogs_;
+    bool listByProgram_ = false;  // list changes made here do not run Select
+};
+
+}  // namespace velmora

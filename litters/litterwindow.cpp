@@ -1,0 +1,304 @@
+#include "litters/litterwindow.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "app/principal.h"
+#include "store/dates.h"
+#include "toolkit/fonts.h"
+
+namespace velmora {
+
+LitterWindow::LitterWindow(Principal& principal, const LitterLayout& layout, const QString& caption,
+                           int widthTwips, int heightTwips, const QString& pedigreeCaption)
+    : Form(principal.toolkit(), caption, widthTwips, heightTwips), principal_(principal), file_(layout) {
+    Frame1 = new QGroupBox(QStringLiteral("Datos de la cría:"), this);
+    Frame1->setFont(uiFont(Face::MsSansSerif, 9.75, false, true));
+    List1 = new QListWidget(Frame1);
+    List1->setFont(defaultFont());
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->setUniformItemSizes(true);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    List1->setObjectName(QStringLiteral("List1"));
+    const auto button = [this](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, Frame1);
+        b->setObjectName(QLatin1String(name));
+        b->setFont(defaultFont());
+        b->setAutoDefault(false);
+        return b;
+    };
+    Command3 = button("Command3", pedigreeCaption);
+    Command4 = button("Command4", QStringLiteral("&Aceptar"));
+    Command2 = button("Command2", QStringLiteral("A&gregar"));
+    Command6 = button("Command6", QStringLiteral("&Borrar"));
+    Command5 = button("Command5", QStringLiteral("&Volver"));
+    Line1 = new QFrame(Frame1);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setFrameShape(QFrame::HLine);
+    Line1->setFrameShadow(QFrame::Plain);
+}
+
+LitterWindow::~LitterWindow() {
+    // The controls outlive this part of the window while it is destroyed; a
+    // box losing the focus then must not reach the window's actions.
+    List1->viewport()->removeEventFilter(this);
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
+
+QLabel* LitterWindow::makeLabel(const char* name, const QString& caption) {
+    auto* label = new QLabel(caption, Frame1);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(defaultFont());
+    return label;
+}
+
+LineBox* LitterWindow::makeBox(const char* name, int maxLength) {
+    auto* box = new LineBox(toolkit(), Frame1);
+    box->setObjectName(QLatin1String(name));
+    box->setFont(defaultFont());
+    box->setMaxLength(maxLength);
+    return box;
+}
+
+void LitterWindow::placeAll(const QList<Placement>& placements) const {
+    for (const Placement& p : placements) place(p.control, p.left, p.top, p.width, p.height);
+}
+
+void LitterWindow::placeLine(int left, int right, int top) const {
+    const int x = toolkit().twipsToPixelsX(left);
+    Line1->setGeometry(x, toolkit().twipsToPixelsY(top), toolkit().twipsToPixelsX(right) - x + 1, 1);
+}
+
+void LitterWindow::describe(Description description) {
+    description_ = std::move(description);
+    boxes_ = description_.boxes;
+    labels_ = description_.labels;
+
+    for (LineBox* box : boxes_) connect(box, &QLineEdit::textChanged, this, &LitterWindow::applyEnableRule);
+    if (description_.dateBox)
+        connect(description_.dateBox, &LineBox::lostFocus, this, &LitterWindow::normalizeDateBox);
+
+    // The user's selection, by mouse or keys; selections the program makes do
+    // not count. A click on the row already selected selects it again.
+    connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
+        if (programmaticSelection_) return;
+        const QList<QListWidgetItem*> items = List1->selectedItems();
+        if (items.isEmpty()) return;
+        rowChangedByThisPress_ = true;
+        select(List1->row(items.front()));
+    });
+    connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (rowChangedByThisPress_) {
+            rowChangedByThisPress_ = false;
+            return;
+        }
+        select(List1->row(item));
+    });
+    List1->viewport()->installEventFilter(this);
+
+    connect(Command2, &QPushButton::clicked, this, &LitterWindow::add);
+    connect(Command3, &QPushButton::clicked, this, &LitterWindow::requestPedigree);
+    connect(Command4, &QPushButton::clicked, this, &LitterWindow::accept);
+    connect(Command5, &QPushButton::clicked, this, &LitterWindow::goBack);
+    connect(Command6, &QPushButton::clicked, this, &LitterWindow::remove);
+
+    QList<QWidget*> order(boxes_.begin(), boxes_.end());
+    order << Command3 << List1 << Command4 << Command2 << Command6 << Command5;
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+
+    setBoxesEnabled(false);
+    Command3->setEnabled(false);
+    Command4->setEnabled(false);
+    Command6->setEnabled(false);
+    load();
+}
+
+void LitterWindow::load() {
+    file_.load();
+    QStringList texts;
+    texts.reserve(file_.recordCount());
+    for (int r = 0; r < file_.recordCount(); ++r) texts << file_.listText(r);
+    programmaticSelection_ = true;
+    List1->clear();
+    List1->addItems(texts);
+    programmaticSelection_ = false;
+}
+
+void LitterWindow::showEvent(QShowEvent* event) {
+    Form::showEvent(event);
+    // A file that could not be read whole is reported once, over the shown window.
+    if (!loadReported_ && file_.isReadOnly()) {
+        loadReported_ = true;
+        QMetaObject::invokeMethod(this, &LitterWindow::reportLoadProblem, Qt::QueuedConnection);
+    }
+}
+
+void LitterWindow::reportLoadProblem() { showError(file_.loadResult()); }
+
+bool LitterWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == List1->viewport() && event->type() == QEvent::MouseButtonPress)
+        rowChangedByThisPress_ = false;
+    return Form::eventFilter(watched, event);
+}
+
+qsizetype LitterWindow::selectedLine() const { return selected_ ? file_.recordLine(*selected_) : 0; }
+
+void LitterWindow::setBoxesEnabled(bool enabled) {
+    for (LineBox* box : boxes_) box->setEnabled(enabled);
+    for (QLabel* label : labels_) label->setEnabled(enabled);
+}
+
+QStringList LitterWindow::typedTexts() const {
+    QStringList texts;
+    for (const LineBox* box : boxes_) texts << box->text();
+    return texts;
+}
+
+QStringList LitterWindow::fileValues(const QStringList& texts) const {
+    QStringList values(file_.layout().valueLines);
+    for (int i = 0; i < texts.size(); ++i) values[description_.fields[i]] = texts[i];
+    return values;
+}
+
+void LitterWindow::showError(const IoResult& result) {
+    toolkit().message(this, userMessage(result), MessageIcon::Error);
+}
+
+// The record of the row itself, so that two records listed under the same
+// text can each be reached. Whatever was typed before is dropped.
+void LitterWindow::select(int row) {
+    if (row < 0 || row >= file_.recordCount()) return;
+    programmaticSelection_ = true;
+    List1->setCurrentRow(row);
+    programmaticSelection_ = false;
+
+    Command2->setEnabled(false);
+    Command6->setEnabled(true);
+    Command3->setEnabled(true);
+    setBoxesEnabled(true);
+    boxes_.front()->setFocus();
+
+    selected_ = row;
+    const QStringList values = file_.values(row);
+    for (int i = 0; i < boxes_.size(); ++i) boxes_[i]->setText(values[description_.fields[i]]);
+    applyEnableRule();
+    loadedValues_ = typedTexts();
+}
+
+void LitterWindow::applyEnableRule() {
+    bool filled = true;
+    for (const LineBox* box : boxes_) filled = filled && !box->text().isEmpty();
+    Command4->setEnabled(filled);
+}
+
+void LitterWindow::normalizeDateBox() {
+    LineBox* box = description_.dateBox;
+    if (!box) return;
+    const QString normalized = normalizeDate(box->text());
+    if (normalized != box->text()) box->setText(normalized);
+}
+
+void LitterWindow::add() {
+    clearSelection();
+    for (LineBox* box : boxes_) box->clear();
+    setBoxesEnabled(true);
+    boxes_.front()->setFocus();
+    Command2->setEnabled(false);
+}
+
+void LitterWindow::accept() {
+    normalizeDateBox();  // as leaving the date box would, in case the focus never left it
+    const QStringList typed = typedTexts();
+    if (selected_ && typed == loadedValues_) {  // nothing changed: nothing to write
+        resetToIdle();
+        return;
+    }
+    const QStringList stored = file_.storedForm(fileValues(typed));
+    if (file_.isDuplicate(stored, selected_)) {
+        toolkit().message(this, description_.duplicateMessage, MessageIcon::Error);
+        description_.duplicateFocus->setFocus();
+        return;
+    }
+    const IoResult result = selected_ ? file_.change(*selected_, stored) : file_.append(stored);
+    if (!result.ok()) {  // the file and the list stay as they were; the boxes keep what was typed
+        showError(result);
+        return;
+    }
+    if (selected_)
+        List1->item(*selected_)->setText(file_.listText(*selected_));
+    else
+        List1->addItem(file_.listText(file_.recordCount() - 1));
+    resetToIdle();
+}
+
+void LitterWindow::remove() {
+    if (!selected_) return;
+    const int row = *selected_;
+    if (file_.isReadOnly()) {
+        showError(IoResult::failure(IoResult::ReadOnly, file_.layout().fileName));
+        return;
+    }
+    const QString question =
+        QStringLiteral("¿Esta seguro que desea borrar ") + List1->item(row)->text() + u'?';
+    if (toolkit().message(this, question, MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
+        return;
+    const IoResult result = file_.remove(row);
+    if (!result.ok()) {  // the record stays, in the file and in the window
+        showError(result);
+        return;
+    }
+    programmaticSelection_ = true;
+    delete List1->takeItem(row);
+    programmaticSelection_ = false;
+    clearSelection();
+    for (LineBox* box : boxes_) box->clear();
+    setBoxesEnabled(false);
+    Command3->setEnabled(false);
+    Command4->setEnabled(false);
+    Command6->setEnabled(false);
+    Command2->setEnabled(true);
+}
+
+void LitterWindow::clearSelection() {
+    programmaticSelection_ = true;
+    List1->clearSelection();
+    List1->setCurrentRow(-1);
+    programmaticSelection_ = false;
+    selected_.reset();
+    loadedValues_.clear();
+}
+
+void LitterWindow::resetToIdle() {
+    for (LineBox* box : boxes_) box->clear();
+    setBoxesEnabled(false);
+    clearSelection();
+    Command3->setEnabled(false);
+    Command4->setEnabled(false);
+    Command6->setEnabled(false);
+    Command2->setEnabled(true);
+    Command2->setFocus();
+}
+
+void LitterWindow::requestPedigree() {
+    if (!selected_) return;
+    emit pedigreeRequested(List1->item(*selected_)->text(), boxes_[0]->text(), boxes_[1]->text());
+}
+
+void LitterWindow::pedigreeClosed() {
+    setEnabled(true);
+    activateWindow();
+    if (Command4->isEnabled())
+        Command4->setFocus();
+    else
+        List1->setFocus();
+}
+
+void LitterWindow::goBack() { principal_.returnToMain(this); }
+
+void LitterWindow::closedByUser() { goBack(); }
+
+}  // namespace velmora

@@ -1,0 +1,111 @@
+#include "print/printer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QStandardPaths>
+
+#include "print/layout.h"
+#include "toolkit/fonts.h"
+#include "toolkit/toolkit.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+constexpr double kTwipsPerPoint = 20.0;
+
+// The printer's text font. The painter works in twips, so its size is given
+// in twips rather than in points of the printer's resolution.
+QFont printerFont(int points, bool bold, bool italic) {
+    QFont font = uiFont(Face::Arial, points, bold, italic);
+    font.setPixelSize(int(points * kTwipsPerPoint));
+    return font;
+}
+
+// A proposed PDF file named after the pedigree, in the user's documents.
+QString suggestedPdfPath(const QString& key) {
+    QString name = key.trimmed();
+    for (QChar& c : name)
+        if (QStringView(u"/\\:*?\"<>|").contains(c) || c.unicode() < 32) c = u'_';
+    name = name.isEmpty() ? QStringLiteral("Pedigree.pdf") : QStringLiteral("Pedigree - %1.pdf").arg(name);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    return QDir(folder).filePath(name);
+}
+
+}  // namespace
+
+QString printErrorMessage() { return QStringLiteral("Error al imprimir. Verifique la impresora"); }
+
+PageLayout pedigreePageFor(QPrinter& printer, const Toolkit& toolkit, const PedigreeEntry& cells,
+                           const QFont& windowFont) {
+    const QRectF printable = printer.pageLayout().paintRect(QPageLayout::Point);
+    const float W = float(printable.width() * kTwipsPerPoint);
+    const float H = float(printable.height() * kTwipsPerPoint);
+    const TextMeasure measure{
+        [&](const QString& text) { return toolkit.textWidthTwips(windowFont, text); },
+        [&](const QString& text) { return toolkit.textHeightTwips(windowFont, text); },
+    };
+    const double cellLineHeight = QFontMetricsF(printerFont(8, false, false), &printer).height();
+    return layoutPedigreePage(W, H, cells, measure, cellLineHeight);
+}
+
+bool drawPedigreePage(QPrinter& printer, const Toolkit& toolkit, const PedigreeEntry& cells,
+                      const QFont& windowFont) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+
+    // Twips, with the origin 450 right of and 100 below the printable area's corner.
+    painter.scale(printer.logicalDpiX() / kTwipsPerInch, printer.logicalDpiY() / kTwipsPerInch);
+    painter.translate(450, 100);
+    const PageLayout page = pedigreePageFor(printer, toolkit, cells, windowFont);
+
+    // Grid lines dark blue, one printer dot wide; texts in the default black.
+    const QPen gridPen(QColor(0, 0, 128), 0);
+    const QPen textPen(Qt::black);
+    double ascent = 0;
+    for (const PageOp& op : page.ops) {
+        if (const auto* line = std::get_if<PageLine>(&op)) {
+            painter.setPen(gridPen);
+            painter.drawLine(QLineF(line->x1, line->y1, line->x2, line->y2));
+        } else if (const auto* font = std::get_if<PageFont>(&op)) {
+            const QFont f = printerFont(font->points, font->bold, font->italic);
+            painter.setFont(f);
+            ascent = QFontMetricsF(f, &printer).ascent();
+        } else if (const auto* text = std::get_if<PageText>(&op)) {
+            // Placed by its top; the painter wants the baseline.
+            painter.setPen(textPen);
+            painter.drawText(QPointF(text->x, text->y + ascent), text->text);
+        }
+    }
+    const bool ended = painter.end();
+    return ended && printer.printerState() != QPrinter::Error;
+}
+
+PrintOutcome printPedigree(Toolkit& toolkit, QWidget* parent, const PedigreeEntry& cells,
+                           const QFont& windowFont) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!toolkit.hasPrinters()) {
+        const std::optional<QString> file =
+            toolkit.chooseSaveFile(parent, QStringLiteral("Imprimir el pedigree en un archivo PDF"),
+                                   QStringLiteral("Documentos PDF (*.pdf)"), suggestedPdfPath(cells.key));
+        if (!file) return PrintOutcome::Cancelled;
+        QString path = *file;
+        if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+    }
+    if (!toolkit.choosePrinter(parent, printer)) return PrintOutcome::Cancelled;
+    if (!drawPedigreePage(printer, toolkit, cells, windowFont)) {
+        toolkit.message(parent, printErrorMessage(), MessageIcon::Error);
+        return PrintOutcome::Failed;
+    }
+    return PrintOutcome::Printed;
+}
+
+}  // namespace velmora

@@ -1,0 +1,39 @@
+#pragma once
+// The printed pedigree: asks for a printer (or, on a computer without one, for
+// a PDF file) and prints the 30 cells of a pedigree on one page.
+#include <QFont>
+#include <QString>
+
+#include "print/layout.h"
+#include "store/pedigreeentry.h"
+
+class QWidget;
+class QPrinter;
+
+namespace velmora {
+
+class Toolkit;
+
+enum class PrintOutcome { Printed, Cancelled, Failed };
+
+// The message shown when printing fails.
+QString printErrorMessage();
+
+// Prints the cells as they stand. windowFont is the pedigree window's font:
+// headings are centred and cell texts broken and fitted by measures in it.
+// Without an installed printer the user first picks a PDF file. Then the print
+// set-up dialog (printer, paper, orientation); cancelling either dialog prints
+// nothing and shows nothing. A failure shows the error message.
+PrintOutcome printPedigree(Toolkit& toolkit, QWidget* parent, const PedigreeEntry& cells,
+                           const QFont& windowFont);
+
+// The page as it is drawn on the printer: laid out on its printable area,
+// measured in the window's font, lines spaced by the printer's cell font.
+PageLayout pedigreePageFor(QPrinter& printer, const Toolkit& toolkit, const PedigreeEntry& cells,
+                           const QFont& windowFont);
+
+// Draws the page on a printer already set up; false when the printer fails.
+bool drawPedigreePage(QPrinter& printer, const Toolkit& toolkit, const PedigreeEntry& cells,
+                      const QFont& windowFont);
+
+}  // namespace velmora

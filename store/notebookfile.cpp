@@ -1,0 +1,39 @@
+#include "store/notebookfile.h"
+
+#include "store/recordfile.h"
+
+namespace velmora {
+
+QString notebookFileName() { return QStringLiteral("Expo.dat"); }
+
+QString notebookTextOf(const QString& fileContent) {
+    if (fileContent.endsWith(kCrLf)) return fileContent.chopped(kCrLf.size());
+    return fileContent;
+}
+
+QString notebookFileContentOf(const QString& text) { return text + kCrLf.toString(); }
+
+IoResult readNotebook(QString* text) {
+    const QString name = notebookFileName();
+    QString content;
+    const IoResult result = runOpenOrCreate(name, [&] {
+        content.clear();
+        return readDataFile(name, &content);
+    });
+    if (result.ok()) *text = notebookTextOf(content);
+    return result;
+}
+
+IoResult saveNotebook(const QString& text) {
+    const QString name = notebookFileName();
+    const QString content = notebookFileContentOf(text);
+    const IoResult result = runOpenOrCreate(name, [&] { return rewriteDataFile(name, content); });
+    if (result.ok() || result.code == IoResult::Unstorable) return result;
+    // A data folder that cannot be written (a read-only medium) must not keep
+    // the user in a notebook they only read: what they see is already stored.
+    QString stored;
+    if (readDataFile(name, &stored).ok() && stored == content) return IoResult::success();
+    return result;
+}
+
+}  // namespace velmora

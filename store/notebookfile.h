@@ -1,0 +1,28 @@
+#pragma once
+// The shows notebook file "Expo.dat": one free text, stored as typed (line
+// breaks CR LF, Windows-1252) followed by one CR LF that saving adds. No
+// marker, no count. A file of 0 bytes is an empty notebook.
+#include <QString>
+
+#include "store/datafile.h"
+
+namespace velmora {
+
+QString notebookFileName();  // "Expo.dat"
+
+// The notebook's text held by the file's content: the one CR LF that saving
+// added is dropped, nothing else.
+QString notebookTextOf(const QString& fileContent);
+// What saving writes for a text: the text unchanged, then CR LF.
+QString notebookFileContentOf(const QString& text);
+
+// Reads the notebook under the open-or-create rule: a missing file (or data
+// folder) is created and the notebook is empty.
+IoResult readNotebook(QString* text);
+
+// Replaces the file atomically with the text and its CR LF; a data folder
+// removed meanwhile is created again. When the write fails but the file
+// already holds exactly that content, nothing is lost and the save counts as done.
+IoResult saveNotebook(const QString& text);
+
+}  // namespace velmora

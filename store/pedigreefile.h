@@ -1,0 +1,113 @@
+#pragma once
+// "Pedigree.dat": one entry per saved pedigree, each a marker "~~", the key and
+// the 30 cells as counted text blocks in the order padre(0), madre(0),
+// padre(1), madre(1), ... padre(14), madre(14).
+//
+// The pedigree window keeps a copy of the file while it is open: the image
+// (every line of the file as one item, except that a counted block is two
+// items, its count as bare digits and its whole text) and the keys of the
+// entries. A replace changes the entry's items in the image and rewrites the
+// file from it, so lines outside entries and every other entry are kept.
+//
+// A read that meets damage (a block cut short, a count that is not a number or
+// runs past the end, a block whose text does not end where its count says)
+// keeps the entries before it and says so; saving over such a read is refused,
+// so the entries after the damage are never dropped.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "store/datafile.h"
+#include "store/pedigreeentry.h"
+
+namespace velmora {
+
+inline const QString kPedigreeFile = QStringLiteral("Pedigree.dat");
+// Items of one entry in the image: marker, key, and a count and a text per cell.
+inline constexpr int kItemsPerEntry = 2 + 4 * kCellsPerSide;
+
+using PedigreeImage = QStringList;
+
+// The window's copy of the file, as a read leaves it.
+struct PedigreeRead {
+    PedigreeImage image;
+    QStringList entryNames;         // the keys of all entries read, in file order
+    QList<qsizetype> keyPositions;  // where each key of entryNames stands in the image
+    // The cells of the wanted entry (the last one read under the wanted key).
+    std::optional<PedigreeEntry> wanted;
+    // Ok; Damaged when the read stopped at damage; otherwise why the file could not be read.
+    IoResult result;
+    int damageLine = 0;  // 1-based line of the file where the damage was met
+    // What the file's last line lacks of its line break ("", "\n" or "\r\n"),
+    // written before an appended entry so that its marker starts a line.
+    QString missingLineEnd;
+
+    bool damaged() const { return result.code == IoResult::Damaged; }
+    // Whether entries may be saved over this copy: only after a whole, clean read.
+    bool saveAllowed() const { return result.ok(); }
+    // What the user is told when the copy cannot be saved over; empty when it can.
+    QString problem() const;
+};
+
+// Builds the copy from the text of the file. With markers checked, a line other
+// than "~~" where an entry may begin is an item of its own; unchecked, that line
+// is taken as the entry's marker whatever it holds.
+PedigreeRead parsePedigreeText(const QString& text, const QString& wantedKey, bool checkMarkers);
+
+// Reads the file (creating the folder and the file when missing) and builds the copy.
+PedigreeRead readPedigreeFile(const QString& wantedKey, bool checkMarkers);
+
+// Every empty cell becomes "-", as stored cells are never empty.
+void applyEmptyCellRule(PedigreeEntry& cells);
+
+// Stores the entry under entry.key: replaced in place when the copy's names hold
+// the key, appended otherwise. The empty-cell rule is applied to the caller's
+// cells. Refused without touching the file when the copy is not whole. On
+// success the copy matches the file again.
+IoResult savePedigreeEntry(PedigreeRead& copy, PedigreeEntry& entry);
+
+// Replaces every entry of the copy stored under entry.key and rewrites the whole
+// file from the image (every item followed by CR LF, counts as bare digits).
+// Refused without touching the file when the copy is not whole; when the
+// rewrite fails the file and the copy stay as they were.
+IoResult replacePedigreeEntry(PedigreeRead& copy, PedigreeEntry& entry);
+
+// Adds the entry at the end of the file (counts written as blank, digits, blank).
+// Refused without touching the file when the copy is not whole.
+IoResult appendPedigreeEntry(PedigreeRead& copy, PedigreeEntry& entry);
+
+// The text of one entry as an append writes it.
+QString pedigreeEntryText(const PedigreeEntry& entry);
+
+// The scan that assembles a litter's pedigree from its parents' entries: every
+// line is an item; after a "~~" line the next line is a key; under the sire's
+// key (or else the dam's) the entry's first 14 blocks are read and moved one
+// generation on, into the litter's padre (or madre) cells 1 to 14. The
+// parents' fourth generation is never used. Keys are compared exactly.
+struct LitterScan {
+    PedigreeImage image;
+    QStringList entryNames;
+    PedigreeEntry cells;  // start cells with what the parents' entries supply laid over them
+    bool damaged = false;
+    int damageLine = 0;
+};
+LitterScan scanForLitter(const QString& fileText, const QString& sire, const QString& dam,
+                         const PedigreeEntry& start = {});
+
+// The cell of the litter that cell k of a parent's side goes to (k from 0 to
+// 6); fromSireSide tells whether it is the parent's padre or madre cell.
+int litterCellFor(bool fromSireSide, int k);
+
+// Opening a litter's pedigree: the entry stored under listText when it has its
+// first cell; otherwise the pedigree assembled from the sire's and the dam's
+// entries, with the two names in upper case as the first generation. The copy
+// returned is the strict read of the file, which a later save uses.
+struct LitterPedigree {
+    PedigreeRead read;
+    PedigreeEntry cells;
+    bool assembled = false;
+};
+LitterPedigree readLitterPedigree(const QString& listText, const QString& sire, const QString& dam);
+
+}  // namespace velmora
