@@ -41,15 +41,24 @@ const LitterLayout& bornLitterLayout() {
 }
 
 IoResult LitterFile::load() {
-    lines_.clear();
-    records_.clear();
-    endsWithLineEnd_ = true;
     const QString& name = layout_.fileName;
     QString text;
-    loadResult_ = runOpenOrCreate(name, [&] { return readDataFile(name, &text); });
-    if (!loadResult_.ok()) return loadResult_;
+    const IoResult read = runOpenOrCreate(name, [&] { return readDataFile(name, &text); });
+    if (!read.ok()) {
+        lines_.clear();
+        records_.clear();
+        endsWithLineEnd_ = true;
+        loadResult_ = read;
+        return loadResult_;
+    }
+    return loadFromText(text);
+}
 
-    RecordReader reader(std::move(text));
+IoResult LitterFile::loadFromText(const QString& text) {
+    lines_.clear();
+    records_.clear();
+    loadResult_ = IoResult::success();
+    RecordReader reader(text);
     endsWithLineEnd_ = reader.text().isEmpty() || reader.text().endsWith(kCrLf);
     while (!reader.atEnd()) {
         QString line = reader.readValue();
@@ -64,7 +73,7 @@ IoResult LitterFile::load() {
             lines_.append(i == layout_.normalizedDate ? normalizeDate(value) : std::move(value));
         }
         if (reader.damaged()) {  // the file ends inside this record
-            loadResult_ = IoResult::failure(IoResult::Damaged, name);
+            loadResult_ = IoResult::failure(IoResult::Damaged, layout_.fileName);
             return loadResult_;
         }
         records_.push_back(first);

@@ -58,6 +58,8 @@ public:
     // that ends inside a record, or that cannot be read, keeps the whole
     // records read and makes the file read-only, so no rewrite loses the rest.
     IoResult load();
+    // The same from the decoded text of the file, without touching the disk.
+    IoResult loadFromText(const QString& text);
     IoResult loadResult() const { return loadResult_; }
     bool isReadOnly() const { return !loadResult_.ok(); }
 

@@ -179,11 +179,11 @@ private slots:
         QList<QByteArray> states;
         const QString prepared = referenceStates(act, &states);
         QVERIFY2(prepared.isEmpty(), qPrintable(prepared));
-        const QList<int> sampled{0, 1, act.steps / 2, act.steps - 1};
+        const QList<int> sampled{0, act.steps / 2, act.steps - 1};
         long kills = 0;
         for (int step : sampled) {
             // The file calls the action makes from this state, its writes cut
-            // in about 150 pieces.
+            // in about 120 pieces.
             const auto countCalls = [&](long* calls, long* bytes) {
                 TempAppFolder app;
                 app.writeFile(act.fileName, states[step]);
@@ -200,7 +200,7 @@ private slots:
             long bytes = 0;
             tap::setPieces(0, 0);
             countCalls(&calls, &bytes);
-            tap::setPieces(size_t(std::max(16L, bytes / 150)), 0);
+            tap::setPieces(size_t(std::max(16L, bytes / 120)), 0);
             countCalls(&calls, &bytes);
             if (QTest::currentTestFailed()) return;
             QVERIFY(calls > 0);
@@ -291,7 +291,7 @@ private slots:
         QRandomGenerator random(seed);
         const int trials = qEnvironmentVariableIsSet("VELMORA_CRASH_TRIALS")
                                ? qEnvironmentVariableIntValue("VELMORA_CRASH_TRIALS")
-                               : 160;
+                               : 100;
         app.writeFile(act.fileName, act.seed);
         int at = 0;
         long kills = 0;

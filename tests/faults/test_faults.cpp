@@ -106,7 +106,9 @@ QList<FaultKind> writeFaults() {
     // The new file must reach the disk before it replaces the old one.
     FaultKind noSync = libc("every sync EIO", "posix/io/sync/*", EIO);
     noSync.everyCall = true;
-    FaultKind brokenWrite = libc("short writes then write ENOSPC", "posix/io/rw/write", ENOSPC);
+    // The program writes the rest again after a short write; a disk that is
+    // full for good fails that too.
+    FaultKind brokenWrite = libc("short writes then write ENOSPC", "posix/io/rw/write", ENOSPC, Expect::Either);
     brokenWrite.shortened = "posix/io/rw/write/reduce";
     return {
         libc("open EACCES", "posix/io/oc/open", EACCES),

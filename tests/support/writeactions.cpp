@@ -1,7 +1,10 @@
 #include "tests/support/writeactions.h"
 
+#include "litters/litterfile.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
+#include "store/notebookfile.h"
+#include "store/pedigreefile.h"
 #include "store/recordfile.h"
 
 namespace velmora::testing {
@@ -72,6 +75,172 @@ ReadOutcome readDogs(const QString& text) {
     return {result.ok(), table.readOnlyMessage(), dogRecords(table)};
 }
 
+// ---- pedigrees ----------------------------------------------------------
+
+// Cells of every size: empty ones (stored as "-"), names with accents, and
+// texts of several lines, growing with n.
+PedigreeEntry samplePedigree(const QString& key, int n) {
+    PedigreeEntry entry;
+    entry.key = key;
+    for (int k = 0; k < kCellsPerSide; ++k) {
+        const auto cell = [&](const QString& side) -> QString {
+            if ((n + k) % 7 == 3) return QString();
+            QString text = QStringLiteral("%1 %2 DE %3, CAMPEÓN Nº %4").arg(side).arg(k).arg(key).arg(n);
+            for (int line = 0; line < (n + k) % 4; ++line) text += QStringLiteral("\r\nLÍNEA %1 ÑANDÚ €").arg(line);
+            return text;
+        };
+        entry.padre[size_t(k)] = cell(QStringLiteral("PADRE"));
+        entry.madre[size_t(k)] = cell(QStringLiteral("MADRE"));
+    }
+    return entry;
+}
+
+QByteArray pedigreeSeed(int count) {
+    QString text = QStringLiteral("linea suelta antes de la primera entrada\r\n");
+    for (int n = 0; n < count; ++n) {
+        PedigreeEntry entry = samplePedigree(QStringLiteral("PERRO %1").arg(n), n);
+        applyEmptyCellRule(entry);
+        text += pedigreeEntryText(entry);
+        if (n == 2) text += QStringLiteral("\r\notra linea suelta\r\n");
+    }
+    // A key stored twice: a replace changes both entries.
+    PedigreeEntry twice = samplePedigree(QStringLiteral("PERRO 1"), 99);
+    applyEmptyCellRule(twice);
+    text += pedigreeEntryText(twice);
+    return *encodeText(text);
+}
+
+class PedigreeSession : public WriteSession {
+public:
+    using Entry = std::function<PedigreeEntry(int)>;
+    explicit PedigreeSession(Entry entry) : entry_(std::move(entry)) {}
+    IoResult open() override {
+        copy_ = readPedigreeFile(QString(), true);
+        return copy_.result;
+    }
+    IoResult step(int index) override {
+        PedigreeEntry entry = entry_(index);
+        return savePedigreeEntry(copy_, entry);
+    }
+    QStringList memory() const override { return copy_.image; }
+
+private:
+    PedigreeRead copy_;
+    Entry entry_;
+};
+
+ReadOutcome pedigreeOutcome(const PedigreeRead& read) {
+    return {read.result.ok(), read.result.ok() ? QString() : read.problem(), read.image};
+}
+
+// The file as a rewrite writes it from the image: every item, then CR LF.
+QString pedigreeFromImage(const QStringList& image) {
+    QString text;
+    for (const QString& item : image) text += item + kCrLf.toString();
+    return text;
+}
+
+// ---- litters ------------------------------------------------------------
+
+QStringList plannedValues(int n, const QString& tag) {
+    return {QStringLiteral("PADRE %1").arg(n % 5), QStringLiteral("MADRE %1 ÑANDÚ").arg(n % 3),
+            QStringLiteral("%1 %2: CRUCE PARA MEJORAR LA LÍNEA, \"PRUEBA\" ~~").arg(tag).arg(n)};
+}
+
+QStringList bornValues(int n, const QString& tag) {
+    return {QString(QChar(u'A' + n % 26)),
+            QStringLiteral("%1 %2: CAMADA DE PRIMAVERA, Nº %2").arg(tag).arg(n),
+            QStringLiteral("PADRE %1").arg(n % 5),
+            QStringLiteral("MADRE %1").arg(n % 3),
+            QStringLiteral("%1/%2/8%3").arg(1 + n % 28, 2, 10, QChar(u'0')).arg(1 + n % 12, 2, 10, QChar(u'0')).arg(n % 10),
+            QString::number(n % 9),
+            QString::number((n * 7) % 11)};
+}
+
+using LitterValues = QStringList (*)(int, const QString&);
+
+QByteArray litterSeed(const LitterLayout& layout, LitterValues values, int count) {
+    LitterFile file(layout);
+    QString text = QStringLiteral("linea suelta\r\n");
+    for (int n = 0; n < count; ++n) {
+        text += kMarker.toString() + kCrLf.toString();
+        for (const QString& v : file.storedForm(values(n, QStringLiteral("SEMILLA")))) text += v + kCrLf.toString();
+        if (n % 4 == 1) text += QStringLiteral("entre registros\r\n");
+    }
+    return *encodeText(text);
+}
+
+class LitterSession : public WriteSession {
+public:
+    using Act = std::function<IoResult(LitterFile&, int)>;
+    LitterSession(const LitterLayout& layout, Act act) : file_(layout), act_(std::move(act)) {}
+    IoResult open() override { return file_.load(); }
+    IoResult step(int index) override { return act_(file_, index); }
+    QStringList memory() const override { return file_.lines(); }
+
+private:
+    LitterFile file_;
+    Act act_;
+};
+
+ReadOutcome readLitters(const LitterLayout& layout, const QString& text) {
+    LitterFile file(layout);
+    const IoResult result = file.loadFromText(text);
+    return {result.ok(), result.ok() ? QString() : userMessage(result), file.lines()};
+}
+
+void addLitterActions(QList<WriteAction>& actions, const QString& kind, const QString& reader,
+                      const LitterLayout& layout, LitterValues values) {
+    actions << WriteAction{kind + QStringLiteral("-append"), layout.fileName, reader, litterSeed(layout, values, 6), 40,
+                           [&layout, values] {
+                               return std::make_unique<LitterSession>(layout, [values](LitterFile& file, int i) {
+                                   return file.append(file.storedForm(values(100 + i, QStringLiteral("NUEVA"))));
+                               });
+                           }};
+    actions << WriteAction{
+        kind + QStringLiteral("-rewrite"), layout.fileName, reader, litterSeed(layout, values, 24), 30,
+        [&layout, values] {
+            return std::make_unique<LitterSession>(layout, [values](LitterFile& file, int i) {
+                const int count = std::max(1, file.recordCount());  // a file that failed to load refuses anyway
+                if (i % 3 == 2) return file.remove((i * 5) % count);
+                return file.change((i * 7) % count, file.storedForm(values(200 + i, QStringLiteral("CAMBIADA"))));
+            });
+        }};
+}
+
+// ---- shows notebook -------------------------------------------------------
+
+QString notebookText(int n) {
+    QString text = QStringLiteral("EXPOSICIÓN %1 EN SEVILLA: EXCELENTE, 1º EN SU CLASE. €%1").arg(n);
+    for (int line = 0; line < (n * 5) % 23; ++line)
+        text += QStringLiteral("\r\nNota %1 de la exposición %2, jueza María Núñez").arg(line).arg(n);
+    if (n % 4 == 0) text += kCrLf;  // a text that ends in a line break of its own
+    if (n == 5) text.clear();  // once: an empty notebook
+    return text;
+}
+
+// The notebook window opens only when its text was read, so nothing is saved
+// over a notebook that could not be read.
+class NotebookSession : public WriteSession {
+public:
+    IoResult open() override {
+        opened_ = readNotebook(&text_);
+        return opened_;
+    }
+    IoResult step(int index) override {
+        if (!opened_.ok()) return opened_;
+        const QString text = notebookText(index + 1);
+        const IoResult result = saveNotebook(text);
+        if (result.ok()) text_ = text;
+        return result;
+    }
+    QStringList memory() const override { return {text_}; }
+
+private:
+    IoResult opened_;
+    QString text_;
+};
+
 QList<WriteAction> buildActions() {
     QList<WriteAction> actions;
     actions << WriteAction{
@@ -90,6 +259,25 @@ QList<WriteAction> buildActions() {
                                         sampleDog(QStringLiteral("CAMBIADO %1").arg(i), 200 + i));
             });
         }};
+    actions << WriteAction{QStringLiteral("pedigree-append"), kPedigreeFile, QStringLiteral("pedigree"),
+                           pedigreeSeed(8), 40, [] {
+                               return std::make_unique<PedigreeSession>([](int i) {
+                                   return samplePedigree(QStringLiteral("NUEVO %1 ÑANDÚ").arg(i), 100 + i);
+                               });
+                           }};
+    actions << WriteAction{QStringLiteral("pedigree-replace"), kPedigreeFile, QStringLiteral("pedigree"),
+                           pedigreeSeed(8), 40, [] {
+                               return std::make_unique<PedigreeSession>([](int i) {
+                                   return samplePedigree(QStringLiteral("PERRO %1").arg((i * 3) % 8), 200 + i);
+                               });
+                           }};
+    addLitterActions(actions, QStringLiteral("planned"), QStringLiteral("planned-litters"), plannedLitterLayout(),
+                     plannedValues);
+    addLitterActions(actions, QStringLiteral("born"), QStringLiteral("born-litters"), bornLitterLayout(),
+                     bornValues);
+    actions << WriteAction{QStringLiteral("notebook-save"), notebookFileName(), QStringLiteral("notebook"),
+                           *encodeText(notebookFileContentOf(notebookText(0))), 40,
+                           [] { return std::make_unique<NotebookSession>(); }};
     return actions;
 }
 
@@ -97,6 +285,35 @@ QList<FileReader> buildReaders() {
     QList<FileReader> readers;
     readers << FileReader{QStringLiteral("dogs"), kDogsFile, readDogs,
                           [](const QStringList& records) { return records.join(QString()); }};
+    readers << FileReader{QStringLiteral("pedigree"), kPedigreeFile,
+                          [](const QString& text) { return pedigreeOutcome(parsePedigreeText(text, QStringLiteral("REX"), true)); },
+                          pedigreeFromImage};
+    // The reading that takes any line where an entry may begin for its marker.
+    readers << FileReader{QStringLiteral("pedigree-unchecked"), kPedigreeFile,
+                          [](const QString& text) { return pedigreeOutcome(parsePedigreeText(text, QStringLiteral("REX"), false)); },
+                          {}};
+    // The scan that assembles a litter's pedigree from its parents' entries.
+    readers << FileReader{QStringLiteral("pedigree-scan"), kPedigreeFile,
+                          [](const QString& text) {
+                              const LitterScan scan = scanForLitter(text, QStringLiteral("REX"), QStringLiteral("LAIKA"));
+                              QStringList records = scan.image;
+                              for (const QString& cell : scan.cells.padre) records << cell;
+                              for (const QString& cell : scan.cells.madre) records << cell;
+                              return ReadOutcome{!scan.damaged, scan.damaged ? QStringLiteral("damaged") : QString(), records};
+                          },
+                          {}};
+    const auto lines = [](const QStringList& records) {
+        QString text;
+        for (const QString& line : records) text += line + kCrLf.toString();
+        return text;
+    };
+    readers << FileReader{QStringLiteral("planned-litters"), plannedLitterLayout().fileName,
+                          [](const QString& text) { return readLitters(plannedLitterLayout(), text); }, lines};
+    readers << FileReader{QStringLiteral("born-litters"), bornLitterLayout().fileName,
+                          [](const QString& text) { return readLitters(bornLitterLayout(), text); }, lines};
+    readers << FileReader{QStringLiteral("notebook"), notebookFileName(),
+                          [](const QString& text) { return ReadOutcome{true, QString(), {notebookTextOf(text)}}; },
+                          [](const QStringList& records) { return notebookFileContentOf(records.value(0)); }};
     return readers;
 }
 
