@@ -85,15 +85,22 @@ private slots:
         QCOMPARE(app.dataFiles(), QStringList{kFile});
     }
 
+    // An append writes a whole new copy too, which replaces the file only when
+    // it is complete: a failure at any point leaves the old bytes and no copy.
     void failedRewriteKeepsTheOldFile_data() {
+        QTest::addColumn<bool>("append");
         QTest::addColumn<int>("op");
         QTest::addColumn<qint64>("writeLimit");
-        QTest::newRow("open fails") << int(Op::OpenWrite) << qint64(-1);
-        QTest::newRow("disk full halfway") << int(Op::Write) << qint64(3);
-        QTest::newRow("nothing written") << int(Op::Write) << qint64(0);
-        QTest::newRow("rename fails") << int(Op::Commit) << qint64(-1);
+        QTest::newRow("open fails") << false << int(Op::OpenWrite) << qint64(-1);
+        QTest::newRow("disk full halfway") << false << int(Op::Write) << qint64(3);
+        QTest::newRow("nothing written") << false << int(Op::Write) << qint64(0);
+        QTest::newRow("rename fails") << false << int(Op::Commit) << qint64(-1);
+        QTest::newRow("append, open fails") << true << int(Op::OpenAppend) << qint64(-1);
+        QTest::newRow("append, disk full halfway") << true << int(Op::Write) << qint64(12);
+        QTest::newRow("append, rename fails") << true << int(Op::Commit) << qint64(-1);
     }
     void failedRewriteKeepsTheOldFile() {
+        QFETCH(bool, append);
         QFETCH(int, op);
         QFETCH(qint64, writeLimit);
         TempAppFolder app;
@@ -102,7 +109,8 @@ private slots:
         faults.failing = {Op(op)};
         faults.writeLimit = writeLimit;
         ScopedFaultInjector scope(&faults);
-        const IoResult result = rewriteDataFile(kFile, QStringLiteral("~~\r\nNEW NEW NEW\r\n"));
+        const QString text = QStringLiteral("~~\r\nNEW NEW NEW\r\n");
+        const IoResult result = append ? appendDataFile(kFile, text) : rewriteDataFile(kFile, text);
         QCOMPARE(result.code, IoResult::WriteFailed);
         QCOMPARE(app.readFile(kFile), QByteArray("~~\r\nOLD\r\n"));
         QCOMPARE(app.dataFiles(), QStringList{kFile});  // no temporary file left behind
@@ -132,29 +140,6 @@ private slots:
         const IoResult result = appendDataFile(kFile, QStringLiteral("~~\r\nNUEVO\r\n"));
         QCOMPARE(result.code, IoResult::WriteFailed);
         QCOMPARE(app.readFile(kFile), QByteArray("~~\r\nOLD\r\n"));
-    }
-
-    // An append writes a whole new copy that replaces the file only when it is
-    // complete: a failure at any point leaves the old bytes and no copy.
-    void failedAppendKeepsTheOldFile_data() {
-        QTest::addColumn<int>("op");
-        QTest::addColumn<qint64>("writeLimit");
-        QTest::newRow("open fails") << int(Op::OpenAppend) << qint64(-1);
-        QTest::newRow("disk full halfway") << int(Op::Write) << qint64(12);
-        QTest::newRow("rename fails") << int(Op::Commit) << qint64(-1);
-    }
-    void failedAppendKeepsTheOldFile() {
-        QFETCH(int, op);
-        QFETCH(qint64, writeLimit);
-        TempAppFolder app;
-        app.writeFile(kFile, "~~\r\nOLD\r\n");
-        ScriptedFaults faults;
-        faults.failing = {Op(op)};
-        faults.writeLimit = writeLimit;
-        ScopedFaultInjector scope(&faults);
-        QCOMPARE(appendDataFile(kFile, QStringLiteral("~~\r\nNUEVO\r\n")).code, IoResult::WriteFailed);
-        QCOMPARE(app.readFile(kFile), QByteArray("~~\r\nOLD\r\n"));
-        QCOMPARE(app.dataFiles(), QStringList{kFile});
     }
 
     void appendKeepsAFileWithoutFinalLineEnd() {

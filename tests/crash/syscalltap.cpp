@@ -39,6 +39,13 @@ void pauseAfterPiece() {
     kernel(SYS_nanosleep, long(&t), 0);
 }
 
+// open() and open64(): the mode follows the flags only when a file may be made.
+int openFile(const char* path, int flags, va_list args) {
+    const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
+    call();
+    return int(kernel(SYS_openat, AT_FDCWD, long(path), flags, mode));
+}
+
 }  // namespace
 
 namespace velmora::testing::tap {
@@ -95,27 +102,19 @@ ssize_t write(int fd, const void* buffer, size_t count) {
 }
 
 int open(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-    }
-    call();
-    return int(kernel(SYS_openat, AT_FDCWD, long(path), flags, mode));
+    va_list args;
+    va_start(args, flags);
+    const int fd = openFile(path, flags, args);
+    va_end(args);
+    return fd;
 }
 
 int open64(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-    }
-    call();
-    return int(kernel(SYS_openat, AT_FDCWD, long(path), flags | O_LARGEFILE, mode));
+    va_list args;
+    va_start(args, flags);
+    const int fd = openFile(path, flags | O_LARGEFILE, args);
+    va_end(args);
+    return fd;
 }
 
 int close(int fd) {
