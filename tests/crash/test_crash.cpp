@@ -183,7 +183,7 @@ private slots:
         long kills = 0;
         for (int step : sampled) {
             // The file calls the action makes from this state, its writes cut
-            // in about 120 pieces.
+            // in about 120 pieces (VELMORA_CRASH_PIECES).
             const auto countCalls = [&](long* calls, long* bytes) {
                 TempAppFolder app;
                 app.writeFile(act.fileName, states[step]);
@@ -200,7 +200,10 @@ private slots:
             long bytes = 0;
             tap::setPieces(0, 0);
             countCalls(&calls, &bytes);
-            tap::setPieces(size_t(std::max(16L, bytes / 120)), 0);
+            const long pieces = qEnvironmentVariableIsSet("VELMORA_CRASH_PIECES")
+                                    ? std::max(1, qEnvironmentVariableIntValue("VELMORA_CRASH_PIECES"))
+                                    : 120;
+            tap::setPieces(size_t(std::max(16L, bytes / pieces)), 0);
             countCalls(&calls, &bytes);
             if (QTest::currentTestFailed()) return;
             QVERIFY(calls > 0);
