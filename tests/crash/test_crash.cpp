@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 #include <QThread>
 #include <csignal>
@@ -100,7 +101,7 @@ struct Totals {
     long changesChecked = 0;  // actions reported done whose result was found in the file
     long lost = 0;            // reported done, not in the file (must stay 0)
     long halfThere = 0;       // neither the old nor the new file (must stay 0)
-    long staleFiles = 0;      // files a kill left beside the data file
+    QSet<QString> staleFiles;  // files a kill left beside the data file
 };
 Totals g_totals;
 
@@ -136,9 +137,8 @@ class TestCrash : public QObject {
         }
         g_totals.changesChecked += done;
 
-        QStringList others = app.dataFiles();
-        others.removeAll(action.fileName);
-        g_totals.staleFiles += others.size();
+        for (const QString& file : app.dataFiles())
+            if (file != action.fileName) g_totals.staleFiles.insert(app.dataFile(file));
 
         auto session = action.makeSession();
         const IoResult opened = session->open();
@@ -338,7 +338,7 @@ private slots:
         qInfo("crash summary: %ld kill points (%ld at file calls, %ld at random moments), %ld reported changes "
               "checked, %ld lost, %ld half there, %ld files left beside the data files",
               g_totals.killsAtCalls + g_totals.killsAtRandom, g_totals.killsAtCalls, g_totals.killsAtRandom,
-              g_totals.changesChecked, g_totals.lost, g_totals.halfThere, g_totals.staleFiles);
+              g_totals.changesChecked, g_totals.lost, g_totals.halfThere, long(g_totals.staleFiles.size()));
         QCOMPARE(g_totals.lost, 0L);
         QCOMPARE(g_totals.halfThere, 0L);
     }
