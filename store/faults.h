@@ -8,7 +8,7 @@ namespace velmora {
 class FaultInjector {
 public:
     virtual ~FaultInjector() = default;
-    enum class Op { OpenRead, OpenWrite, OpenAppend, Write, Commit, Resize, CreateFolder };
+    enum class Op { OpenRead, OpenWrite, OpenAppend, Write, Commit, CreateFolder };
     // Whether the operation on the file (its name, e.g. "Perros.dat") fails.
     virtual bool fails(Op op, const QString& fileName) = 0;
     // For Op::Write: how many of the requested bytes are written before the
