@@ -105,6 +105,9 @@ PedigreeOpener* Principal::shownPedigreeOpener() const {
 
 void Principal::closeEvent(QCloseEvent* event) {
     event->ignore();
+    // While a window opened from the menus is shown the main window takes no
+    // input, its close box included: only the ready main window ends the program.
+    if (open_) return;
     endProgram();
 }
 

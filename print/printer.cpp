@@ -7,8 +7,10 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "print/layout.h"
+#include "print/printjob.h"
 #include "toolkit/fonts.h"
 #include "toolkit/toolkit.h"
 
@@ -36,6 +38,36 @@ QString suggestedPdfPath(const QString& key) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
     return QDir(folder).filePath(name);
+}
+
+// Asks for the PDF file the page goes to; false when cancelled.
+bool choosePdfFile(Toolkit& toolkit, QWidget* parent, QPrinter& printer, const QString& key) {
+    const std::optional<QString> file =
+        toolkit.chooseSaveFile(parent, QStringLiteral("Imprimir el pedigree en un archivo PDF"),
+                               QStringLiteral("Documentos PDF (*.pdf)"), suggestedPdfPath(key));
+    if (!file) return false;
+    QString path = *file;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return true;
+}
+
+// A print queue: the page is drawn into a PDF file of the queue's paper and
+// printable area and handed to the print system as one job, so that a job the
+// system refuses is known and told, never taken for printed.
+bool printOnQueue(QPrinter& printer, const Toolkit& toolkit, const PedigreeEntry& cells, const QFont& windowFont) {
+    const QTemporaryDir folder;
+    if (!folder.isValid()) return false;
+    const QString path = folder.filePath(QStringLiteral("pedigree.pdf"));
+    QPrinter page(QPrinter::HighResolution);
+    page.setOutputFormat(QPrinter::PdfFormat);
+    page.setOutputFileName(path);
+    page.setDocName(printer.docName());
+    page.setPageLayout(printer.pageLayout());
+    if (!drawPedigreePage(page, toolkit, cells, windowFont)) return false;
+    const PrintJobResult job = submitPdfJob(printer.printerName(), path, printer.docName(), printer.pageLayout());
+    return job.accepted();
 }
 
 }  // namespace
@@ -90,18 +122,22 @@ bool drawPedigreePage(QPrinter& printer, const Toolkit& toolkit, const PedigreeE
 PrintOutcome printPedigree(Toolkit& toolkit, QWidget* parent, const PedigreeEntry& cells,
                            const QFont& windowFont) {
     QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(pedigreeJobTitle(cells.key));
     if (!toolkit.hasPrinters()) {
-        const std::optional<QString> file =
-            toolkit.chooseSaveFile(parent, QStringLiteral("Imprimir el pedigree en un archivo PDF"),
-                                   QStringLiteral("Documentos PDF (*.pdf)"), suggestedPdfPath(cells.key));
-        if (!file) return PrintOutcome::Cancelled;
-        QString path = *file;
-        if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
+        // Queues set up but a print system that does not answer: say why a file is asked for.
+        const QString why = toolkit.printSystemProblem();
+        if (!why.isEmpty()) toolkit.message(parent, why, MessageIcon::Information);
+        if (!choosePdfFile(toolkit, parent, printer, cells.key)) return PrintOutcome::Cancelled;
     }
     if (!toolkit.choosePrinter(parent, printer)) return PrintOutcome::Cancelled;
-    if (!drawPedigreePage(printer, toolkit, cells, windowFont)) {
+    // The PDF file chosen in the set-up dialog among the printers.
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty() &&
+        !choosePdfFile(toolkit, parent, printer, cells.key))
+        return PrintOutcome::Cancelled;
+    const bool printed = printer.outputFormat() == QPrinter::PdfFormat
+                             ? drawPedigreePage(printer, toolkit, cells, windowFont)
+                             : printOnQueue(printer, toolkit, cells, windowFont);
+    if (!printed) {
         toolkit.message(parent, printErrorMessage(), MessageIcon::Error);
         return PrintOutcome::Failed;
     }

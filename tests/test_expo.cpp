@@ -338,13 +338,15 @@ private slots:
     }
 
     void endOfTheProgramWhileOpenSavesTheText() {
-        // The main window closed by the window manager while the notebook is in front.
         Fixture f;
         Expo* expo = f.open();
         expo->Command1->click();
         typeText(expo->Text1, QStringLiteral("nota final"));
+        // The main window's close box does nothing while the notebook is open...
         f.principal.close();
-        QCOMPARE(f.tk.endings, 1);
+        QCOMPARE(f.tk.endings, 0);
+        QVERIFY(expo->isVisible());
+        // ...but the program can still be ended from outside (the user logs out).
         runEventLoopToItsEnd();
         QCOMPARE(f.app.readFile(kExpo), QByteArray("nota final\r\n"));
         QVERIFY(f.tk.messages.isEmpty());

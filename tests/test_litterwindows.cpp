@@ -146,6 +146,60 @@ class TestLitterWindows : public QObject {
 private slots:
     void initTestCase() { testing::initGuiTest(); }
 
+    // Values stored longer than their boxes are shown whole and written back
+    // whole when another box of the record changes.
+    void longStoredValuesAreKeptWhole_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("changedBox");
+        QTest::addColumn<QByteArray>("after");
+        const QString sire = QStringLiteral("CAMPEÓN DEL VALLE DE LOS ÁLAMOS X");  // 33
+        const QString dam = QStringLiteral("REINA DE LA SIERRA DE GUADARRAMA");    // 32
+        QTest::newRow("planned") << "planned" << plan(sire, dam, "PRIMERA") << 2
+                                 << plan(sire, dam, "SEGUNDA");
+        QTest::newRow("born") << "born" << litter("AB", "PRIMERA", "REX", dam, "DESCONOCIDO", "12", "10") << 0
+                              << litter("AB", "PRIMERA", "SEGUNDA", dam, "DESCONOCIDO", "12", "10");
+    }
+    void longStoredValuesAreKeptWhole() {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, before);
+        QFETCH(int, changedBox);
+        QFETCH(QByteArray, after);
+        Session s(kind);
+        s.write(before);
+        QVERIFY(s.open());
+        s.clickRow(0);
+        QStringList shown = s.texts();
+        QVERIFY2(shown.contains(QStringLiteral("REINA DE LA SIERRA DE GUADARRAMA")), qPrintable(shown.join(u'|')));
+        QStringList typed(s.boxes().size(), QString());
+        typed[changedBox] = QStringLiteral("segunda");
+        s.type(typed);
+        s.click(s.window->Command4);
+        QCOMPARE(s.bytes(), after);
+    }
+
+    // Alt with the letter of a disabled button never types into a box.
+    void accessKeyOfADisabledButtonTypesNothing_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("planned") << "planned";
+        QTest::newRow("born") << "born";
+    }
+    void accessKeyOfADisabledButtonTypesNothing() {
+        QFETCH(QString, kind);
+        Session s(kind);
+        s.write(recordOf(kind, "1"));
+        QVERIFY(s.open());
+        s.click(s.window->Command2);
+        QVERIFY(!s.window->Command4->isEnabled() && !s.window->Command6->isEnabled());
+        LineBox* box = s.boxes().last();
+        box->setFocus();
+        typeText(box, QStringLiteral("PRIMERA"));
+        for (const Qt::Key key : {Qt::Key_A, Qt::Key_B, Qt::Key_G, Qt::Key_P})
+            QTest::keyClick(box, key, Qt::AltModifier);
+        QCOMPARE(box->text(), QStringLiteral("PRIMERA"));
+        QCOMPARE(s.bytes(), recordOf(kind, "1"));
+    }
+
     void opensIdleAndCreatesTheFile_data() { bothWindows(); }
     void opensIdleAndCreatesTheFile() {
         QFETCH(QString, kind);

@@ -100,6 +100,43 @@ private slots:
         QCOMPARE(tk.endings, 1);
     }
 
+    // While a window opened from the menus is shown, the main window's close
+    // box does nothing: the window and what is typed in it stay.
+    void closeBoxDoesNothingWhileAWindowIsOpen_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("register") << "menuperros";
+        QTest::newRow("planned litters") << "planificadas";
+        QTest::newRow("born litters") << "nacidas";
+        QTest::newRow("notebook") << "menuexposiciones";
+        QTest::newRow("about") << "acercade";
+    }
+    void closeBoxDoesNothingWhileAWindowIsOpen() {
+        QFETCH(QString, menu);
+        TempAppFolder app;
+        ScriptedToolkit tk(app.path());
+        Principal p(tk);
+        p.start();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        const QMap<QString, QAction*> actions = {{"menuperros", p.menuperros},
+                                                 {"planificadas", p.planificadas},
+                                                 {"nacidas", p.nacidas},
+                                                 {"menuexposiciones", p.menuexposiciones},
+                                                 {"acercade", p.acercade}};
+        actions[menu]->trigger();
+        QPointer<Form> window = p.openWindow();
+        QVERIFY(window);
+        QVERIFY(!p.close());
+        QCOMPARE(tk.endings, 0);
+        QVERIFY(window && window->isVisible());
+        QVERIFY(p.isVisible());
+        QVERIFY(!p.isEnabled());
+        QCOMPARE(p.openWindow(), window.data());
+        window->close();  // the window's own return
+        QTRY_COMPARE(p.openWindow(), nullptr);
+        p.close();
+        QCOMPARE(tk.endings, 1);
+    }
+
     void disabledWhileAWindowIsOpen() {
         TempAppFolder app;
         ScriptedToolkit tk(app.path());

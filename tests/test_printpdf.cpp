@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QComboBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +23,7 @@
 #include "tests/support/guitest.h"
 #include "tests/support/samplepedigree.h"
 #include "toolkit/fonts.h"
+#include "toolkit/printsetup.h"
 #include "toolkit/qttoolkit.h"
 #include "toolkit/scriptedtoolkit.h"
 
@@ -223,6 +226,85 @@ private slots:
         QVERIFY(pdf.width > pdf.height);
         QVERIFY(hasWordAt(pdf, "ARGOS", {}, 1e6));
         QVERIFY(tk.messages.isEmpty());
+    }
+
+    // With printers installed, the PDF file chosen in the set-up dialog is
+    // asked for next; cancelling that file dialog prints nothing.
+    void pdfFileChosenAmongThePrinters_data() {
+        QTest::addColumn<bool>("fileChosen");
+        QTest::newRow("file chosen") << true;
+        QTest::newRow("file dialog cancelled") << false;
+    }
+    void pdfFileChosenAmongThePrinters() {
+        QFETCH(bool, fileChosen);
+        QTemporaryDir dir;
+        ScriptedToolkit tk;
+        tk.printersInstalled = true;
+        tk.printerChoices.enqueue([](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);  // "Archivo PDF", no file yet
+            return true;
+        });
+        tk.saveChoices.enqueue(fileChosen ? std::optional<QString>(dir.filePath(QStringLiteral("rex")))
+                                          : std::nullopt);
+        QCOMPARE(printPedigree(tk, nullptr, testing::samplePedigree(), defaultFont()),
+                 fileChosen ? PrintOutcome::Printed : PrintOutcome::Cancelled);
+        QCOMPARE(tk.printerDialogs, 1);
+        QCOMPARE(tk.saveDialogs.size(), 1);
+        QVERIFY(tk.messages.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 fileChosen ? QStringList{"rex.pdf"} : QStringList{});
+        if (fileChosen) QCOMPARE(readPdf(dir.filePath(QStringLiteral("rex.pdf"))).pages, 1);
+    }
+
+    // Printers set up but a print system that does not answer: the user is
+    // told why before the PDF file is asked for.
+    void printSystemThatDoesNotAnswerIsTold() {
+        ScriptedToolkit tk;
+        tk.printersInstalled = false;
+        tk.printSystemSays = QStringLiteral("El sistema de impresión no responde.");
+        QCOMPARE(printPedigree(tk, nullptr, testing::samplePedigree(), defaultFont()), PrintOutcome::Cancelled);
+        QCOMPARE(tk.messages.size(), 1);
+        QCOMPARE(tk.messages[0].text, tk.printSystemSays);
+        QCOMPARE(tk.messages[0].icon, MessageIcon::Information);
+        QCOMPARE(tk.saveDialogs.size(), 1);
+    }
+
+    // The real set-up dialog: the printers and a PDF file, paper and
+    // orientation, no copies and no page range; the last choice is offered
+    // again by the next printout.
+    void setUpDialogKeepsTheLastChoice() {
+        QStringList seen;
+        bool landscapeAgain = false;
+        QString paperAgain;
+        const auto answer = [&](bool first) {
+            QTimer::singleShot(0, [&, first] {
+                auto* dialog = qobject_cast<PrintSetupDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                if (first) {
+                    for (int i = 0; i < dialog->impresora->count(); ++i) seen << dialog->impresora->itemText(i);
+                    QVERIFY(dialog->findChildren<QSpinBox*>().isEmpty());
+                    dialog->landscape->click();
+                    dialog->papel->setCurrentIndex(dialog->papel->findText(QPageSize(QPageSize::Letter).name()));
+                } else {
+                    landscapeAgain = dialog->landscape->isChecked();
+                    paperAgain = dialog->papel->currentText();
+                }
+                dialog->aceptar->click();
+            });
+        };
+        QtToolkit tk(QString{});
+        QPrinter first(QPrinter::HighResolution);
+        answer(true);
+        QVERIFY(tk.choosePrinter(nullptr, first));
+        QCOMPARE(seen.last(), PrintSetupDialog::pdfChoiceText());
+        QCOMPARE(first.pageLayout().orientation(), QPageLayout::Landscape);
+        QCOMPARE(first.pageLayout().pageSize().id(), QPageSize::Letter);
+        QPrinter second(QPrinter::HighResolution);
+        second.setOutputFormat(QPrinter::PdfFormat);
+        answer(false);
+        QVERIFY(tk.choosePrinter(nullptr, second));
+        QVERIFY(landscapeAgain);
+        QCOMPARE(paperAgain, QPageSize(QPageSize::Letter).name());
     }
 
     void cancellingPrintsNothing_data() {

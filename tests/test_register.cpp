@@ -430,6 +430,71 @@ private slots:
         QCOMPARE(boxText(p->Text6), QStringLiteral("PEPA GARCÍA"));
     }
 
+    // Values stored longer than their boxes (a 32-character name, a 12-character
+    // tattoo, a birth date written out, a 33-character address) are shown
+    // whole and written back whole when another field of the dog changes.
+    void longStoredValuesAreKeptWhole() {
+        const QString name = QStringLiteral("CAMPEÓN DEL VALLE DE LOS ÁLAMOS");  // 31
+        const QString longName = name + QStringLiteral("X");                    // 32
+        const QString address = QStringLiteral("AVENIDA DE LOS PERROS 1234, PISO");  // 32
+        const QString longAddress = address + QStringLiteral("9");                   // 33
+        const auto record = [&](const QString& owner) {
+            return cp1252(QStringLiteral("~~\r\n") + longName + QStringLiteral("\r\nTrue\r\nT12345678901\r\n") +
+                          QStringLiteral("DESCONOCIDO\r\nANA\r\n") + owner + QStringLiteral("\r\n") +
+                          longAddress +
+                          QStringLiteral("\r\n 2 \r\nNO\r\n 2 \r\nNO\r\n 2 \r\nOK\r\n 2 \r\nNO\r\n-\r\n"));
+        };
+        OpenRegister r(record(QStringLiteral("LUIS")) + dogRecordBytes("TOBY"));
+        Perros* p = r.perros;
+        clickRow(p, 0);
+        QCOMPARE(boxText(p->Text1), longName);
+        QCOMPARE(boxText(p->Text3), QStringLiteral("T12345678901"));
+        QCOMPARE(boxText(p->Text4), QStringLiteral("DESCONOCIDO"));
+        QCOMPARE(boxText(p->Text7), longAddress);
+        // Typing into a full box is still refused; the stored text stays.
+        p->Text3->setFocus();
+        p->Text3->setCursorPosition(3);
+        typeKeys(p->Text3, "9");
+        QCOMPARE(boxText(p->Text3), QStringLiteral("T12345678901"));
+        p->Text4->setFocus();
+        p->Text6->setFocus();
+        p->Text6->selectAll();
+        typeKeys(p->Text6, "\bpepa");
+        p->Command1->click();
+        const QByteArray expected = record(QStringLiteral("PEPA")) + dogRecordBytes("TOBY");
+        QCOMPARE(r.dogsFile(), expected);
+        r.restart();
+        QCOMPARE(r.principal->dogs().dogAt(1).name, longName);
+        clickRow(r.perros, 0);
+        QCOMPARE(boxText(r.perros->Text7), longAddress);
+        r.perros->Command1->click();  // nothing changed: nothing cut either
+        QCOMPARE(r.dogsFile(), expected);
+    }
+
+    // Alt with the letter of a disabled button ("&Aceptar", "A&gregar",
+    // "&Borrar", "&Pedigree") does nothing: it never types into the box.
+    void accessKeyOfADisabledButtonTypesNothing_data() {
+        QTest::addColumn<int>("box");
+        QTest::newRow("name") << 0;
+        QTest::newRow("owner") << 4;
+        QTest::newRow("services") << 9;
+    }
+    void accessKeyOfADisabledButtonTypesNothing() {
+        QFETCH(int, box);
+        OpenRegister r(dogRecordBytes("REX"));
+        Perros* p = r.perros;
+        p->Command2->click();  // Agregar: Aceptar, Borrar and Pedigree disabled
+        QVERIFY(!p->Command1->isEnabled() && !p->Command4->isEnabled() && !p->Command3->isEnabled());
+        QWidget* target = dogBoxes(p)[box];
+        target->setFocus();
+        typeKeys(target, "sa");
+        for (const Qt::Key key : {Qt::Key_A, Qt::Key_B, Qt::Key_P})
+            QTest::keyClick(target, key, Qt::AltModifier);
+        QCOMPARE(boxText(target), QStringLiteral("sa"));
+        QCOMPARE(r.dogsFile(), dogRecordBytes("REX"));
+        QVERIFY(r.perros);
+    }
+
     // The name of a selected dog cannot be edited.
     void nameOfASelectedDogIsFixed() {
         OpenRegister r(dogRecordBytes("REX"));

@@ -3,15 +3,30 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
+#include "dogs/picture.h"
 #include "toolkit/fonts.h"
+#include "toolkit/qttoolkit.h"
 #include "toolkit/scriptedtoolkit.h"
 #include "toolkit/textbox.h"
 #include "tests/support/guitest.h"
 
 using namespace velmora;
+
+namespace {
+// The patterns the dialog's file list applies now.
+QStringList selectedPatterns(QFileDialog* dialog) {
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    return model ? model->nameFilters() : QStringList{};
+}
+}  // namespace
 
 class TestToolkit : public QObject {
     Q_OBJECT
@@ -159,6 +174,99 @@ private slots:
         tk.fileChoices.enqueue(QStringLiteral("/tmp/x.jpg"));
         QCOMPARE(tk.chooseFile(nullptr, {{"Todos", "*.*"}}), std::optional<QString>("/tmp/x.jpg"));
         QCOMPARE(tk.chooseFile(nullptr, {}), std::nullopt);
+    }
+
+    // A box's maximum length limits what the user types or pastes, never what
+    // the program puts in it: a stored value longer than the box stays whole.
+    void maximumLengthLimitsOnlyTheUser_data() {
+        QTest::addColumn<QString>("shown");   // set by the program
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("typed");   // "\b" is backspace; "^V" pastes "XYZ"
+        QTest::addColumn<QString>("text");
+        QTest::newRow("typing stops at the limit") << "" << 0 << "abcdef" << "abcd";
+        QTest::newRow("long stored value shown whole") << "ABCDEFGH" << 8 << "" << "ABCDEFGH";
+        QTest::newRow("no typing into a long value") << "ABCDEFGH" << 2 << "x" << "ABCDEFGH";
+        QTest::newRow("shortening a long value") << "ABCDEFGH" << 8 << "\b" << "ABCDEFG";
+        QTest::newRow("shorter, then typing refused again") << "ABCDEF" << 6 << "\b\bxyz" << "ABCD";
+        QTest::newRow("paste cut to the room left") << "ab" << 1 << "^V" << "aXYb";
+        QTest::newRow("paste into a full box") << "abcd" << 4 << "^V" << "abcd";
+        QTest::newRow("paste into a long value") << "ABCDEFGH" << 0 << "^V" << "ABCDEFGH";
+    }
+    void maximumLengthLimitsOnlyTheUser() {
+        QFETCH(QString, shown);
+        QFETCH(int, cursor);
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        ScriptedToolkit tk;
+        LineBox box(tk);
+        box.setMaxLength(4);
+        box.setText(shown);
+        QCOMPARE(box.text(), shown);
+        QCOMPARE(box.maxLength(), 4);
+        box.setCursorPosition(cursor);
+        QApplication::clipboard()->setText(QStringLiteral("XYZ"));
+        for (qsizetype i = 0; i < typed.size(); ++i) {
+            if (typed[i] == u'\b') {
+                QTest::keyClick(&box, Qt::Key_Backspace);
+            } else if (typed.mid(i, 2) == u"^V") {
+                QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+                ++i;
+            } else {
+                QTest::keyClicks(&box, typed.mid(i, 1));
+            }
+        }
+        QCOMPARE(box.text(), text);
+    }
+
+    // Alt with a letter is an access key: when no enabled control takes it, it
+    // reaches the focused box and must not type there.
+    void altLetterNeverTypes_data() {
+        QTest::addColumn<bool>("memo");
+        QTest::newRow("single-line box") << false;
+        QTest::newRow("multi-line box") << true;
+    }
+    void altLetterNeverTypes() {
+        QFETCH(bool, memo);
+        ScriptedToolkit tk;
+        LineBox line(tk);
+        MemoBox multi(tk);
+        QWidget* box = memo ? static_cast<QWidget*>(&multi) : &line;
+        QTest::keyClicks(box, QStringLiteral("ab"));
+        for (const Qt::Key key : {Qt::Key_A, Qt::Key_G, Qt::Key_B, Qt::Key_P})
+            QTest::keyClick(box, key, Qt::AltModifier);
+        QTest::keyClick(box, Qt::Key_C, Qt::AltModifier | Qt::ShiftModifier);
+        QTest::keyClicks(box, QStringLiteral("c"));
+        QCOMPARE(memo ? multi.text() : line.text(), QStringLiteral("abc"));
+    }
+
+    // The picture dialog shows each filter by its own description, without
+    // the patterns a second time, and the patterns still choose the files.
+    void fileDialogShowsTheFilterNames() {
+        QTemporaryDir dir;
+        for (const char* name : {"a.bmp", "b.dib", "c.jpg"}) {
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QtToolkit tk(dir.path());
+        QStringList shown;
+        QStringList inEffect;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QVERIFY(dialog->testOption(QFileDialog::HideNameFilterDetails));
+            auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(combo);
+            for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+            dialog->setDirectory(dir.path());
+            dialog->selectNameFilter(dialog->nameFilters().at(1));
+            inEffect = selectedPatterns(dialog);
+            dialog->reject();
+        });
+        QCOMPARE(tk.chooseFile(nullptr, pictureFilters()), std::nullopt);
+        QStringList expected;
+        for (const FileFilter& f : pictureFilters()) expected << f.description;
+        QCOMPARE(shown, expected);
+        QVERIFY2(inEffect == (QStringList{"*.bmp", "*.dib"}), qPrintable(inEffect.join(u'|')));
     }
 };
 

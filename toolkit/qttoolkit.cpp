@@ -5,10 +5,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QUrl>
+
+#include "print/printjob.h"
+#include "toolkit/printsetup.h"
 
 namespace velmora {
 
@@ -42,6 +44,9 @@ std::optional<QString> QtToolkit::chooseFile(QWidget* parent, const QList<FileFi
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    // The filters are shown by their own descriptions, which already name
+    // their patterns ("Mapas de bits (*.bmp;*.dib)"); the patterns stay in effect.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setNameFilters(names);
     if (!names.isEmpty()) dialog.selectNameFilter(names.first());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -49,11 +54,16 @@ std::optional<QString> QtToolkit::chooseFile(QWidget* parent, const QList<FileFi
 }
 
 bool QtToolkit::choosePrinter(QWidget* parent, QPrinter& printer) {
-    QPageSetupDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    PrintSetupDialog dialog(printer, QPrinterInfo::availablePrinterNames(), QPrinterInfo::defaultPrinterName(),
+                            parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    dialog.applyTo(printer);
+    return true;
 }
 
-bool QtToolkit::hasPrinters() { return !QPrinterInfo::availablePrinters().isEmpty(); }
+bool QtToolkit::hasPrinters() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
+
+QString QtToolkit::printSystemProblem() { return velmora::printSystemProblem(); }
 
 std::optional<QString> QtToolkit::chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
                                                  const QString& suggested) {

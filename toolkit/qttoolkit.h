@@ -13,6 +13,7 @@ public:
     std::optional<QString> chooseFile(QWidget* parent, const QList<FileFilter>& filters) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
     bool hasPrinters() override;
+    QString printSystemProblem() override;
     std::optional<QString> chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
                                           const QString& suggested) override;
     QString applicationFolder() override { return applicationFolder_; }

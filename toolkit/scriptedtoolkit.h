@@ -56,6 +56,9 @@ public:
     std::optional<QString> chooseFile(QWidget* parent, const QList<FileFilter>& filters) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
     bool hasPrinters() override { return printersInstalled; }
+    // What the print system is said to answer (empty: nothing to tell).
+    QString printSystemSays;
+    QString printSystemProblem() override { return printSystemSays; }
     std::optional<QString> chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
                                           const QString& suggested) override;
     QString applicationFolder() override { return applicationFolder_; }

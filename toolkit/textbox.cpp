@@ -9,6 +9,14 @@
 namespace velmora {
 
 bool offerTypedKey(Toolkit& toolkit, const KeyFilter& filter, QKeyEvent* event) {
+    // Alt with a letter is an access key. When no enabled control takes it
+    // (a disabled button's key, say) it reaches the box; it never types.
+    // (AltGr, which types characters, does not set Alt here.)
+    if ((event->modifiers() & Qt::AltModifier) && !(event->modifiers() & Qt::ControlModifier) &&
+        !event->text().isEmpty() && event->text().front().isPrint()) {
+        toolkit.beep();
+        return false;
+    }
     if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab ||
         event->key() == Qt::Key_Escape)
         return true;  // editing and navigation keys, not typed characters
@@ -22,15 +30,46 @@ bool offerTypedKey(Toolkit& toolkit, const KeyFilter& filter, QKeyEvent* event) 
 }
 
 LineBox::LineBox(Toolkit& toolkit, QWidget* parent) : QLineEdit(parent), toolkit_(toolkit) {
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (isStorable(text)) accepted_ = text;
+    // The text as it stands now: the box may announce a change after an edit
+    // was already undone.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (isStorable(text())) accepted_ = text();
     });
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (!isStorable(text)) {  // a paste or drop of characters the files cannot hold
-            setText(accepted_);
-            toolkit_.beep();
-        }
-    });
+    connect(this, &QLineEdit::textEdited, this, &LineBox::checkEdit);
+}
+
+void LineBox::checkEdit(const QString& edited) {
+    if (!isStorable(edited)) {  // a paste or drop of characters the files cannot hold
+        setText(accepted_);
+        toolkit_.beep();
+        return;
+    }
+    const QString& before = accepted_;
+    if (edited.size() <= limit_ || edited.size() <= before.size()) {
+        accepted_ = edited;
+        return;
+    }
+    // What the edit put in: the edited text less what it kept of the start and
+    // the end of the text before it.
+    qsizetype head = 0;
+    while (head < before.size() && head < edited.size() && before[head] == edited[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < edited.size() - head &&
+           before[before.size() - 1 - tail] == edited[edited.size() - 1 - tail])
+        ++tail;
+    const qsizetype removed = before.size() - head - tail;
+    const qsizetype room = std::max<qsizetype>(0, limit_ - (before.size() - removed));
+    const QString inserted = edited.mid(head, edited.size() - head - tail).left(room);
+    if (inserted.isEmpty() && removed == 0) {
+        // Typing into a full box: refused, as the box's limit says.
+        const int cursor = int(head);
+        setText(before);
+        setCursorPosition(cursor);
+        return;
+    }
+    const QString kept = before.left(head) + inserted + before.right(tail);
+    setText(kept);
+    setCursorPosition(int(head + inserted.size()));
 }
 
 void LineBox::keyPressEvent(QKeyEvent* event) {

@@ -14,11 +14,16 @@ namespace velmora {
 // Gets the character code of a typed key (8 for backspace); true lets it through.
 using KeyFilter = std::function<bool(char16_t code)>;
 
-// Single-line box.
+// Single-line box. Its maximum length limits only what the user types or
+// pastes: a text the program puts in the box (a stored value) is shown and
+// kept whole, however long, so that saving a record never cuts a field.
+// (QLineEdit's own maximum length would cut it, so it is not used.)
 class LineBox : public QLineEdit {
     Q_OBJECT
 public:
     explicit LineBox(Toolkit& toolkit, QWidget* parent = nullptr);
+    void setMaxLength(int length) { limit_ = length; }
+    int maxLength() const { return limit_; }
     void setKeyFilter(KeyFilter filter) { filter_ = std::move(filter); }
     void setLocked(bool locked) { setReadOnly(locked); }
     bool isLocked() const { return isReadOnly(); }
@@ -31,8 +36,13 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Undoes an edit of the user that the box cannot take, or cuts what it
+    // inserted to the room left under the maximum length.
+    void checkEdit(const QString& edited);
+
     Toolkit& toolkit_;
     KeyFilter filter_;
+    int limit_ = 32767;
     QString accepted_;  // the text before the last edit, to undo a refused paste
 };
 

@@ -40,6 +40,9 @@ public:
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
     // Whether the system knows any printer (else printouts go to a PDF file).
     virtual bool hasPrinters() = 0;
+    // Why the printers cannot be used now (a print system set up here that
+    // does not answer), in Spanish; empty when there is nothing to tell.
+    virtual QString printSystemProblem() { return {}; }
     // A modal file-save dialog: caption, one filter ("Documentos PDF (*.pdf)")
     // and the proposed file. Nothing when cancelled.
     virtual std::optional<QString> chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
