@@ -25,7 +25,7 @@
 #include "store/datafile.h"
 #include "store/recordfile.h"
 #include "toolkit/fonts.h"
-#include "toolkit/scriptedtoolkit.h"
+#include "tests/support/scriptedtoolkit.h"
 
 using namespace velmora;
 

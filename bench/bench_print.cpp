@@ -12,7 +12,7 @@
 #include "print/linebreak.h"
 #include "store/recordfile.h"
 #include "toolkit/fonts.h"
-#include "toolkit/scriptedtoolkit.h"
+#include "tests/support/scriptedtoolkit.h"
 
 using namespace velmora;
 

@@ -11,7 +11,7 @@
 #include "shows/expo.h"
 #include "tests/support/guitest.h"
 #include "tests/support/mainwindow.h"
-#include "toolkit/scriptedtoolkit.h"
+#include "tests/support/scriptedtoolkit.h"
 
 using namespace velmora;
 

@@ -16,7 +16,7 @@
 #include "tests/support/litterrecords.h"
 #include "tests/support/tempfolder.h"
 #include "toolkit/fonts.h"
-#include "toolkit/scriptedtoolkit.h"
+#include "tests/support/scriptedtoolkit.h"
 
 using namespace velmora;
 using velmora::testing::litter;

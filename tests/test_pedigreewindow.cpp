@@ -19,7 +19,7 @@
 #include "tests/support/pedigreefixture.h"
 #include "tests/support/tempfolder.h"
 #include "toolkit/fonts.h"
-#include "toolkit/scriptedtoolkit.h"
+#include "tests/support/scriptedtoolkit.h"
 #include "toolkit/textbox.h"
 
 using namespace velmora;

@@ -8,7 +8,7 @@
 #include "app/startup.h"
 #include "tests/support/guitest.h"
 #include "tests/support/tempfolder.h"
-#include "toolkit/scriptedtoolkit.h"
+#include "tests/support/scriptedtoolkit.h"
 
 using namespace velmora;
 using velmora::testing::TempAppFolder;

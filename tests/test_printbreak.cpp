@@ -7,7 +7,7 @@
 #include "print/linebreak.h"
 #include "tests/support/guitest.h"
 #include "toolkit/fonts.h"
-#include "toolkit/scriptedtoolkit.h"
+#include "tests/support/scriptedtoolkit.h"
 
 using namespace velmora;
 

@@ -25,7 +25,7 @@
 #include "toolkit/fonts.h"
 #include "toolkit/printsetup.h"
 #include "toolkit/qttoolkit.h"
-#include "toolkit/scriptedtoolkit.h"
+#include "tests/support/scriptedtoolkit.h"
 
 using namespace velmora;
 

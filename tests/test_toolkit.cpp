@@ -14,7 +14,7 @@
 #include "dogs/picture.h"
 #include "toolkit/fonts.h"
 #include "toolkit/qttoolkit.h"
-#include "toolkit/scriptedtoolkit.h"
+#include "tests/support/scriptedtoolkit.h"
 #include "toolkit/textbox.h"
 #include "tests/support/guitest.h"
 

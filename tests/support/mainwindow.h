@@ -5,7 +5,7 @@
 
 #include "app/principal.h"
 #include "tests/support/tempfolder.h"
-#include "toolkit/scriptedtoolkit.h"
+#include "tests/support/scriptedtoolkit.h"
 
 namespace velmora::testing {
 

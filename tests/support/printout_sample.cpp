@@ -9,7 +9,7 @@
 #include "print/printer.h"
 #include "tests/support/samplepedigree.h"
 #include "toolkit/fonts.h"
-#include "toolkit/scriptedtoolkit.h"
+#include "tests/support/scriptedtoolkit.h"
 
 using namespace velmora;
 

@@ -10,7 +10,7 @@
 #include "dogs/perros.h"
 #include "tests/support/guitest.h"
 #include "tests/support/tempfolder.h"
-#include "toolkit/scriptedtoolkit.h"
+#include "tests/support/scriptedtoolkit.h"
 
 namespace velmora::testing {
 

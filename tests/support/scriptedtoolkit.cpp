@@ -1,4 +1,4 @@
-#include "toolkit/scriptedtoolkit.h"
+#include "tests/support/scriptedtoolkit.h"
 
 namespace velmora {
 
