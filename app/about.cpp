@@ -6,7 +6,6 @@
 #include <QSvgRenderer>
 #include <algorithm>
 
-#include "app/principal.h"
 
 namespace velmora {
 
@@ -15,8 +14,7 @@ const frmAbout::Rule frmAbout::Line1[2] = {
     {105, 2460, 5654, QColor(255, 255, 255), 2},
 };
 
-frmAbout::frmAbout(Principal& principal)
-    : Form(principal.toolkit(), QStringLiteral("Acerca de Velmora"), 5940, 3555), principal_(principal) {
+frmAbout::frmAbout(Toolkit& tk) : Form(tk, QStringLiteral("Acerca de Velmora"), 5940, 3555) {
     setObjectName(QStringLiteral("frmAbout"));
     // A dialog: fixed border, no minimize or maximize button, no task-bar entry.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -62,9 +60,7 @@ frmAbout::frmAbout(Principal& principal)
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
     place(cmdOK, 4320, 2880, 1500, 345);
-    connect(cmdOK, &QPushButton::clicked, this, [this] { principal_.returnToMain(this); });
-    // Never outlives the main window it returns to.
-    connect(&principal_, &QObject::destroyed, this, [this] { delete this; });
+    connect(cmdOK, &QPushButton::clicked, this, &Form::returned);
 }
 
 QLabel* frmAbout::addLabel(const QString& name, const QString& text, bool black) {

@@ -10,12 +10,10 @@
 
 namespace velmora {
 
-class Principal;
-
 class frmAbout : public Form {
     Q_OBJECT
 public:
-    explicit frmAbout(Principal& principal);
+    explicit frmAbout(Toolkit& toolkit);
 
     // The etched rule under the texts, in twips: a grey line and, just below
     // it, a white one two pixels high.
@@ -44,7 +42,6 @@ protected:
 private:
     QLabel* addLabel(const QString& name, const QString& text, bool black);
 
-    Principal& principal_;
 };
 
 }  // namespace velmora

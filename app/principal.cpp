@@ -11,7 +11,6 @@
 #include "dogs/perros.h"
 #include "litters/criasn.h"
 #include "litters/criasp.h"
-#include "pedigree/opener.h"
 #include "pedigree/pedigree.h"
 #include "shows/expo.h"
 
@@ -22,7 +21,6 @@ QString Principal::caption() { return QStringLiteral("Software gentileza de www.
 Principal::Principal(Toolkit& toolkit) : QMainWindow(nullptr), toolkit_(toolkit) {
     setObjectName(QStringLiteral("Principal"));
     setWindowTitle(caption());
-    dogs_.loadDogs();
     buildMenus();
     // Normal size 9990 x 7515 twips, centred, for when the user restores the window.
     const QSize normal(toolkit_.twipsToPixelsX(9990), toolkit_.twipsToPixelsY(7515));
@@ -64,7 +62,15 @@ void Principal::buildMenus() {
         action->setShortcutContext(Qt::WindowShortcut);
 }
 
+Principal::~Principal() {
+    delete open_.data();
+    delete expo_.data();
+}
+
+void Principal::loadData() { (void)dogs_.loadDogs(); }
+
 void Principal::start() {
+    loadData();
     showMaximized();
     if (dogs_.isReadOnly()) toolkit_.message(this, dogs_.readOnlyMessage(), MessageIcon::Error);
 }
@@ -78,10 +84,18 @@ void Principal::whenReady(void (Principal::*action)()) {
 void Principal::openFromMain(Form* window) {
     setEnabled(false);
     open_ = window;
+    // The notebook is opened again and again: one connection each.
+    disconnect(window, &Form::unloaded, this, nullptr);
+    disconnect(window, &Form::returned, this, nullptr);
     connect(window, &Form::unloaded, this, [this, window] {
         if (open_ == window) open_ = nullptr;
     });
+    connect(window, &Form::returned, this, [this, window] { returnToMain(window); });
     window->show();
+}
+
+void Principal::keep(Form* window) {
+    connect(this, &QObject::destroyed, window, [window] { delete window; });
 }
 
 void Principal::returnToMain(Form* window) {
@@ -98,11 +112,6 @@ void Principal::hideToMain(Form* window) {
 
 void Principal::endProgram() { toolkit_.endProgram(); }
 
-PedigreeOpener* Principal::shownPedigreeOpener() const {
-    auto* opener = dynamic_cast<PedigreeOpener*>(open_.data());
-    return opener && open_->isVisible() ? opener : nullptr;
-}
-
 void Principal::closeEvent(QCloseEvent* event) {
     event->ignore();
     // While a window opened from the menus is shown the main window takes no
@@ -112,9 +121,10 @@ void Principal::closeEvent(QCloseEvent* event) {
 }
 
 void Principal::openPerros() {
-    auto* perros = new Perros(*this);
+    auto* perros = new Perros(toolkit_, dogs_);
     connect(perros, &Perros::pedigreeRequested, perros, [this, perros](const QString& name) {
-        auto* pedigree = new Pedigree(*this);
+        auto* pedigree = new Pedigree(toolkit_);
+        keep(pedigree);
         pedigree->openForDog(perros, name);
     });
     openFromMain(perros);
@@ -124,18 +134,22 @@ void Principal::openPerros() {
 // The windows of the menus are added as they are built.
 void Principal::openExpo() {
     // A hidden notebook is shown again as it was left; an unloaded one is built afresh.
-    if (!expo_ || expo_->isUnloading()) expo_ = new Expo(*this);
-    if (!expo_->loadText()) return;
+    if (!expo_ || expo_->isUnloading()) {
+        expo_ = new Expo(toolkit_);
+        connect(expo_, &Expo::hidden, this, [this] { hideToMain(expo_); });
+    }
+    if (!expo_->loadText(this)) return;
     openFromMain(expo_);
 }
 
-void Principal::openPlanificadas() { openLitterWindow(new Criasp(*this)); }
-void Principal::openNacidas() { openLitterWindow(new Criasn(*this)); }
+void Principal::openPlanificadas() { openLitterWindow(new Criasp(toolkit_)); }
+void Principal::openNacidas() { openLitterWindow(new Criasn(toolkit_)); }
 
 void Principal::openLitterWindow(LitterWindow* window) {
     connect(window, &LitterWindow::pedigreeRequested, window,
             [this, window](const QString& listText, const QString& sire, const QString& dam) {
-                auto* pedigree = new Pedigree(*this);
+                auto* pedigree = new Pedigree(toolkit_);
+                keep(pedigree);
                 pedigree->openForLitter(window, listText, sire, dam);
             });
     openFromMain(window);
@@ -147,6 +161,6 @@ void Principal::startHelp() {
         toolkit_.message(this, helpFailureMessage(manual), MessageIcon::Error);
 }
 
-void Principal::openAbout() { openFromMain(new frmAbout(*this)); }
+void Principal::openAbout() { openFromMain(new frmAbout(toolkit_)); }
 
 }  // namespace velmora

@@ -1,6 +1,6 @@
 #pragma once
 // The main window: its menus open the other windows one at a time; while one
-// is open the main window is disabled. Building it loads the dog table.
+// is open the main window is disabled. Starting it loads the dog table.
 #include <QMainWindow>
 #include <QPointer>
 
@@ -15,7 +15,6 @@ namespace velmora {
 
 class Expo;
 class LitterWindow;
-class PedigreeOpener;
 
 class Principal : public QMainWindow {
     Q_OBJECT
@@ -23,9 +22,13 @@ public:
     static QString caption();
 
     explicit Principal(Toolkit& toolkit);
+    ~Principal() override;
 
-    // Shows the window maximized; a dogs file that could not be fully loaded is reported.
+    // Loads the dogs, then shows the window maximized; a dogs file that could
+    // not be fully loaded is reported.
     void start();
+    // Loads the dog table from "Perros.dat" (creating it when missing).
+    void loadData();
 
     // Disables the main window and shows the window (not modal).
     void openFromMain(Form* window);
@@ -39,8 +42,6 @@ public:
     DogTable& dogs() { return dogs_; }
     // The window opened from the menus, if one is open.
     Form* openWindow() const { return open_.data(); }
-    // The shown window (register, born litters, planned litters) that opened a pedigree.
-    PedigreeOpener* shownPedigreeOpener() const;
 
     // Menus, named as the program names them.
     QMenu* menuarchivo = nullptr;
@@ -67,6 +68,8 @@ private:
     void openPlanificadas();
     void openNacidas();
     void openLitterWindow(LitterWindow* window);
+    // Windows built here never outlive the main window.
+    void keep(Form* window);
     void startHelp();
     void openAbout();
 

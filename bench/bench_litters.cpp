@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <map>
 
-#include "app/principal.h"
 #include "litters/criasn.h"
 #include "litters/criasp.h"
 #include "litters/litterfile.h"
@@ -122,10 +121,9 @@ static void BM_OpenWindow(benchmark::State& state) {
     const int kind = int(state.range(0)), records = int(state.range(1));
     const Fixture& f = fixture(kind, records);
     ScriptedToolkit toolkit(applicationFolder());
-    Principal principal(toolkit);
     for (auto _ : state) {
-        LitterWindow* window = kind == Planned ? static_cast<LitterWindow*>(new Criasp(principal))
-                                               : static_cast<LitterWindow*>(new Criasn(principal));
+        LitterWindow* window = kind == Planned ? static_cast<LitterWindow*>(new Criasp(toolkit))
+                                               : static_cast<LitterWindow*>(new Criasn(toolkit));
         if (window->file().recordCount() != records) state.SkipWithError("wrong record count");
         delete window;
     }

@@ -1,6 +1,5 @@
 #include "dogs/perros.h"
 
-#include "app/principal.h"
 #include "dogs/foto.h"
 #include "store/codec.h"
 #include "store/dates.h"
@@ -19,10 +18,8 @@ bool dateKey(char16_t code) { return (code >= u'0' && code <= u'9') || code == u
 
 }  // namespace
 
-Perros::Perros(Principal& principal)
-    : Form(principal.toolkit(), QStringLiteral("Perros"), 10335, 9015),
-      principal_(principal),
-      dogs_(principal.dogs()) {
+Perros::Perros(Toolkit& tk, DogTable& dogs)
+    : Form(tk, QStringLiteral("Perros"), 10335, 9015), dogs_(dogs) {
     setObjectName(QStringLiteral("Perros"));
     buildControls();
     load();
@@ -362,7 +359,7 @@ void Perros::deleteSelected() {
     resetForm();
 }
 
-void Perros::goBack() { principal_.returnToMain(this); }
+void Perros::goBack() { emit returned(); }
 
 void Perros::closedByUser() { goBack(); }
 

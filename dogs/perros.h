@@ -17,12 +17,11 @@
 
 namespace velmora {
 
-class Principal;
-
 class Perros : public Form, public PedigreeOpener {
     Q_OBJECT
 public:
-    explicit Perros(Principal& principal);
+    // The register edits the dog table it is given.
+    Perros(Toolkit& toolkit, DogTable& dogs);
 
     // Tells once, as the register opens, that the dogs file cannot be changed.
     void warnIfReadOnly();
@@ -107,7 +106,6 @@ private:
     void fillList();
     void clearListHighlight();
 
-    Principal& principal_;
     DogTable& dogs_;
     bool listByProgram_ = false;  // list changes made here do not run Select
 };

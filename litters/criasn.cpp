@@ -18,8 +18,8 @@ bool isLetterKey(char16_t c) {
 bool isDigitKey(char16_t c) { return (c >= u'0' && c <= u'9') || c == u'/' || c == kBackspace; }
 }  // namespace
 
-Criasn::Criasn(Principal& principal)
-    : LitterWindow(principal, bornLitterLayout(), QStringLiteral("Crias nacidas"), 8415, 6255,
+Criasn::Criasn(Toolkit& tk)
+    : LitterWindow(tk, bornLitterLayout(), QStringLiteral("Crias nacidas"), 8415, 6255,
                    QStringLiteral("&Pedrigree")) {
     setObjectName(QStringLiteral("Criasn"));
     Label1 = makeLabel("Label1", QStringLiteral("Nombre del padre:"));

@@ -8,7 +8,7 @@ namespace velmora {
 class Criasn : public LitterWindow {
     Q_OBJECT
 public:
-    explicit Criasn(Principal& principal);
+    explicit Criasn(Toolkit& toolkit);
 
     // There is no Label5.
     QLabel* Label1 = nullptr;  // "Nombre del padre:"

@@ -7,8 +7,8 @@
 
 namespace velmora {
 
-Criasp::Criasp(Principal& principal)
-    : LitterWindow(principal, plannedLitterLayout(), QStringLiteral("Crias planificadas"), 8415, 4335,
+Criasp::Criasp(Toolkit& tk)
+    : LitterWindow(tk, plannedLitterLayout(), QStringLiteral("Crias planificadas"), 8415, 4335,
                    QStringLiteral("Pedrigree")) {
     setObjectName(QStringLiteral("Criasp"));
     Label1 = makeLabel("Label1", QStringLiteral("Nombre del padre:"));

@@ -7,7 +7,7 @@ namespace velmora {
 class Criasp : public LitterWindow {
     Q_OBJECT
 public:
-    explicit Criasp(Principal& principal);
+    explicit Criasp(Toolkit& toolkit);
 
     QLabel* Label1 = nullptr;  // "Nombre del padre:"
     LineBox* Text1 = nullptr;  // sire

@@ -7,15 +7,14 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/principal.h"
 #include "store/dates.h"
 #include "toolkit/fonts.h"
 
 namespace velmora {
 
-LitterWindow::LitterWindow(Principal& principal, const LitterLayout& layout, const QString& caption,
+LitterWindow::LitterWindow(Toolkit& tk, const LitterLayout& layout, const QString& caption,
                            int widthTwips, int heightTwips, const QString& pedigreeCaption)
-    : Form(principal.toolkit(), caption, widthTwips, heightTwips), principal_(principal), file_(layout) {
+    : Form(tk, caption, widthTwips, heightTwips), file_(layout) {
     Frame1 = new QGroupBox(QStringLiteral("Datos de la cría:"), this);
     Frame1->setFont(uiFont(Face::MsSansSerif, 9.75, false, true));
     List1 = new QListWidget(Frame1);
@@ -297,7 +296,7 @@ void LitterWindow::pedigreeClosed() {
         List1->setFocus();
 }
 
-void LitterWindow::goBack() { principal_.returnToMain(this); }
+void LitterWindow::goBack() { emit returned(); }
 
 void LitterWindow::closedByUser() { goBack(); }
 

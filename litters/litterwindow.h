@@ -19,8 +19,6 @@ class QPushButton;
 
 namespace velmora {
 
-class Principal;
-
 class LitterWindow : public Form, public PedigreeOpener {
     Q_OBJECT
 public:
@@ -70,7 +68,7 @@ protected:
         QString duplicateMessage;
     };
 
-    LitterWindow(Principal& principal, const LitterLayout& layout, const QString& caption, int widthTwips,
+    LitterWindow(Toolkit& toolkit, const LitterLayout& layout, const QString& caption, int widthTwips,
                  int heightTwips, const QString& pedigreeCaption);
 
     // Called by each window once its controls exist: connects them, sets the
@@ -112,7 +110,6 @@ private:
     QStringList fileValues(const QStringList& texts) const;  // box order to file order
     void showError(const IoResult& result);
 
-    Principal& principal_;
     LitterFile file_;
     Description description_;
     QList<LineBox*> boxes_;

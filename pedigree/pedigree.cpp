@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/principal.h"
 #include "pedigree/opener.h"
 #include "toolkit/fonts.h"
 #include "toolkit/textbox.h"
@@ -68,8 +67,7 @@ constexpr Line kGrid[] = {
 
 }  // namespace
 
-Pedigree::Pedigree(Principal& principal)
-    : Form(principal.toolkit(), QString(), 11295, 8775), principal_(principal) {
+Pedigree::Pedigree(Toolkit& tk) : Form(tk, QString(), 11295, 8775) {
     setObjectName(QStringLiteral("Pedigree"));
     buildControls();
 }
@@ -175,6 +173,7 @@ void Pedigree::setBoxesLocked(bool locked) {
 }
 
 void Pedigree::open(Form* opener, const QString& key) {
+    opener_ = opener;
     if (opener) opener->setEnabled(false);
     show();
     activateWindow();
@@ -240,7 +239,8 @@ void Pedigree::closedByUser() { returnToOpener(); }
 
 void Pedigree::returnToOpener() {
     if (isUnloading()) return;
-    if (PedigreeOpener* opener = principal_.shownPedigreeOpener()) opener->pedigreeClosed();
+    auto* opener = dynamic_cast<PedigreeOpener*>(opener_.data());
+    if (opener && opener_->isVisible()) opener->pedigreeClosed();
     unload();
 }
 

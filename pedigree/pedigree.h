@@ -4,6 +4,7 @@
 // sire's side above the dam's. Opened for a dog from the dog register or for a
 // litter from a litter window, whose window stays disabled until this one
 // returns. The caption "Pedigree - [key]" is where the window keeps the key.
+#include <QPointer>
 #include <QString>
 
 #include "store/pedigreeentry.h"
@@ -16,14 +17,13 @@ class QPushButton;
 namespace velmora {
 
 class MemoBox;
-class Principal;
 
 class Pedigree : public Form {
     Q_OBJECT
 public:
     enum class State { Viewing, Editing, PrintedWhileEditing };
 
-    explicit Pedigree(Principal& principal);
+    explicit Pedigree(Toolkit& toolkit);
 
     // Disables the opener, shows the window and fills it with the dog's stored
     // pedigree (empty cells when there is none).
@@ -68,7 +68,8 @@ private:
     void print();
     void returnToOpener();
 
-    Principal& principal_;
+    // The register or litter window that opened this one, given control back on the way out.
+    QPointer<Form> opener_;
     PedigreeRead copy_;  // the file as read when the window opened
     State state_ = State::Viewing;
 };

@@ -2,14 +2,12 @@
 
 #include <QCoreApplication>
 
-#include "app/principal.h"
 #include "store/notebookfile.h"
 #include "toolkit/fonts.h"
 
 namespace velmora {
 
-Expo::Expo(Principal& principal)
-    : Form(principal.toolkit(), QStringLiteral("Exposiciones"), 6735, 8295), principal_(principal) {
+Expo::Expo(Toolkit& tk) : Form(tk, QStringLiteral("Exposiciones"), 6735, 8295) {
     setObjectName(QStringLiteral("Expo"));
 
     Text1 = new MemoBox(toolkit(), this);
@@ -30,19 +28,17 @@ Expo::Expo(Principal& principal)
     place(Command2, 120, 7800, 6495, 375);
     connect(Command2, &QPushButton::clicked, this, &Expo::back);
 
-    // A hidden notebook lives as long as the main window that keeps it.
-    connect(&principal_, &QObject::destroyed, this, [this] { delete this; });
     // The window manager can still close the (disabled) main window while the
     // notebook is open, which ends the program at once: the text is saved
     // first, as on every other way out.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Expo::saveAtExit);
 }
 
-bool Expo::loadText() {
+bool Expo::loadText(QWidget* messageParent) {
     QString text;
     const IoResult result = readNotebook(&text);
     if (!result.ok()) {
-        toolkit().message(&principal_, userMessage(result), MessageIcon::Error);
+        toolkit().message(messageParent, userMessage(result), MessageIcon::Error);
         return false;
     }
     // Putting the text in does not touch the lock: a notebook left editable stays so.
@@ -67,7 +63,7 @@ bool Expo::save() {
 }
 
 void Expo::saveAtExit() {
-    if (principal_.openWindow() != this) return;  // hidden: saved when it was left
+    if (!open_) return;  // hidden: saved when it was left
     const IoResult result = saveNotebook(Text1->text());
     if (!result.ok())
         toolkit().message(
@@ -79,11 +75,20 @@ void Expo::saveAtExit() {
 }
 
 void Expo::back() {
-    if (save()) principal_.hideToMain(this);
+    if (!save()) return;
+    open_ = false;
+    emit hidden();
 }
 
 void Expo::closedByUser() {
-    if (save()) principal_.returnToMain(this);
+    if (!save()) return;
+    open_ = false;
+    emit returned();
+}
+
+void Expo::showEvent(QShowEvent* event) {
+    Form::showEvent(event);
+    open_ = true;
 }
 
 }  // namespace velmora

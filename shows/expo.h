@@ -10,25 +10,28 @@
 
 namespace velmora {
 
-class Principal;
-
 class Expo : public Form {
     Q_OBJECT
 public:
-    explicit Expo(Principal& principal);
+    explicit Expo(Toolkit& toolkit);
 
     // Puts the text of "Expo.dat" into Text1 (the file and the data folder
     // are created when missing). A failure is told to the user and leaves
     // Text1 as it was; the window must then not be shown, or leaving it
     // would overwrite a file it could not read.
-    bool loadText();
+    bool loadText(QWidget* messageParent = nullptr);
 
     MemoBox* Text1 = nullptr;
     QPushButton* Command1 = nullptr;  // "&Editar"
     QPushButton* Command2 = nullptr;  // "&Volver"
 
+signals:
+    // "&Volver": the text is saved and the window hidden, still loaded.
+    void hidden();
+
 protected:
     void closedByUser() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void edit();
@@ -39,7 +42,8 @@ private:
     void back();
     void saveAtExit();
 
-    Principal& principal_;
+    // Shown from the main window and not yet left: the end of the program saves it.
+    bool open_ = false;
 };
 
 }  // namespace velmora

@@ -11,6 +11,7 @@
 #include "app/principal.h"
 #include "litters/criasn.h"
 #include "litters/criasp.h"
+#include "pedigree/pedigree.h"
 #include "tests/support/faults.h"
 #include "tests/support/guitest.h"
 #include "tests/support/litterrecords.h"
@@ -44,7 +45,7 @@ QString listTextOf(const QString& kind, const QString& id) {
 
 // A fresh application folder, the main window and one litter window.
 struct Session {
-    explicit Session(QString k) : kind(std::move(k)), tk(app.path()), principal(tk) {}
+    explicit Session(QString k) : kind(std::move(k)), tk(app.path()), principal(tk) { principal.loadData(); }
     ~Session() { delete window.data(); }
 
     QString kind;
@@ -58,8 +59,8 @@ struct Session {
     QByteArray bytes() const { return app.readFile(fileName()); }
 
     bool open() {
-        window = kind == "planned" ? static_cast<LitterWindow*>(new Criasp(principal))
-                                   : static_cast<LitterWindow*>(new Criasn(principal));
+        window = kind == "planned" ? static_cast<LitterWindow*>(new Criasp(tk))
+                                   : static_cast<LitterWindow*>(new Criasn(tk));
         principal.openFromMain(window);
         return QTest::qWaitForWindowActive(window);
     }
@@ -969,7 +970,12 @@ private slots:
         QWidget* expected = emptyBox ? static_cast<QWidget*>(s.window->List1) : s.window->Command4;
         QTRY_VERIFY(expected->hasFocus());
         QCOMPARE(s.window->selectedRecord(), std::optional<int>(0));
-        QCOMPARE(s.principal.shownPedigreeOpener(), static_cast<PedigreeOpener*>(s.window.data()));
+        // The pedigree window hands control back to the window that opened it.
+        auto* pedigree = new Pedigree(s.tk);
+        pedigree->openForLitter(s.window, s.window->List1->item(0)->text(), "A", "B");
+        QVERIFY(!s.window->isEnabled());
+        pedigree->Command4->click();
+        QVERIFY(s.window->isEnabled());
     }
 
     // A file that ends inside a record: the whole records are shown, the

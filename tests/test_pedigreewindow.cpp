@@ -71,7 +71,7 @@ struct Scene {
         principal.start();
         opener = new Opener(tk);
         principal.openFromMain(opener);
-        pedigree = new Pedigree(principal);
+        pedigree = new Pedigree(tk);
     }
     ~Scene() {
         delete pedigree.data();
@@ -281,7 +281,7 @@ private slots:
         QVERIFY(s.returned());
         QCOMPARE(s.app.readFile("Pedigree.dat"), allDashes("REX"));
 
-        Pedigree again(s.principal);
+        Pedigree again(s.tk);
         again.openForDog(s.opener, "REX");
         for (MemoBox* b : boxes(&again)) QCOMPARE(b->text(), "-");
     }
@@ -323,7 +323,7 @@ private slots:
                                                      entryBytes(expected, false) +
                                                      entryBytes(named("TOBI", "t"), false));
 
-        Pedigree again(s.principal);
+        Pedigree again(s.tk);
         again.openForDog(s.opener, "REX");
         QCOMPARE(again.cells(), expected);
     }
@@ -559,7 +559,7 @@ private slots:
         p->Command1->click();
         QVERIFY(s.returned());
 
-        Pedigree again(s.principal);
+        Pedigree again(s.tk);
         again.openForLitter(s.opener, listText, "OTRO", "OTRA");
         QCOMPARE(again.padre[0]->text(), "TOBI");
         QCOMPARE(again.madre[1]->text(), "ABUELO");

@@ -1,5 +1,6 @@
 // The dog register window: its layout, key filters, the Enable rule, adding,
 // changing, deleting and selecting dogs, and what reaches "Perros.dat".
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
@@ -7,6 +8,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "pedigree/pedigree.h"
 #include "tests/support/faults.h"
 #include "tests/support/pictures.h"
 #include "tests/support/register.h"
@@ -709,10 +711,13 @@ private slots:
             p->Text6->selectAll();
             typeKeys(p->Text6, "\b");
         }
-        p->setEnabled(false);  // as the pedigree window leaves it while open
-        PedigreeOpener* opener = r.principal->shownPedigreeOpener();
-        QCOMPARE(opener, static_cast<PedigreeOpener*>(p));
-        opener->pedigreeClosed();
+        p->Command3->click();  // the pedigree window opens and disables the register
+        QPointer<Pedigree> pedigree;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<Pedigree*>(w); found && found->isVisible()) pedigree = found;
+        QVERIFY(pedigree);
+        QVERIFY(!p->isEnabled());
+        pedigree->Command4->click();  // Volver: control back to the register
         QVERIFY(p->isEnabled());
         QCOMPARE(p->focusWidget(), control(p, focus));
     }

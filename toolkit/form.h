@@ -26,6 +26,9 @@ public:
 
 signals:
     void unloaded();
+    // The window is done and gives control back to whoever opened it ("&Volver",
+    // or the title bar where that is the same). The opener then unloads it.
+    void returned();
 
 protected:
     // What closing with the title-bar button does; by default the window just closes.

@@ -105,6 +105,7 @@ private slots:
         PrintToolkit tk(app.path());
         tk.queue = queue;
         Principal principal(tk);
+        principal.loadData();
         principal.menuperros->trigger();
         QPointer<Perros> perros = qobject_cast<Perros*>(principal.openWindow());
         QVERIFY(perros);

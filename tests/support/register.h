@@ -40,6 +40,7 @@ public:
 private:
     void start() {
         principal = std::make_unique<Principal>(tk);
+        principal->loadData();
         principal->menuperros->trigger();
         perros = qobject_cast<Perros*>(principal->openWindow());
         if (!perros) qFatal("the register did not open");
