@@ -2,24 +2,13 @@
 
 #include "dogs/foto.h"
 #include "store/codec.h"
-#include "store/dates.h"
 #include "store/uppercase.h"
 #include "toolkit/fonts.h"
 
 namespace velmora {
 
-namespace {
-
-// Every typed character but "~", which marks records in the files.
-bool noTilde(char16_t code) { return code != u'~'; }
-
-// Digits, "/" and backspace: a date such as 07/03/83.
-bool dateKey(char16_t code) { return (code >= u'0' && code <= u'9') || code == u'/' || code == 8; }
-
-}  // namespace
-
 Perros::Perros(Toolkit& tk, DogTable& dogs)
-    : Form(tk, QStringLiteral("Perros"), 10335, 9015), dogs_(dogs) {
+    : ListForm(tk, QStringLiteral("Perros"), 10335, 9015), dogs_(dogs) {
     setObjectName(QStringLiteral("Perros"));
     buildControls();
     load();
@@ -136,10 +125,10 @@ void Perros::buildControls() {
         connect(box, &QLineEdit::textChanged, this, &Perros::enableRule);
     for (MemoBox* box : {Text8, Text9, Text10, Text11})
         connect(box, &QPlainTextEdit::textChanged, this, &Perros::enableRule);
-    connect(Text4, &LineBox::lostFocus, this, &Perros::normalizeBirthDate);
+    connect(Text4, &LineBox::lostFocus, this, [this] { normalizeDateBox(Text4); });
 
     connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!listByProgram_ && !List1->selectedItems().isEmpty()) select();
+        if (!listChangedByProgram() && !List1->selectedItems().isEmpty()) select();
     });
     connect(Command1, &QPushButton::clicked, this, &Perros::accept);
     connect(Command2, &QPushButton::clicked, this, &Perros::add);
@@ -150,13 +139,10 @@ void Perros::buildControls() {
     connect(Image1, &ImageBox::mouseDown, this, &Perros::showPreview);
     connect(Image1, &ImageBox::mouseUp, this, &Perros::hidePreview);
 
-    // Initial state: the form is idle.
-    for (QWidget* control : formControls()) control->setEnabled(false);
-    Frame2->setEnabled(false);
-    Command6->setEnabled(false);
-    Command1->setEnabled(false);
-    Command3->setEnabled(false);
-    Command4->setEnabled(false);
+    QList<QWidget*> form = formControls();
+    form << Frame2 << Command6;
+    setControls({List1, Command1, Command2, Command4, Command3, form});
+    enterIdle(false);
 }
 
 QList<QWidget*> Perros::formControls() const {
@@ -180,17 +166,10 @@ void Perros::warnIfReadOnly() {
 }
 
 void Perros::fillList() {
-    listByProgram_ = true;
-    List1->clear();
-    for (int entry = 1; entry <= dogs_.dogCount(); ++entry) List1->addItem(dogs_.dogAt(entry).name);
-    listByProgram_ = false;
-}
-
-void Perros::clearListHighlight() {
-    listByProgram_ = true;
-    List1->clearSelection();
-    List1->setCurrentRow(-1, QItemSelectionModel::Clear);
-    listByProgram_ = false;
+    changeListByProgram([this] {
+        List1->clear();
+        for (int entry = 1; entry <= dogs_.dogCount(); ++entry) List1->addItem(dogs_.dogAt(entry).name);
+    });
 }
 
 void Perros::select() {
@@ -221,21 +200,16 @@ void Perros::select() {
     else
         Image1->clearPicture();
 
-    for (QWidget* control : formControls()) control->setEnabled(true);
+    enterSelected();
     Label1->setEnabled(false);
     Text1->setEnabled(false);  // a dog's name cannot be changed
-    for (QWidget* control : QList<QWidget*>{Frame2, Command6, Command3, Command4}) control->setEnabled(true);
-    Command2->setEnabled(false);
     enableRule();
 }
 
 void Perros::add() {
     if (refusedAsReadOnly()) return;
-    for (QWidget* control : formControls()) control->setEnabled(true);
-    Frame2->setEnabled(true);
-    Command6->setEnabled(true);
+    enterAdding();
     Text1->setFocus();
-    Command2->setEnabled(false);
 }
 
 void Perros::enableRule() {
@@ -247,11 +221,6 @@ void Perros::enableRule() {
             complete = complete && !static_cast<MemoBox*>(box)->text().isEmpty();
     }
     Command1->setEnabled(complete);
-}
-
-void Perros::normalizeBirthDate() {
-    const QString date = normalizeDate(Text4->text());
-    if (date != Text4->text()) Text4->setText(date);
 }
 
 DogRecord Perros::recordOfForm() const {
@@ -288,7 +257,7 @@ bool Perros::reportFailure(const IoResult& result) {
 void Perros::accept() {
     // The date is put in its stored form even when "&Aceptar" is reached
     // without the date box losing the focus (its access key, say).
-    normalizeBirthDate();
+    normalizeDateBox(Text4);
     if (!Command1->isEnabled()) return;
     if (refusedAsReadOnly()) return;
     const bool done = selectedDog ? acceptChanged(recordOfForm()) : acceptNew(recordOfForm());
@@ -297,19 +266,17 @@ void Perros::accept() {
 
 bool Perros::acceptChanged(const DogRecord& dog) {
     if (reportFailure(dogs_.replaceDog(*selectedDog, dog))) return false;
-    listByProgram_ = true;
-    if (QListWidgetItem* item = List1->item(*selectedDog - 1)) item->setText(dog.name);
-    listByProgram_ = false;
+    changeListByProgram([&] {
+        if (QListWidgetItem* item = List1->item(*selectedDog - 1)) item->setText(dog.name);
+    });
     return true;
 }
 
 bool Perros::acceptNew(const DogRecord& dog) {
-    for (int row = 0; row < List1->count(); ++row) {
-        if (List1->item(row)->text() == dog.name) {
-            toolkit().message(this, QStringLiteral("El perro ") + dog.name + QStringLiteral(" ya existe."),
-                              MessageIcon::Error);
-            return true;  // the form is reset, nothing written
-        }
+    if (dogs_.isDuplicate(dog)) {
+        toolkit().message(this, QStringLiteral("El perro ") + dog.name + QStringLiteral(" ya existe."),
+                          MessageIcon::Error);
+        return true;  // the form is reset, nothing written
     }
     if (dogs_.dogCount() >= MAX_DOGS) {
         toolkit().message(this, QStringLiteral("No se pueden registrar más de %1 perros.").arg(MAX_DOGS),
@@ -325,51 +292,28 @@ bool Perros::acceptNew(const DogRecord& dog) {
 }
 
 void Perros::resetForm() {
-    for (QWidget* control : formControls()) control->setEnabled(false);
     for (LineBox* box : {Text1, Text3, Text4, Text5, Text6, Text7}) box->clear();
     for (MemoBox* box : {Text8, Text9, Text10, Text11}) box->clear();
     Image1->clearPicture();
-    Frame2->setEnabled(false);
-    Command6->setEnabled(false);
-    Command1->setEnabled(false);
-    Command3->setEnabled(false);
-    Command4->setEnabled(false);
-    Command2->setEnabled(true);
-    Command2->setFocus();
     selectedDog.reset();
     formPhoto = QStringLiteral("-");
-    // The name left highlighted over an empty form would say a dog is shown,
-    // and a click on it would not show it again.
-    clearListHighlight();
+    enterIdle();
 }
 
 void Perros::deleteSelected() {
     if (!selectedDog) return;
     if (refusedAsReadOnly()) return;
     const QString name = dogs_.dogAt(*selectedDog).name;
-    const MessageAnswer answer =
-        toolkit().message(this, QStringLiteral("¿Esta seguro que desea borrar ") + name + QStringLiteral("?"),
-                          MessageIcon::Question, MessageButtons::YesNo);
-    if (answer != MessageAnswer::Yes) return;
+    if (!confirmDeletion(name)) return;
     const int entry = *selectedDog;
     if (reportFailure(dogs_.deleteDog(entry))) return;
-    listByProgram_ = true;
-    delete List1->takeItem(entry - 1);
-    listByProgram_ = false;
+    changeListByProgram([&] { delete List1->takeItem(entry - 1); });
     resetForm();
 }
 
 void Perros::goBack() { emit returned(); }
 
 void Perros::closedByUser() { goBack(); }
-
-void Perros::pedigreeClosed() {
-    setEnabled(true);
-    if (Command1->isEnabled())
-        Command1->setFocus();
-    else
-        List1->setFocus();
-}
 
 void Perros::choosePicture() {
     for (;;) {

@@ -10,14 +10,13 @@
 #include <optional>
 
 #include "dogs/picture.h"
-#include "pedigree/opener.h"
 #include "store/dogtable.h"
-#include "toolkit/form.h"
+#include "toolkit/listform.h"
 #include "toolkit/textbox.h"
 
 namespace velmora {
 
-class Perros : public Form, public PedigreeOpener {
+class Perros : public ListForm {
     Q_OBJECT
 public:
     // The register edits the dog table it is given.
@@ -25,10 +24,6 @@ public:
 
     // Tells once, as the register opens, that the dogs file cannot be changed.
     void warnIfReadOnly();
-
-    // Back from the pedigree window: enabled again, focus on "&Aceptar", or on
-    // the list when "&Aceptar" is disabled.
-    void pedigreeClosed() override;
 
     // Controls.
     QGroupBox* Frame1 = nullptr;
@@ -92,7 +87,6 @@ private:
     void deleteSelected();
     void goBack();
     void enableRule();
-    void normalizeBirthDate();
     void choosePicture();
     void showPreview();
     void hidePreview();
@@ -104,10 +98,8 @@ private:
     bool refusedAsReadOnly();
     bool reportFailure(const IoResult& result);
     void fillList();
-    void clearListHighlight();
 
     DogTable& dogs_;
-    bool listByProgram_ = false;  // list changes made here do not run Select
 };
 
 }  // namespace velmora

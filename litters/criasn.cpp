@@ -15,7 +15,6 @@ constexpr char16_t kBackspace = 8;
 bool isLetterKey(char16_t c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == kBackspace;
 }
-bool isDigitKey(char16_t c) { return (c >= u'0' && c <= u'9') || c == u'/' || c == kBackspace; }
 }  // namespace
 
 Criasn::Criasn(Toolkit& tk)
@@ -31,14 +30,14 @@ Criasn::Criasn(Toolkit& tk)
     Text3->setKeyFilter(isLetterKey);
     Label4 = makeLabel("Label4", QStringLiteral("Fecha de nacimiento:"));
     Text4 = makeBox("Text4", 8);
-    Text4->setKeyFilter(isDigitKey);
+    Text4->setKeyFilter(dateKey);
     Label6 = makeLabel("Label6", QStringLiteral("Ej.: 07/03/83"));
     Label8 = makeLabel("Label8", QStringLiteral("Cantidad de cachorros machos:"));
     Text5 = makeBox("Text5", 1);
-    Text5->setKeyFilter(isDigitKey);
+    Text5->setKeyFilter(dateKey);
     Label9 = makeLabel("Label9", QStringLiteral("Cantidad de cachorros hembras:"));
     Text6 = makeBox("Text6", 1);
-    Text6->setKeyFilter(isDigitKey);
+    Text6->setKeyFilter(dateKey);
     Label7 = makeLabel("Label7", QStringLiteral("Descripcion de la cría:"));
     Text7 = makeBox("Text7", 30);
     List1->setFont(uiFont(Face::CourierNew, 9));

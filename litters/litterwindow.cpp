@@ -7,14 +7,13 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "store/dates.h"
 #include "toolkit/fonts.h"
 
 namespace velmora {
 
 LitterWindow::LitterWindow(Toolkit& tk, const LitterLayout& layout, const QString& caption,
                            int widthTwips, int heightTwips, const QString& pedigreeCaption)
-    : Form(tk, caption, widthTwips, heightTwips), file_(layout) {
+    : ListForm(tk, caption, widthTwips, heightTwips), file_(layout) {
     Frame1 = new QGroupBox(QStringLiteral("Datos de la cría:"), this);
     Frame1->setFont(uiFont(Face::MsSansSerif, 9.75, false, true));
     List1 = new QListWidget(Frame1);
@@ -78,13 +77,13 @@ void LitterWindow::describe(Description description) {
     labels_ = description_.labels;
 
     for (LineBox* box : boxes_) connect(box, &QLineEdit::textChanged, this, &LitterWindow::applyEnableRule);
-    if (description_.dateBox)
-        connect(description_.dateBox, &LineBox::lostFocus, this, &LitterWindow::normalizeDateBox);
+    if (LineBox* date = description_.dateBox)
+        connect(date, &LineBox::lostFocus, this, [date] { normalizeDateBox(date); });
 
     // The user's selection, by mouse or keys; selections the program makes do
     // not count. A click on the row already selected selects it again.
     connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
-        if (programmaticSelection_) return;
+        if (listChangedByProgram()) return;
         const QList<QListWidgetItem*> items = List1->selectedItems();
         if (items.isEmpty()) return;
         rowChangedByThisPress_ = true;
@@ -109,10 +108,10 @@ void LitterWindow::describe(Description description) {
     order << Command3 << List1 << Command4 << Command2 << Command6 << Command5;
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
-    setBoxesEnabled(false);
-    Command3->setEnabled(false);
-    Command4->setEnabled(false);
-    Command6->setEnabled(false);
+    QList<QWidget*> form(boxes_.begin(), boxes_.end());
+    for (QLabel* label : labels_) form << label;
+    setControls({List1, Command4, Command2, Command6, Command3, form});
+    enterIdle(false);
     load();
 }
 
@@ -121,10 +120,10 @@ void LitterWindow::load() {
     QStringList texts;
     texts.reserve(file_.recordCount());
     for (int r = 0; r < file_.recordCount(); ++r) texts << file_.listText(r);
-    programmaticSelection_ = true;
-    List1->clear();
-    List1->addItems(texts);
-    programmaticSelection_ = false;
+    changeListByProgram([&] {
+        List1->clear();
+        List1->addItems(texts);
+    });
 }
 
 void LitterWindow::showEvent(QShowEvent* event) {
@@ -146,11 +145,6 @@ bool LitterWindow::eventFilter(QObject* watched, QEvent* event) {
 
 qsizetype LitterWindow::selectedLine() const { return selected_ ? file_.recordLine(*selected_) : 0; }
 
-void LitterWindow::setBoxesEnabled(bool enabled) {
-    for (LineBox* box : boxes_) box->setEnabled(enabled);
-    for (QLabel* label : labels_) label->setEnabled(enabled);
-}
-
 QStringList LitterWindow::typedTexts() const {
     QStringList texts;
     for (const LineBox* box : boxes_) texts << box->text();
@@ -171,14 +165,8 @@ void LitterWindow::showError(const IoResult& result) {
 // text can each be reached. Whatever was typed before is dropped.
 void LitterWindow::select(int row) {
     if (row < 0 || row >= file_.recordCount()) return;
-    programmaticSelection_ = true;
-    List1->setCurrentRow(row);
-    programmaticSelection_ = false;
-
-    Command2->setEnabled(false);
-    Command6->setEnabled(true);
-    Command3->setEnabled(true);
-    setBoxesEnabled(true);
+    changeListByProgram([&] { List1->setCurrentRow(row); });
+    enterSelected();
     boxes_.front()->setFocus();
 
     selected_ = row;
@@ -194,23 +182,16 @@ void LitterWindow::applyEnableRule() {
     Command4->setEnabled(filled);
 }
 
-void LitterWindow::normalizeDateBox() {
-    LineBox* box = description_.dateBox;
-    if (!box) return;
-    const QString normalized = normalizeDate(box->text());
-    if (normalized != box->text()) box->setText(normalized);
-}
-
 void LitterWindow::add() {
     clearSelection();
     for (LineBox* box : boxes_) box->clear();
-    setBoxesEnabled(true);
+    enterAdding();
     boxes_.front()->setFocus();
-    Command2->setEnabled(false);
 }
 
 void LitterWindow::accept() {
-    normalizeDateBox();  // as leaving the date box would, in case the focus never left it
+    // As leaving the date box would, in case the focus never left it.
+    if (description_.dateBox) normalizeDateBox(description_.dateBox);
     const QStringList typed = typedTexts();
     if (selected_ && typed == loadedValues_) {  // nothing changed: nothing to write
         resetToIdle();
@@ -241,59 +222,33 @@ void LitterWindow::remove() {
         showError(IoResult::failure(IoResult::ReadOnly, file_.layout().fileName));
         return;
     }
-    const QString question =
-        QStringLiteral("¿Esta seguro que desea borrar ") + List1->item(row)->text() + u'?';
-    if (toolkit().message(this, question, MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
-        return;
+    if (!confirmDeletion(List1->item(row)->text())) return;
     const IoResult result = file_.remove(row);
     if (!result.ok()) {  // the record stays, in the file and in the window
         showError(result);
         return;
     }
-    programmaticSelection_ = true;
-    delete List1->takeItem(row);
-    programmaticSelection_ = false;
+    changeListByProgram([&] { delete List1->takeItem(row); });
     clearSelection();
     for (LineBox* box : boxes_) box->clear();
-    setBoxesEnabled(false);
-    Command3->setEnabled(false);
-    Command4->setEnabled(false);
-    Command6->setEnabled(false);
-    Command2->setEnabled(true);
+    enterIdle(false);
 }
 
 void LitterWindow::clearSelection() {
-    programmaticSelection_ = true;
-    List1->clearSelection();
-    List1->setCurrentRow(-1);
-    programmaticSelection_ = false;
+    clearListSelection();
     selected_.reset();
     loadedValues_.clear();
 }
 
 void LitterWindow::resetToIdle() {
     for (LineBox* box : boxes_) box->clear();
-    setBoxesEnabled(false);
     clearSelection();
-    Command3->setEnabled(false);
-    Command4->setEnabled(false);
-    Command6->setEnabled(false);
-    Command2->setEnabled(true);
-    Command2->setFocus();
+    enterIdle();
 }
 
 void LitterWindow::requestPedigree() {
     if (!selected_) return;
     emit pedigreeRequested(List1->item(*selected_)->text(), boxes_[0]->text(), boxes_[1]->text());
-}
-
-void LitterWindow::pedigreeClosed() {
-    setEnabled(true);
-    activateWindow();
-    if (Command4->isEnabled())
-        Command4->setFocus();
-    else
-        List1->setFocus();
 }
 
 void LitterWindow::goBack() { emit returned(); }

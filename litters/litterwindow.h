@@ -7,8 +7,7 @@
 #include <optional>
 
 #include "litters/litterfile.h"
-#include "pedigree/opener.h"
-#include "toolkit/form.h"
+#include "toolkit/listform.h"
 #include "toolkit/textbox.h"
 
 class QFrame;
@@ -19,7 +18,7 @@ class QPushButton;
 
 namespace velmora {
 
-class LitterWindow : public Form, public PedigreeOpener {
+class LitterWindow : public ListForm {
     Q_OBJECT
 public:
     // Controls both windows have; each window places them.
@@ -45,10 +44,6 @@ public:
     // The record's boxes in their own order (Text1, Text2, ...) and their labels.
     const QList<LineBox*>& boxes() const { return boxes_; }
     const QList<QLabel*>& labels() const { return labels_; }
-
-    // The pedigree window went away: take input again, focus on "&Aceptar"
-    // (or on the list when that button is disabled).
-    void pedigreeClosed() override;
 
     ~LitterWindow() override;
 
@@ -102,8 +97,6 @@ private:
     void remove();
     void goBack();
     void requestPedigree();
-    void normalizeDateBox();
-    void setBoxesEnabled(bool enabled);
     void clearSelection();
     void resetToIdle();
     QStringList typedTexts() const;
@@ -116,7 +109,6 @@ private:
     QList<QLabel*> labels_;
     std::optional<int> selected_;
     QStringList loadedValues_;
-    bool programmaticSelection_ = false;
     bool rowChangedByThisPress_ = false;
     bool loadReported_ = false;
 };

@@ -44,6 +44,9 @@ public:
     int dogCount() const { return int(dogs_.size()); }
     const DogRecord& dogAt(int entry) const { return dogs_[entry - 1]; }  // entry 1..dogCount
     std::optional<int> findDogByName(const QString& name) const;
+    // Whether adding the dog would register a name already there. Names are
+    // compared exactly, as stored (in upper case).
+    bool isDuplicate(const DogRecord& dog) const { return findDogByName(dog.name).has_value(); }
 
     IoResult appendDog(const DogRecord& dog);
     IoResult replaceDog(int entry, const DogRecord& dog);

@@ -55,6 +55,27 @@ private slots:
         QVERIFY(!table.isReadOnly());
     }
 
+    // A new dog is a duplicate when its stored name is already registered;
+    // names are compared exactly as stored.
+    void duplicateNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("duplicate");
+        QTest::newRow("same name") << "REX" << true;
+        QTest::newRow("accented name") << QStringLiteral("ÑANDÚ") << true;
+        QTest::newRow("other name") << "TOBY" << false;
+        QTest::newRow("lower case is another text") << "rex" << false;
+        QTest::newRow("trailing blank") << "REX " << false;
+    }
+    void duplicateNames() {
+        QFETCH(QString, name);
+        QFETCH(bool, duplicate);
+        TempAppFolder app;
+        app.writeFile("Perros.dat", record("REX") + record(QStringLiteral("ÑANDÚ")));
+        DogTable table;
+        QVERIFY(table.loadDogs().ok());
+        QCOMPARE(table.isDuplicate(dog(name)), duplicate);
+    }
+
     void loadsRecordsAndSkipsStrayLines() {
         TempAppFolder app;
         app.writeFile("Perros.dat", "stray line\r\n" + record("REX") + "\r\nbetween\r\n" + record("LAIKA") +
