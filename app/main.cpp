@@ -24,15 +24,15 @@ int main(int argc, char* argv[]) {
     loadSpanishTranslations(app, spanish);
 
     const QString folder = chooseApplicationFolder();
-    setApplicationFolder(folder);
     QtToolkit toolkit(folder);
+    const DataFolder data(folder);
 
-    if (!createDataFolder().ok()) {
+    if (!createDataFolder(data).ok()) {
         toolkit.message(nullptr, userMessage(IoResult::failure(IoResult::MissingFolder, QStringLiteral("Perros.dat"))),
                         MessageIcon::Error);
         return 1;
     }
-    const std::unique_ptr<QLockFile> lock = lockDataFolder(dataFolderPath());
+    const std::unique_ptr<QLockFile> lock = lockDataFolder(data.path());
     if (!lock) {
         toolkit.message(nullptr, alreadyRunningMessage(), MessageIcon::Error);
         return 1;

@@ -18,7 +18,8 @@ namespace velmora {
 
 QString Principal::caption() { return QStringLiteral("Software gentileza de www.velmora.example"); }
 
-Principal::Principal(Toolkit& toolkit) : QMainWindow(nullptr), toolkit_(toolkit) {
+Principal::Principal(Toolkit& toolkit)
+    : QMainWindow(nullptr), toolkit_(toolkit), dogs_(DataFolder(toolkit.applicationFolder())) {
     setObjectName(QStringLiteral("Principal"));
     setWindowTitle(caption());
     buildMenus();
@@ -72,7 +73,7 @@ void Principal::loadData() { (void)dogs_.loadDogs(); }
 void Principal::start() {
     loadData();
     showMaximized();
-    if (dogs_.isReadOnly()) toolkit_.message(this, dogs_.readOnlyMessage(), MessageIcon::Error);
+    if (dogs_.isReadOnly()) toolkit_.message(this, userMessage(dogs_.problem()), MessageIcon::Error);
 }
 
 void Principal::whenReady(void (Principal::*action)()) {

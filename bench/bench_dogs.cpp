@@ -17,9 +17,9 @@ namespace {
 struct Fixture {
     QTemporaryDir dir;
     QByteArray bytes;
+    DataFolder folder() const { return DataFolder(dir.path()); }
     Fixture() {
-        setApplicationFolder(dir.path());
-        QDir().mkpath(dataFolderPath());
+        QDir().mkpath(folder().path());
         RecordWriter writer;
         QString text;
         for (int l = 0; l < 40; ++l) text += QStringLiteral("LINEA %1 DE UN TEXTO LARGO, CON ACENTOS ÁÉÍÓÚ Y Ñ\r\n").arg(l);
@@ -33,7 +33,7 @@ struct Fixture {
             DogTable::writeRecord(writer, dog);
         }
         bytes = *encodeText(writer.text());
-        QFile file(dataFilePath(kDogsFile));
+        QFile file(folder().filePath(kDogsFile));
         file.open(QIODevice::WriteOnly);
         file.write(bytes);
     }
@@ -45,10 +45,10 @@ Fixture& fixture() {
 }  // namespace
 
 static void BM_LoadDogs(benchmark::State& state) {
-    fixture();
+    const DataFolder folder = fixture().folder();
     for (auto _ : state) {
-        DogTable table;
-        table.loadDogs();
+        DogTable table(folder);
+        (void)table.loadDogs();
         benchmark::DoNotOptimize(table.dogCount());
     }
     state.SetBytesProcessed(state.iterations() * fixture().bytes.size());
@@ -57,9 +57,9 @@ BENCHMARK(BM_LoadDogs)->Unit(benchmark::kMicrosecond);
 
 // Floor: read the file and split it into lines, nothing more.
 static void BM_ReadAndSplitFloor(benchmark::State& state) {
-    fixture();
+    const DataFolder folder = fixture().folder();
     for (auto _ : state) {
-        QFile file(dataFilePath(kDogsFile));
+        QFile file(folder.filePath(kDogsFile));
         file.open(QIODevice::ReadOnly);
         const QByteArray bytes = file.readAll();
         const QList<QByteArray> lines = bytes.split('\n');

@@ -19,7 +19,7 @@
 
 #include "litters/criasn.h"
 #include "litters/criasp.h"
-#include "litters/litterfile.h"
+#include "store/litterfile.h"
 #include "store/codec.h"
 #include "store/datafile.h"
 #include "store/recordfile.h"
@@ -51,9 +51,9 @@ QStringList recordValues(int kind, int i) {
 struct Fixture {
     QTemporaryDir dir;
     QByteArray bytes;
+    DataFolder folder() const { return DataFolder(dir.path()); }
     Fixture(int kind, int records) {
-        setApplicationFolder(dir.path());
-        QDir().mkpath(dataFolderPath());
+        QDir().mkpath(folder().path());
         RecordWriter writer;
         writer.writeValue(QStringLiteral("linea suelta al principio"));
         for (int i = 0; i < records; ++i) {
@@ -61,18 +61,16 @@ struct Fixture {
             for (const QString& value : recordValues(kind, i)) writer.writeValue(value);
         }
         bytes = *encodeText(writer.text());
-        QFile file(dataFilePath(layoutOf(kind).fileName));
+        QFile file(folder().filePath(layoutOf(kind).fileName));
         file.open(QIODevice::WriteOnly);
         file.write(bytes);
     }
-    void use() const { setApplicationFolder(dir.path()); }
 };
 
 Fixture& fixture(int kind, int records) {
     static std::map<std::pair<int, int>, std::unique_ptr<Fixture>> fixtures;
     auto& f = fixtures[{kind, records}];
     if (!f) f = std::make_unique<Fixture>(kind, records);
-    f->use();
     return *f;
 }
 
@@ -87,8 +85,8 @@ static void BM_Load(benchmark::State& state) {
     const int kind = int(state.range(0)), records = int(state.range(1));
     const Fixture& f = fixture(kind, records);
     for (auto _ : state) {
-        LitterFile file(layoutOf(kind));
-        file.load();
+        LitterFile file(layoutOf(kind), f.folder());
+        (void)file.load();
         if (file.recordCount() != records) state.SkipWithError("wrong record count");
         benchmark::DoNotOptimize(file.lines().size());
     }
@@ -100,8 +98,8 @@ static void BM_Load(benchmark::State& state) {
 static void BM_AcceptChange(benchmark::State& state) {
     const int kind = int(state.range(0)), records = int(state.range(1));
     const Fixture& f = fixture(kind, records);
-    LitterFile file(layoutOf(kind));
-    file.load();
+    LitterFile file(layoutOf(kind), f.folder());
+    (void)file.load();
     const int middle = records / 2;
     static int round = 0;  // across runs too: every change really changes the record
     for (auto _ : state) {
@@ -120,7 +118,7 @@ static void BM_AcceptChange(benchmark::State& state) {
 static void BM_OpenWindow(benchmark::State& state) {
     const int kind = int(state.range(0)), records = int(state.range(1));
     const Fixture& f = fixture(kind, records);
-    ScriptedToolkit toolkit(applicationFolder());
+    ScriptedToolkit toolkit(f.dir.path());
     for (auto _ : state) {
         LitterWindow* window = kind == Planned ? static_cast<LitterWindow*>(new Criasp(toolkit))
                                                : static_cast<LitterWindow*>(new Criasn(toolkit));
@@ -135,7 +133,7 @@ static void BM_ReadAndSplitFloor(benchmark::State& state) {
     const int kind = int(state.range(0)), records = int(state.range(1));
     const Fixture& f = fixture(kind, records);
     for (auto _ : state) {
-        QFile file(dataFilePath(layoutOf(kind).fileName));
+        QFile file(f.folder().filePath(layoutOf(kind).fileName));
         file.open(QIODevice::ReadOnly);
         const QByteArray bytes = file.readAll();
         const QList<QByteArray> lines = bytes.split('\n');

@@ -46,14 +46,14 @@ PedigreeEntry entryNumber(int i) {
 struct Fixture {
     QTemporaryDir dir;
     qint64 bytes = 0;
+    DataFolder folder() const { return DataFolder(dir.path()); }
     explicit Fixture(int entries) {
-        setApplicationFolder(dir.path());
-        QDir().mkpath(dataFolderPath());
+        QDir().mkpath(folder().path());
         QString text;
         for (int i = 0; i < entries; ++i) text += pedigreeEntryText(entryNumber(i));
         const QByteArray encoded = *encodeText(text);
         bytes = encoded.size();
-        QFile file(dataFilePath(kPedigreeFile));
+        QFile file(folder().filePath(kPedigreeFile));
         if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != bytes) std::abort();
     }
 };
@@ -62,7 +62,6 @@ Fixture& fixture(int entries) {
     static std::map<int, std::unique_ptr<Fixture>> all;
     auto& f = all[entries];
     if (!f) f = std::make_unique<Fixture>(entries);
-    setApplicationFolder(f->dir.path());
     return *f;
 }
 
@@ -71,8 +70,8 @@ Fixture& fixture(int entries) {
 // Each benchmark runs its work once untimed first, so that a heap that keeps
 // freed memory (second pass) starts the timed runs already grown.
 
-static void readAndSplit() {
-    QFile file(dataFilePath(kPedigreeFile));
+static void readAndSplit(const DataFolder& folder) {
+    QFile file(folder.filePath(kPedigreeFile));
     if (!file.open(QIODevice::ReadOnly)) std::abort();
     const QByteArray bytes = file.readAll();
     const QList<QByteArray> lines = bytes.split('\n');
@@ -81,8 +80,8 @@ static void readAndSplit() {
 
 static void BM_Floor_ReadAndSplit(benchmark::State& state) {
     Fixture& f = fixture(int(state.range(0)));
-    readAndSplit();
-    for (auto _ : state) readAndSplit();
+    readAndSplit(f.folder());
+    for (auto _ : state) readAndSplit(f.folder());
     state.SetBytesProcessed(state.iterations() * f.bytes);
 }
 
@@ -91,7 +90,7 @@ static void BM_Open_StrictRead(benchmark::State& state) {
     Fixture& f = fixture(entries);
     const QString last = entryNumber(entries - 1).key;
     auto open = [&] {
-        const PedigreeRead read = readPedigreeFile(last, false);
+        const PedigreeRead read = readPedigreeFile(f.folder(), last, false);
         if (!read.result.ok() || read.entryNames.size() != entries || !read.wanted) std::abort();
         benchmark::DoNotOptimize(read.image.size());
     };
@@ -104,7 +103,7 @@ static void BM_Save_ReplaceLast(benchmark::State& state) {
     const int entries = int(state.range(0));
     Fixture& f = fixture(entries);
     PedigreeEntry last = entryNumber(entries - 1);
-    PedigreeRead copy = readPedigreeFile(last.key, false);
+    PedigreeRead copy = readPedigreeFile(f.folder(), last.key, false);
     last.madre[14] = QStringLiteral("CAMBIADO");
     if (!savePedigreeEntry(copy, last).ok()) std::abort();
     for (auto _ : state)
@@ -116,9 +115,11 @@ static void BM_Save_ReplaceLast(benchmark::State& state) {
 static void BM_Floor_Rewrite(benchmark::State& state) {
     Fixture& f = fixture(int(state.range(0)));
     QString text;
-    if (!readDataFile(kPedigreeFile, &text).ok() || !rewriteDataFile(kPedigreeFile, text).ok()) std::abort();
+    const DataFolder folder = f.folder();
+    if (!readDataFile(folder, kPedigreeFile, &text).ok() || !rewriteDataFile(folder, kPedigreeFile, text).ok())
+        std::abort();
     for (auto _ : state)
-        if (!rewriteDataFile(kPedigreeFile, text).ok()) std::abort();
+        if (!rewriteDataFile(folder, kPedigreeFile, text).ok()) std::abort();
     state.SetBytesProcessed(state.iterations() * f.bytes);
 }
 

@@ -162,7 +162,7 @@ void Perros::load() {
 }
 
 void Perros::warnIfReadOnly() {
-    if (dogs_.isReadOnly()) toolkit().message(this, dogs_.readOnlyMessage(), MessageIcon::Error);
+    if (dogs_.isReadOnly()) toolkit().message(this, userMessage(dogs_.problem()), MessageIcon::Error);
 }
 
 void Perros::fillList() {
@@ -244,7 +244,7 @@ DogRecord Perros::recordOfForm() const {
 
 bool Perros::refusedAsReadOnly() {
     if (!dogs_.isReadOnly()) return false;
-    toolkit().message(this, dogs_.readOnlyMessage(), MessageIcon::Error);
+    toolkit().message(this, userMessage(dogs_.problem()), MessageIcon::Error);
     return true;
 }
 

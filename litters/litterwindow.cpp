@@ -13,7 +13,7 @@ namespace velmora {
 
 LitterWindow::LitterWindow(Toolkit& tk, const LitterLayout& layout, const QString& caption,
                            int widthTwips, int heightTwips, const QString& pedigreeCaption)
-    : ListForm(tk, caption, widthTwips, heightTwips), file_(layout) {
+    : ListForm(tk, caption, widthTwips, heightTwips), file_(layout, DataFolder(tk.applicationFolder())) {
     Frame1 = new QGroupBox(QStringLiteral("Datos de la cría:"), this);
     Frame1->setFont(uiFont(Face::MsSansSerif, 9.75, false, true));
     List1 = new QListWidget(Frame1);
@@ -116,7 +116,7 @@ void LitterWindow::describe(Description description) {
 }
 
 void LitterWindow::load() {
-    file_.load();
+    (void)file_.load();
     QStringList texts;
     texts.reserve(file_.recordCount());
     for (int r = 0; r < file_.recordCount(); ++r) texts << file_.listText(r);
@@ -135,7 +135,7 @@ void LitterWindow::showEvent(QShowEvent* event) {
     }
 }
 
-void LitterWindow::reportLoadProblem() { showError(file_.loadResult()); }
+void LitterWindow::reportLoadProblem() { showError(file_.problem()); }
 
 bool LitterWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == List1->viewport() && event->type() == QEvent::MouseButtonPress)

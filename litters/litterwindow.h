@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "litters/litterfile.h"
+#include "store/litterfile.h"
 #include "toolkit/listform.h"
 #include "toolkit/textbox.h"
 

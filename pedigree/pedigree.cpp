@@ -183,12 +183,12 @@ void Pedigree::open(Form* opener, const QString& key) {
 
 void Pedigree::tellReadProblem() {
     // The window shows what could be read; saving stays refused (see accept).
-    if (!copy_.saveAllowed()) toolkit().message(this, copy_.problem(), MessageIcon::Error);
+    if (!copy_.saveAllowed()) toolkit().message(this, userMessage(copy_.problem()), MessageIcon::Error);
 }
 
 void Pedigree::openForDog(Form* opener, const QString& dogName) {
     open(opener, dogName);
-    copy_ = readPedigreeFile(dogName, false);
+    copy_ = readPedigreeFile(dataFolder(), dogName, false);
     PedigreeEntry entry;
     if (copy_.wanted) entry = *copy_.wanted;
     showCells(entry);
@@ -197,7 +197,7 @@ void Pedigree::openForDog(Form* opener, const QString& dogName) {
 
 void Pedigree::openForLitter(Form* opener, const QString& listText, const QString& sire, const QString& dam) {
     open(opener, listText);
-    LitterPedigree litter = readLitterPedigree(listText, sire, dam);
+    LitterPedigree litter = readLitterPedigree(dataFolder(), listText, sire, dam);
     copy_ = std::move(litter.read);
     showCells(litter.cells);
     tellReadProblem();
@@ -215,7 +215,7 @@ void Pedigree::accept() {
     PedigreeEntry entry = cells();
     const IoResult result = savePedigreeEntry(copy_, entry);
     if (!result.ok()) {
-        const QString message = copy_.saveAllowed() ? userMessage(result) : copy_.problem();
+        const QString message = userMessage(copy_.saveAllowed() ? result : copy_.problem());
         toolkit().message(this, message, MessageIcon::Error);
         // Nothing was stored: the typed texts stay, ready to be accepted again.
         setBoxesLocked(false);

@@ -36,7 +36,7 @@ Expo::Expo(Toolkit& tk) : Form(tk, QStringLiteral("Exposiciones"), 6735, 8295) {
 
 bool Expo::loadText(QWidget* messageParent) {
     QString text;
-    const IoResult result = readNotebook(&text);
+    const IoResult result = readNotebook(dataFolder(), &text);
     if (!result.ok()) {
         toolkit().message(messageParent, userMessage(result), MessageIcon::Error);
         return false;
@@ -52,7 +52,7 @@ void Expo::edit() {
 }
 
 bool Expo::save() {
-    const IoResult result = saveNotebook(Text1->text());
+    const IoResult result = saveNotebook(dataFolder(), Text1->text());
     if (result.ok()) return true;
     toolkit().message(
         this,
@@ -64,7 +64,7 @@ bool Expo::save() {
 
 void Expo::saveAtExit() {
     if (!open_) return;  // hidden: saved when it was left
-    const IoResult result = saveNotebook(Text1->text());
+    const IoResult result = saveNotebook(dataFolder(), Text1->text());
     if (!result.ok())
         toolkit().message(
             nullptr,

@@ -7,12 +7,13 @@
 #include <unistd.h>
 
 #include "store/codec.h"
+#include "store/dogtable.h"
 #include "store/faults.h"
+#include "store/filenames.h"
 
 namespace velmora {
 
 namespace {
-QString g_applicationFolder;
 FaultInjector* g_faults = nullptr;
 
 bool injected(FaultInjector::Op op, const QString& name) { return g_faults && g_faults->fails(op, name); }
@@ -43,10 +44,8 @@ ScopedFaultInjector::ScopedFaultInjector(FaultInjector* injector) : previous_(g_
 ScopedFaultInjector::~ScopedFaultInjector() { g_faults = previous_; }
 FaultInjector* currentFaultInjector() { return g_faults; }
 
-void setApplicationFolder(const QString& folder) { g_applicationFolder = QDir::cleanPath(folder); }
-QString applicationFolder() { return g_applicationFolder; }
-QString dataFolderPath() { return g_applicationFolder + QStringLiteral("/Perros"); }
-QString dataFilePath(const QString& name) { return dataFolderPath() + u'/' + name; }
+DataFolder::DataFolder(const QString& applicationFolder)
+    : path_(QDir::cleanPath(applicationFolder) + u'/' + kDataFolderName) {}
 
 QString userMessage(const IoResult& result) {
     switch (result.code) {
@@ -64,25 +63,35 @@ QString userMessage(const IoResult& result) {
         case IoResult::Unstorable:
             return QStringLiteral("El texto tiene caracteres que no se pueden guardar. "
                                   "Quítelos e intente de nuevo. El cambio no se guardó.");
-        case IoResult::Damaged:
-            return QStringLiteral("El archivo \"%1\" está dañado. Se muestran los datos leídos hasta el daño; "
-                                  "para no perder lo que sigue, no se guardarán cambios en ese archivo "
-                                  "hasta que se repare.")
-                .arg(result.fileName);
+        case IoResult::Damaged: {
+            QString message =
+                QStringLiteral("El archivo \"%1\" está dañado. Se muestran los datos leídos hasta el daño; "
+                               "para no perder lo que sigue, no se guardarán cambios en ese archivo "
+                               "hasta que se repare.")
+                    .arg(result.fileName);
+            if (result.line > 0) message += QStringLiteral(" (línea %1)").arg(result.line);
+            return message;
+        }
+        case IoResult::TooMany:
+            return QStringLiteral(
+                       "El archivo \"%1\" tiene más de %2 perros. Se muestran los primeros %2; para no "
+                       "perder los demás, no se guardarán cambios de perros mientras el archivo tenga más de %2.")
+                .arg(result.fileName)
+                .arg(MAX_DOGS);
         case IoResult::ReadOnly:
             return QStringLiteral("El archivo \"%1\" no se puede modificar en este momento.").arg(result.fileName);
     }
     return {};
 }
 
-IoResult readDataFile(const QString& name, QString* text) {
-    if (!QFileInfo(dataFolderPath()).isDir()) return IoResult::failure(IoResult::MissingFolder, name);
-    QFile file(dataFilePath(name));
+IoResult readDataFile(const DataFolder& folder, const QString& name, QString* text) {
+    if (!QFileInfo(folder.path()).isDir()) return IoResult::failure(IoResult::MissingFolder, name);
+    QFile file(folder.filePath(name));
     if (!file.exists()) return IoResult::failure(IoResult::MissingFile, name);
     if (injected(FaultInjector::Op::OpenRead, name) || !file.open(QIODevice::ReadOnly))
-        return IoResult::failure(IoResult::ReadFailed, name);
+        return IoResult::failure(IoResult::ReadFailed, name, file.errorString());
     QByteArray bytes;
-    if (!readAll(file, &bytes)) return IoResult::failure(IoResult::ReadFailed, name);
+    if (!readAll(file, &bytes)) return IoResult::failure(IoResult::ReadFailed, name, file.errorString());
     *text = decodeText(bytes);
     return IoResult::success();
 }
@@ -92,36 +101,37 @@ namespace {
 // and renames the new file over the old one. Until the rename the old file is
 // untouched, and a process killed at any moment leaves either the old or the
 // new file, never a mix. `openOp` is the open that a fault may refuse.
-IoResult replaceFile(const QString& name, const QByteArray& bytes, FaultInjector::Op openOp) {
-    const QString path = dataFilePath(name);
+IoResult replaceFile(const QString& path, const QString& name, const QByteArray& bytes, FaultInjector::Op openOp) {
     const QFileInfo info(path);
-    if (info.exists() && !info.isWritable()) return IoResult::failure(IoResult::WriteFailed, name);
+    if (info.exists() && !info.isWritable())
+        return IoResult::failure(IoResult::WriteFailed, name, QStringLiteral("Permission denied"));
     QSaveFile file(path);
     if (injected(openOp, name) || !file.open(QIODevice::WriteOnly))
-        return IoResult::failure(IoResult::WriteFailed, name);
+        return IoResult::failure(IoResult::WriteFailed, name, file.errorString());
     // QSaveFile::commit ignores a failed sync, yet a full disk or an I/O error
     // may first show there; the new file must be on the disk before it replaces
     // the old one.
     if (!writeAll(file, name, bytes) || !file.flush() || ::fsync(file.handle()) != 0 ||
         injected(FaultInjector::Op::Commit, name)) {
+        const QString error = file.errorString();
         file.cancelWriting();
-        file.commit();  // removes the unfinished copy; the old file is untouched
-        return IoResult::failure(IoResult::WriteFailed, name);
+        (void)file.commit();  // removes the unfinished copy; the old file is untouched
+        return IoResult::failure(IoResult::WriteFailed, name, error);
     }
-    if (!file.commit()) return IoResult::failure(IoResult::WriteFailed, name);
+    if (!file.commit()) return IoResult::failure(IoResult::WriteFailed, name, file.errorString());
     return IoResult::success();
 }
 }  // namespace
 
-IoResult rewriteDataFile(const QString& name, const QString& text) {
-    if (!QFileInfo(dataFolderPath()).isDir()) return IoResult::failure(IoResult::MissingFolder, name);
+IoResult rewriteDataFile(const DataFolder& folder, const QString& name, const QString& text) {
+    if (!QFileInfo(folder.path()).isDir()) return IoResult::failure(IoResult::MissingFolder, name);
     const auto bytes = encodeText(text);
     if (!bytes) return IoResult::failure(IoResult::Unstorable, name);
-    return replaceFile(name, *bytes, FaultInjector::Op::OpenWrite);
+    return replaceFile(folder.filePath(name), name, *bytes, FaultInjector::Op::OpenWrite);
 }
 
-IoResult appendDataFile(const QString& name, const QString& text) {
-    if (!QFileInfo(dataFolderPath()).isDir()) return IoResult::failure(IoResult::MissingFolder, name);
+IoResult appendDataFile(const DataFolder& folder, const QString& name, const QString& text) {
+    if (!QFileInfo(folder.path()).isDir()) return IoResult::failure(IoResult::MissingFolder, name);
     const auto bytes = encodeText(text);
     if (!bytes) return IoResult::failure(IoResult::Unstorable, name);
     // Appending in place could leave part of a record behind when the program
@@ -129,49 +139,59 @@ IoResult appendDataFile(const QString& name, const QString& text) {
     // would read as damaged. The file is small: it is copied with the new
     // record at its end and the copy replaces it, as a rewrite does.
     QByteArray whole;
-    QFile old(dataFilePath(name));
+    QFile old(folder.filePath(name));
     if (old.exists()) {
         if (injected(FaultInjector::Op::OpenAppend, name) || !old.open(QIODevice::ReadOnly))
-            return IoResult::failure(IoResult::WriteFailed, name);
-        if (!readAll(old, &whole)) return IoResult::failure(IoResult::WriteFailed, name);
+            return IoResult::failure(IoResult::WriteFailed, name, old.errorString());
+        if (!readAll(old, &whole)) return IoResult::failure(IoResult::WriteFailed, name, old.errorString());
         old.close();
     }
     whole += *bytes;
-    return replaceFile(name, whole, FaultInjector::Op::OpenAppend);
+    return replaceFile(folder.filePath(name), name, whole, FaultInjector::Op::OpenAppend);
 }
 
-IoResult createDataFolder() {
+IoResult createDataFolder(const DataFolder& folder) {
     const QString none;
-    if (injected(FaultInjector::Op::CreateFolder, none) || !QDir().mkpath(dataFolderPath()))
-        return IoResult::failure(IoResult::WriteFailed, QStringLiteral("Perros"));
+    if (injected(FaultInjector::Op::CreateFolder, none) || !QDir().mkpath(folder.path()))
+        return IoResult::failure(IoResult::WriteFailed, kDataFolderName);
     return IoResult::success();
 }
 
-IoResult createEmptyDataFile(const QString& name) {
-    if (!QFileInfo(dataFolderPath()).isDir()) return IoResult::failure(IoResult::MissingFolder, name);
-    QFile file(dataFilePath(name));
+IoResult createEmptyDataFile(const DataFolder& folder, const QString& name) {
+    if (!QFileInfo(folder.path()).isDir()) return IoResult::failure(IoResult::MissingFolder, name);
+    QFile file(folder.filePath(name));
     if (file.exists()) return IoResult::success();
     if (injected(FaultInjector::Op::OpenWrite, name) || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return file.exists() ? IoResult::success() : IoResult::failure(IoResult::WriteFailed, name);
+        return file.exists() ? IoResult::success()
+                             : IoResult::failure(IoResult::WriteFailed, name, file.errorString());
     return IoResult::success();
 }
 
-IoResult runOpenOrCreate(const QString& name, const std::function<IoResult()>& action) {
+IoResult runOpenOrCreate(const DataFolder& folder, const QString& name, const std::function<IoResult()>& action) {
     IoResult result;
     for (int run = 0; run < 3; ++run) {
         result = action();
         IoResult repair;
         if (result.code == IoResult::MissingFile) {
-            repair = createEmptyDataFile(name);
-            if (repair.code == IoResult::MissingFolder) repair = createDataFolder();
+            repair = createEmptyDataFile(folder, name);
+            if (repair.code == IoResult::MissingFolder) repair = createDataFolder(folder);
         } else if (result.code == IoResult::MissingFolder) {
-            repair = createDataFolder();
+            repair = createDataFolder(folder);
         } else {
             return result;
         }
         if (!repair.ok()) return repair;
     }
     return result;
+}
+
+IoResult appendToReadFile(const DataFolder& folder, const QString& name, const QString& appended, bool readSomething,
+                          const std::function<QString()>& wholeText) {
+    return runOpenOrCreate(folder, name, [&] {
+        if (readSomething && !QFileInfo::exists(folder.filePath(name)))
+            return rewriteDataFile(folder, name, wholeText());
+        return appendDataFile(folder, name, appended);
+    });
 }
 
 }  // namespace velmora

@@ -7,41 +7,63 @@
 
 namespace velmora {
 
-// The folder the program was started from (or the per-user data location when
-// that folder cannot be written). Set once at start-up; tests point it elsewhere.
-void setApplicationFolder(const QString& folder);
-QString applicationFolder();
-QString dataFolderPath();                    // <application folder>/Perros
-QString dataFilePath(const QString& name);   // <application folder>/Perros/<name>
+// The data folder: "Perros" inside the folder the program was started from.
+// It is chosen once at start-up and handed to every file class and window
+// that reads or writes data; tests hand their own temporary folder.
+class DataFolder {
+public:
+    DataFolder() = default;
+    explicit DataFolder(const QString& applicationFolder);
+    const QString& path() const { return path_; }
+    QString filePath(const QString& name) const { return path_ + u'/' + name; }
 
-struct IoResult {
-    enum Code { Ok, MissingFolder, MissingFile, ReadFailed, WriteFailed, Unstorable, Damaged, ReadOnly };
+private:
+    QString path_;
+};
+
+// What happened to a file operation. A failure names the file and keeps the
+// system's own words for the details; damage also gives the line where it is.
+struct [[nodiscard]] IoResult {
+    enum Code { Ok, MissingFolder, MissingFile, ReadFailed, WriteFailed, Unstorable, Damaged, ReadOnly, TooMany };
     Code code = Ok;
-    QString fileName;  // "Perros.dat" and so on
+    QString fileName;     // "Perros.dat" and so on
+    int line = 0;         // for damage: the 1-based line of the file where it was met
+    QString systemError;  // the system's description of the failure, when it gave one
     bool ok() const { return code == Ok; }
     static IoResult success() { return {}; }
-    static IoResult failure(Code c, const QString& name) { return {c, name}; }
+    static IoResult failure(Code c, const QString& name, const QString& systemError = {}) {
+        return {c, name, 0, systemError};
+    }
+    static IoResult damagedAt(const QString& name, int line) { return {Damaged, name, line, {}}; }
 };
 
 // The Spanish sentence the user reads for a failed result.
 QString userMessage(const IoResult& result);
 
 // Reads a whole data file and decodes it. MissingFolder / MissingFile when absent.
-IoResult readDataFile(const QString& name, QString* text);
+IoResult readDataFile(const DataFolder& folder, const QString& name, QString* text);
 // Replaces the whole file: written beside it, then renamed over it. The old
 // file stays as it was when anything fails.
-IoResult rewriteDataFile(const QString& name, const QString& text);
+IoResult rewriteDataFile(const DataFolder& folder, const QString& name, const QString& text);
 // Adds the text at the end of the file (created when missing). The file is
 // replaced as by a rewrite, by a copy with the text at its end, so that neither
 // a failed write nor a process killed halfway leaves part of a record behind.
-IoResult appendDataFile(const QString& name, const QString& text);
+IoResult appendDataFile(const DataFolder& folder, const QString& name, const QString& text);
 
-IoResult createDataFolder();
-IoResult createEmptyDataFile(const QString& name);
+IoResult createDataFolder(const DataFolder& folder);
+IoResult createEmptyDataFile(const DataFolder& folder, const QString& name);
 
 // The open-or-create rule: runs the action; when it meets a missing data file
 // the file is created empty, when it meets a missing data folder the folder is
 // created, and the action runs again from its beginning. At most three runs.
-IoResult runOpenOrCreate(const QString& name, const std::function<IoResult()>& action);
+IoResult runOpenOrCreate(const DataFolder& folder, const QString& name, const std::function<IoResult()>& action);
+
+// Adds a record at the end of a file that was read earlier, under the
+// open-or-create rule. When the file was read with something in it and has
+// been removed since (its folder deleted, say), an append would leave a file
+// holding only the new record: the whole text is written instead, so that the
+// file keeps everything that was read. `wholeText` gives that text.
+IoResult appendToReadFile(const DataFolder& folder, const QString& name, const QString& appended, bool readSomething,
+                          const std::function<QString()>& wholeText);
 
 }  // namespace velmora

@@ -1,6 +1,5 @@
 #include "store/dogtable.h"
 
-#include <QFileInfo>
 
 #include "store/dates.h"
 #include "store/recordfile.h"
@@ -42,13 +41,14 @@ void DogTable::writeRecord(RecordWriter& writer, const DogRecord& dog) {
     writer.writeValue(dog.photoPath);
 }
 
-IoResult DogTable::loadDogs() {
+IoResult DogTable::load() {
     dogs_.clear();
-    readOnlyMessage_.clear();
+    problem_ = IoResult::success();
     QString text;
-    const IoResult read = runOpenOrCreate(kDogsFile, [&] { return readDataFile(kDogsFile, &text); });
+    const IoResult read =
+        runOpenOrCreate(folder_, kDogsFile, [&] { return readDataFile(folder_, kDogsFile, &text); });
     if (!read.ok()) {
-        readOnlyMessage_ = userMessage(read);
+        problem_ = read;
         return read;
     }
     return loadDogsFromText(text);
@@ -56,22 +56,18 @@ IoResult DogTable::loadDogs() {
 
 IoResult DogTable::loadDogsFromText(const QString& text) {
     dogs_.clear();
-    readOnlyMessage_.clear();
+    problem_ = IoResult::success();
     RecordReader reader(text);
     while (!reader.atEnd()) {
         if (reader.readValue() != kMarker) continue;  // a line outside any record
         DogRecord dog = readRecord(reader);
         if (reader.damaged()) {
-            const IoResult damaged = IoResult::failure(IoResult::Damaged, kDogsFile);
-            readOnlyMessage_ = userMessage(damaged) + QStringLiteral(" (línea %1)").arg(reader.damageLine());
-            return damaged;
+            problem_ = IoResult::damagedAt(kDogsFile, reader.damageLine());
+            return problem_;
         }
         if (dogs_.size() == MAX_DOGS) {
-            readOnlyMessage_ = QStringLiteral(
-                "El archivo \"Perros.dat\" tiene más de %1 perros. Se muestran los primeros %1; para no "
-                "perder los demás, no se guardarán cambios de perros mientras el archivo tenga más de %1.")
-                                   .arg(MAX_DOGS);
-            return IoResult::failure(IoResult::ReadOnly, kDogsFile);
+            problem_ = IoResult::failure(IoResult::TooMany, kDogsFile);
+            return problem_;
         }
         dogs_.append(std::move(dog));
     }
@@ -91,25 +87,20 @@ IoResult DogTable::refuseIfReadOnly() const {
 IoResult DogTable::rewrite(const QList<DogRecord>& dogs) {
     RecordWriter writer;
     for (const DogRecord& dog : dogs) writeRecord(writer, dog);
-    return runOpenOrCreate(kDogsFile, [&] { return rewriteDataFile(kDogsFile, writer.text()); });
+    return runOpenOrCreate(folder_, kDogsFile, [&] { return rewriteDataFile(folder_, kDogsFile, writer.text()); });
 }
 
 IoResult DogTable::appendDog(const DogRecord& dog) {
     if (IoResult r = refuseIfReadOnly(); !r.ok()) return r;
     if (dogs_.size() >= MAX_DOGS) return IoResult::failure(IoResult::ReadOnly, kDogsFile);
-    if (!QFileInfo::exists(dataFilePath(kDogsFile))) {
-        // The file has gone since it was read (its folder removed, say): an
-        // append would leave a file without the earlier dogs, so the whole
-        // table is written with the new dog at its end.
-        QList<DogRecord> grown = dogs_;
-        grown.append(dog);
-        const IoResult result = rewrite(grown);
-        if (result.ok()) dogs_ = std::move(grown);
-        return result;
-    }
     RecordWriter writer;
     writeRecord(writer, dog);
-    const IoResult result = runOpenOrCreate(kDogsFile, [&] { return appendDataFile(kDogsFile, writer.text()); });
+    const IoResult result = appendToReadFile(folder_, kDogsFile, writer.text(), !dogs_.isEmpty(), [&] {
+        RecordWriter whole;
+        for (const DogRecord& d : dogs_) writeRecord(whole, d);
+        writeRecord(whole, dog);
+        return whole.text();
+    });
     if (result.ok()) dogs_.append(dog);
     return result;
 }

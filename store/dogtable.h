@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "store/datafile.h"
+#include "store/filenames.h"
 
 namespace velmora {
 
 inline constexpr int MAX_DOGS = 100;
-inline const QString kDogsFile = QStringLiteral("Perros.dat");
 
 struct DogRecord {
     QString name;
@@ -34,10 +34,13 @@ inline bool isNoPhoto(const QString& path) { return path.isEmpty() || path == u"
 
 class DogTable {
 public:
+    explicit DogTable(DataFolder folder) : folder_(std::move(folder)) {}
+
     // Reads "Perros.dat" into the table (creating the folder and file when missing).
     // A damaged or over-full file loads the whole records it can and makes the
     // table read-only, so that no rewrite drops what it could not hold.
-    IoResult loadDogs();
+    IoResult load();
+    IoResult loadDogs() { return load(); }
     // The same from the decoded text of a file, without touching the disk.
     IoResult loadDogsFromText(const QString& text);
 
@@ -52,8 +55,10 @@ public:
     IoResult replaceDog(int entry, const DogRecord& dog);
     IoResult deleteDog(int entry);
 
-    bool isReadOnly() const { return !readOnlyMessage_.isEmpty(); }
-    QString readOnlyMessage() const { return readOnlyMessage_; }
+    // Why the file may not be changed (damage with its line, too many dogs, a
+    // file that could not be read); Ok when it may.
+    const IoResult& problem() const { return problem_; }
+    bool isReadOnly() const { return !problem_.ok(); }
 
     static void writeRecord(class RecordWriter& writer, const DogRecord& dog);
 
@@ -61,8 +66,9 @@ private:
     IoResult refuseIfReadOnly() const;
     IoResult rewrite(const QList<DogRecord>& dogs);
 
+    DataFolder folder_;
     QList<DogRecord> dogs_;
-    QString readOnlyMessage_;
+    IoResult problem_;
 };
 
 }  // namespace velmora

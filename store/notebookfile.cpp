@@ -4,8 +4,6 @@
 
 namespace velmora {
 
-QString notebookFileName() { return QStringLiteral("Expo.dat"); }
-
 QString notebookTextOf(const QString& fileContent) {
     if (fileContent.endsWith(kCrLf)) return fileContent.chopped(kCrLf.size());
     return fileContent;
@@ -13,26 +11,26 @@ QString notebookTextOf(const QString& fileContent) {
 
 QString notebookFileContentOf(const QString& text) { return text + kCrLf.toString(); }
 
-IoResult readNotebook(QString* text) {
-    const QString name = notebookFileName();
+IoResult readNotebook(const DataFolder& folder, QString* text) {
+    const QString& name = kNotebookFile;
     QString content;
-    const IoResult result = runOpenOrCreate(name, [&] {
+    const IoResult result = runOpenOrCreate(folder, name, [&] {
         content.clear();
-        return readDataFile(name, &content);
+        return readDataFile(folder, name, &content);
     });
     if (result.ok()) *text = notebookTextOf(content);
     return result;
 }
 
-IoResult saveNotebook(const QString& text) {
-    const QString name = notebookFileName();
+IoResult saveNotebook(const DataFolder& folder, const QString& text) {
+    const QString& name = kNotebookFile;
     const QString content = notebookFileContentOf(text);
-    const IoResult result = runOpenOrCreate(name, [&] { return rewriteDataFile(name, content); });
+    const IoResult result = runOpenOrCreate(folder, name, [&] { return rewriteDataFile(folder, name, content); });
     if (result.ok() || result.code == IoResult::Unstorable) return result;
     // A data folder that cannot be written (a read-only medium) must not keep
     // the user in a notebook they only read: what they see is already stored.
     QString stored;
-    if (readDataFile(name, &stored).ok() && stored == content) return IoResult::success();
+    if (readDataFile(folder, name, &stored).ok() && stored == content) return IoResult::success();
     return result;
 }
 

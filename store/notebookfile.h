@@ -5,10 +5,9 @@
 #include <QString>
 
 #include "store/datafile.h"
+#include "store/filenames.h"
 
 namespace velmora {
-
-QString notebookFileName();  // "Expo.dat"
 
 // The notebook's text held by the file's content: the one CR LF that saving
 // added is dropped, nothing else.
@@ -18,11 +17,11 @@ QString notebookFileContentOf(const QString& text);
 
 // Reads the notebook under the open-or-create rule: a missing file (or data
 // folder) is created and the notebook is empty.
-IoResult readNotebook(QString* text);
+IoResult readNotebook(const DataFolder& folder, QString* text);
 
 // Replaces the file atomically with the text and its CR LF; a data folder
 // removed meanwhile is created again. When the write fails but the file
 // already holds exactly that content, nothing is lost and the save counts as done.
-IoResult saveNotebook(const QString& text);
+IoResult saveNotebook(const DataFolder& folder, const QString& text);
 
 }  // namespace velmora

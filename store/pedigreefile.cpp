@@ -69,13 +69,6 @@ QString missingLineEnd(const QString& text, bool endsWithBlock) {
 
 }  // namespace
 
-QString PedigreeRead::problem() const {
-    if (result.ok()) return {};
-    QString message = userMessage(result);
-    if (damaged() && damageLine > 0) message += QStringLiteral(" (línea %1)").arg(damageLine);
-    return message;
-}
-
 PedigreeRead parsePedigreeText(const QString& text, const QString& wantedKey, bool checkMarkers) {
     PedigreeRead read;
     // Every line but those inside multi-line cells is one item: a close guess.
@@ -110,8 +103,7 @@ PedigreeRead parsePedigreeText(const QString& text, const QString& wantedKey, bo
         if (damaged) {
             // The entry cut short is not kept; everything before it is.
             read.image.resize(entryStart);
-            read.result = IoResult::failure(IoResult::Damaged, kPedigreeFile);
-            read.damageLine = damageLine;
+            read.result = IoResult::damagedAt(kPedigreeFile, damageLine);
             break;
         }
         endsWithBlock = true;
@@ -126,15 +118,19 @@ PedigreeRead parsePedigreeText(const QString& text, const QString& wantedKey, bo
     return read;
 }
 
-PedigreeRead readPedigreeFile(const QString& wantedKey, bool checkMarkers) {
+PedigreeRead readPedigreeFile(const DataFolder& folder, const QString& wantedKey, bool checkMarkers) {
     QString text;
-    const IoResult io = runOpenOrCreate(kPedigreeFile, [&] { return readDataFile(kPedigreeFile, &text); });
+    const IoResult io =
+        runOpenOrCreate(folder, kPedigreeFile, [&] { return readDataFile(folder, kPedigreeFile, &text); });
     if (!io.ok()) {
         PedigreeRead failed;
         failed.result = io;
+        failed.folder = folder;
         return failed;
     }
-    return parsePedigreeText(text, wantedKey, checkMarkers);
+    PedigreeRead read = parsePedigreeText(text, wantedKey, checkMarkers);
+    read.folder = folder;
+    return read;
 }
 
 void applyEmptyCellRule(PedigreeEntry& cells) {
@@ -170,7 +166,7 @@ IoResult replacePedigreeEntry(PedigreeRead& copy, PedigreeEntry& entry) {
     }
     const QString text = joinItems(copy.image);
     const IoResult result =
-        runOpenOrCreate(kPedigreeFile, [&] { return rewriteDataFile(kPedigreeFile, text); });
+        runOpenOrCreate(copy.folder, kPedigreeFile, [&] { return rewriteDataFile(copy.folder, kPedigreeFile, text); });
     if (result.ok()) {
         copy.missingLineEnd.clear();
     } else {
@@ -198,7 +194,7 @@ IoResult appendPedigreeEntry(PedigreeRead& copy, PedigreeEntry& entry) {
     // A last line without its line break would swallow the new marker.
     const QString text = copy.missingLineEnd + pedigreeEntryText(entry);
     const IoResult result =
-        runOpenOrCreate(kPedigreeFile, [&] { return appendDataFile(kPedigreeFile, text); });
+        runOpenOrCreate(copy.folder, kPedigreeFile, [&] { return appendDataFile(copy.folder, kPedigreeFile, text); });
     if (!result.ok()) return result;
     copy.missingLineEnd.clear();
     copy.image.append(kMarker.toString());
@@ -267,16 +263,20 @@ LitterScan scanForLitter(const QString& fileText, const QString& sire, const QSt
     return scan;
 }
 
-LitterPedigree readLitterPedigree(const QString& listText, const QString& sire, const QString& dam) {
+LitterPedigree readLitterPedigree(const DataFolder& folder, const QString& listText, const QString& sire,
+                                  const QString& dam) {
     LitterPedigree litter;
     litter.cells.key = listText;
+    litter.read.folder = folder;
     QString text;
-    const IoResult io = runOpenOrCreate(kPedigreeFile, [&] { return readDataFile(kPedigreeFile, &text); });
+    const IoResult io =
+        runOpenOrCreate(folder, kPedigreeFile, [&] { return readDataFile(folder, kPedigreeFile, &text); });
     if (!io.ok()) {
         litter.read.result = io;
         return litter;
     }
     litter.read = parsePedigreeText(text, listText, true);
+    litter.read.folder = folder;
     if (litter.read.wanted) litter.cells = *litter.read.wanted;
     // A damaged file: what was read is shown, nothing is assembled.
     if (!litter.read.result.ok()) return litter;
@@ -287,8 +287,7 @@ LitterPedigree readLitterPedigree(const QString& listText, const QString& sire, 
     litter.cells = scan.cells;
     litter.assembled = true;
     if (scan.damaged) {
-        litter.read.result = IoResult::failure(IoResult::Damaged, kPedigreeFile);
-        litter.read.damageLine = scan.damageLine;
+        litter.read.result = IoResult::damagedAt(kPedigreeFile, scan.damageLine);
         return litter;
     }
     litter.cells.padre[0] = storedUpperCase(sire);

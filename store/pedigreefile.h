@@ -19,11 +19,11 @@
 #include <optional>
 
 #include "store/datafile.h"
+#include "store/filenames.h"
 #include "store/pedigreeentry.h"
 
 namespace velmora {
 
-inline const QString kPedigreeFile = QStringLiteral("Pedigree.dat");
 // Items of one entry in the image: marker, key, and a count and a text per cell.
 inline constexpr int kItemsPerEntry = 2 + 4 * kCellsPerSide;
 
@@ -36,9 +36,11 @@ struct PedigreeRead {
     QList<qsizetype> keyPositions;  // where each key of entryNames stands in the image
     // The cells of the wanted entry (the last one read under the wanted key).
     std::optional<PedigreeEntry> wanted;
-    // Ok; Damaged when the read stopped at damage; otherwise why the file could not be read.
+    // Ok; Damaged (with the line) when the read stopped at damage; otherwise
+    // why the file could not be read.
     IoResult result;
-    int damageLine = 0;  // 1-based line of the file where the damage was met
+    // The folder the file was read from, where saves go.
+    DataFolder folder;
     // What the file's last line lacks of its line break ("", "\n" or "\r\n"),
     // written before an appended entry so that its marker starts a line.
     QString missingLineEnd;
@@ -46,8 +48,9 @@ struct PedigreeRead {
     bool damaged() const { return result.code == IoResult::Damaged; }
     // Whether entries may be saved over this copy: only after a whole, clean read.
     bool saveAllowed() const { return result.ok(); }
-    // What the user is told when the copy cannot be saved over; empty when it can.
-    QString problem() const;
+    bool isReadOnly() const { return !result.ok(); }
+    // Why the copy cannot be saved over; Ok when it can.
+    const IoResult& problem() const { return result; }
 };
 
 // Builds the copy from the text of the file. With markers checked, a line other
@@ -56,7 +59,7 @@ struct PedigreeRead {
 PedigreeRead parsePedigreeText(const QString& text, const QString& wantedKey, bool checkMarkers);
 
 // Reads the file (creating the folder and the file when missing) and builds the copy.
-PedigreeRead readPedigreeFile(const QString& wantedKey, bool checkMarkers);
+PedigreeRead readPedigreeFile(const DataFolder& folder, const QString& wantedKey, bool checkMarkers);
 
 // Every empty cell becomes "-", as stored cells are never empty.
 void applyEmptyCellRule(PedigreeEntry& cells);
@@ -108,6 +111,7 @@ struct LitterPedigree {
     PedigreeEntry cells;
     bool assembled = false;
 };
-LitterPedigree readLitterPedigree(const QString& listText, const QString& sire, const QString& dam);
+LitterPedigree readLitterPedigree(const DataFolder& folder, const QString& listText, const QString& sire,
+                                  const QString& dam);
 
 }  // namespace velmora

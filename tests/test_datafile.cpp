@@ -20,8 +20,8 @@ class TestDataFile : public QObject {
 private slots:
     void pathsUnderTheApplicationFolder() {
         TempAppFolder app;
-        QCOMPARE(dataFolderPath(), app.path() + "/Perros");
-        QCOMPARE(dataFilePath("Perros.dat"), app.path() + "/Perros/Perros.dat");
+        QCOMPARE(app.dataFolder(), app.path() + "/Perros");
+        QCOMPARE(app.dataFile("Perros.dat"), app.path() + "/Perros/Perros.dat");
     }
 
     void openOrCreate_data() {
@@ -41,9 +41,9 @@ private slots:
         if (fileExists) app.writeFile(kFile, "x\r\n");
         int count = 0;
         QString text;
-        const IoResult result = runOpenOrCreate(kFile, [&] {
+        const IoResult result = runOpenOrCreate(app.folder(), kFile, [&] {
             ++count;
-            return readDataFile(kFile, &text);
+            return readDataFile(app.folder(), kFile, &text);
         });
         QVERIFY(result.ok());
         QCOMPARE(count, runs);
@@ -54,7 +54,7 @@ private slots:
     void openOrCreateStopsAfterThreeRuns() {
         TempAppFolder app;
         int count = 0;
-        const IoResult result = runOpenOrCreate(kFile, [&] {
+        const IoResult result = runOpenOrCreate(app.folder(), kFile, [&] {
             ++count;
             return IoResult::failure(IoResult::MissingFile, kFile);  // never repaired
         });
@@ -68,9 +68,9 @@ private slots:
         faults.failing = {Op::CreateFolder};
         ScopedFaultInjector scope(&faults);
         int count = 0;
-        const IoResult result = runOpenOrCreate(kFile, [&] {
+        const IoResult result = runOpenOrCreate(app.folder(), kFile, [&] {
             ++count;
-            return appendDataFile(kFile, "A\r\n");
+            return appendDataFile(app.folder(), kFile, "A\r\n");
         });
         QCOMPARE(result.code, IoResult::WriteFailed);
         QCOMPARE(count, 1);
@@ -80,7 +80,7 @@ private slots:
     void rewriteReplacesTheWholeFile() {
         TempAppFolder app;
         app.writeFile(kFile, "old\r\nlines\r\n");
-        QVERIFY(rewriteDataFile(kFile, QStringLiteral("ÑANDÚ €\r\n")).ok());
+        QVERIFY(rewriteDataFile(app.folder(), kFile, QStringLiteral("ÑANDÚ €\r\n")).ok());
         QCOMPARE(app.readFile(kFile), QByteArray("\xD1" "AND\xDA \x80\r\n"));
         QCOMPARE(app.dataFiles(), QStringList{kFile});
     }
@@ -110,7 +110,7 @@ private slots:
         faults.writeLimit = writeLimit;
         ScopedFaultInjector scope(&faults);
         const QString text = QStringLiteral("~~\r\nNEW NEW NEW\r\n");
-        const IoResult result = append ? appendDataFile(kFile, text) : rewriteDataFile(kFile, text);
+        const IoResult result = append ? appendDataFile(app.folder(), kFile, text) : rewriteDataFile(app.folder(), kFile, text);
         QCOMPARE(result.code, IoResult::WriteFailed);
         QCOMPARE(app.readFile(kFile), QByteArray("~~\r\nOLD\r\n"));
         QCOMPARE(app.dataFiles(), QStringList{kFile});  // no temporary file left behind
@@ -119,8 +119,8 @@ private slots:
     void appendAddsAtTheEnd() {
         TempAppFolder app;
         QDir().mkpath(app.dataFolder());
-        QVERIFY(appendDataFile(kFile, "A\r\n").ok());  // created when missing
-        QVERIFY(appendDataFile(kFile, "B\r\n").ok());
+        QVERIFY(appendDataFile(app.folder(), kFile, "A\r\n").ok());  // created when missing
+        QVERIFY(appendDataFile(app.folder(), kFile, "B\r\n").ok());
         QCOMPARE(app.readFile(kFile), QByteArray("A\r\nB\r\n"));
     }
 
@@ -137,7 +137,7 @@ private slots:
         ScriptedFaults faults;
         faults.writeLimit = writeLimit;
         ScopedFaultInjector scope(&faults);
-        const IoResult result = appendDataFile(kFile, QStringLiteral("~~\r\nNUEVO\r\n"));
+        const IoResult result = appendDataFile(app.folder(), kFile, QStringLiteral("~~\r\nNUEVO\r\n"));
         QCOMPARE(result.code, IoResult::WriteFailed);
         QCOMPARE(app.readFile(kFile), QByteArray("~~\r\nOLD\r\n"));
     }
@@ -145,7 +145,7 @@ private slots:
     void appendKeepsAFileWithoutFinalLineEnd() {
         TempAppFolder app;
         app.writeFile(kFile, "~~\r\nOLD");
-        QVERIFY(appendDataFile(kFile, QStringLiteral("~~\r\nNUEVO\r\n")).ok());
+        QVERIFY(appendDataFile(app.folder(), kFile, QStringLiteral("~~\r\nNUEVO\r\n")).ok());
         QCOMPARE(app.readFile(kFile), QByteArray("~~\r\nOLD~~\r\nNUEVO\r\n"));
         QCOMPARE(app.dataFiles(), QStringList{kFile});
     }
@@ -153,17 +153,17 @@ private slots:
     void unstorableTextWritesNothing() {
         TempAppFolder app;
         app.writeFile(kFile, "OLD\r\n");
-        QCOMPARE(rewriteDataFile(kFile, QStringLiteral("犬\r\n")).code, IoResult::Unstorable);
-        QCOMPARE(appendDataFile(kFile, QStringLiteral("犬\r\n")).code, IoResult::Unstorable);
+        QCOMPARE(rewriteDataFile(app.folder(), kFile, QStringLiteral("犬\r\n")).code, IoResult::Unstorable);
+        QCOMPARE(appendDataFile(app.folder(), kFile, QStringLiteral("犬\r\n")).code, IoResult::Unstorable);
         QCOMPARE(app.readFile(kFile), QByteArray("OLD\r\n"));
     }
 
     void missingFolderIsReported() {
         TempAppFolder app;
         QString text;
-        QCOMPARE(readDataFile(kFile, &text).code, IoResult::MissingFolder);
-        QCOMPARE(rewriteDataFile(kFile, "A").code, IoResult::MissingFolder);
-        QCOMPARE(appendDataFile(kFile, "A").code, IoResult::MissingFolder);
+        QCOMPARE(readDataFile(app.folder(), kFile, &text).code, IoResult::MissingFolder);
+        QCOMPARE(rewriteDataFile(app.folder(), kFile, "A").code, IoResult::MissingFolder);
+        QCOMPARE(appendDataFile(app.folder(), kFile, "A").code, IoResult::MissingFolder);
         QVERIFY(!QFileInfo::exists(app.dataFolder()));
     }
 

@@ -47,7 +47,7 @@ class TestDogTable : public QObject {
 private slots:
     void firstStartCreatesFolderAndEmptyFile() {
         TempAppFolder app;
-        DogTable table;
+        DogTable table(app.folder());
         QVERIFY(table.loadDogs().ok());
         QCOMPARE(table.dogCount(), 0);
         QVERIFY(app.exists("Perros.dat"));
@@ -71,7 +71,7 @@ private slots:
         QFETCH(bool, duplicate);
         TempAppFolder app;
         app.writeFile("Perros.dat", record("REX") + record(QStringLiteral("ÑANDÚ")));
-        DogTable table;
+        DogTable table(app.folder());
         QVERIFY(table.loadDogs().ok());
         QCOMPARE(table.isDuplicate(dog(name)), duplicate);
     }
@@ -80,7 +80,7 @@ private slots:
         TempAppFolder app;
         app.writeFile("Perros.dat", "stray line\r\n" + record("REX") + "\r\nbetween\r\n" + record("LAIKA") +
                                         record("~~") + "\r\n\r\n");
-        DogTable table;
+        DogTable table(app.folder());
         QVERIFY(table.loadDogs().ok());
         QCOMPARE(names(table), (QStringList{"REX", "LAIKA", "~~"}));
         QCOMPARE(table.dogAt(1), dog("REX"));
@@ -96,7 +96,7 @@ private slots:
             " 4 \r\nAB\r\n\r\n 0 \r\n\r\n3\r\nX,Y\r\n  1  \r\nZ\r\nC:\\fotos\\ñandú.jpg\r\n"
             "otra linea\r\n");
         app.writeFile("Perros.dat", handMade);
-        DogTable table;
+        DogTable table(app.folder());
         QVERIFY(table.loadDogs().ok());
         QCOMPARE(table.dogCount(), 1);
         const DogRecord& d = table.dogAt(1);
@@ -119,7 +119,7 @@ private slots:
         TempAppFolder app;
         const QByteArray three = record("A") + record("B") + record("C");
         app.writeFile("Perros.dat", three);
-        DogTable table;
+        DogTable table(app.folder());
         table.loadDogs();
         QVERIFY(table.appendDog(dog("D")).ok());
         QCOMPARE(app.readFile("Perros.dat"), three + record("D"));
@@ -141,7 +141,7 @@ private slots:
         QFETCH(QStringList, after);
         TempAppFolder app;
         app.writeFile("Perros.dat", record("A") + record("B") + record("C"));
-        DogTable table;
+        DogTable table(app.folder());
         table.loadDogs();
         const IoResult result = operation == "delete" ? table.deleteDog(entry) : table.replaceDog(entry, dog("NEW"));
         QVERIFY(result.ok());
@@ -154,7 +154,7 @@ private slots:
     void deletingTheOnlyDogLeavesAnEmptyFile() {
         TempAppFolder app;
         app.writeFile("Perros.dat", record("A"));
-        DogTable table;
+        DogTable table(app.folder());
         table.loadDogs();
         QVERIFY(table.deleteDog(1).ok());
         QCOMPARE(table.dogCount(), 0);
@@ -164,7 +164,7 @@ private slots:
     void findDogByNameIsExactAndFirst() {
         TempAppFolder app;
         app.writeFile("Perros.dat", record("REX") + record("LAIKA") + record("REX"));
-        DogTable table;
+        DogTable table(app.folder());
         table.loadDogs();
         QCOMPARE(table.findDogByName("REX"), std::optional<int>(1));
         QCOMPARE(table.findDogByName("LAIKA"), std::optional<int>(2));
@@ -174,7 +174,7 @@ private slots:
 
     void missingFolderAtWriteIsCreated() {
         TempAppFolder app;
-        DogTable table;
+        DogTable table(app.folder());
         table.loadDogs();
         QDir(app.dataFolder()).removeRecursively();
         QVERIFY(table.appendDog(dog("A")).ok());
@@ -195,7 +195,7 @@ private slots:
         QFETCH(bool, folderToo);
         TempAppFolder app;
         app.writeFile("Perros.dat", record("A") + record("B"));
-        DogTable table;
+        DogTable table(app.folder());
         table.loadDogs();
         if (folderToo)
             QDir(app.dataFolder()).removeRecursively();
@@ -225,7 +225,7 @@ private slots:
         TempAppFolder app;
         const QByteArray before = record("A") + record("B");
         app.writeFile("Perros.dat", before);
-        DogTable table;
+        DogTable table(app.folder());
         table.loadDogs();
         ScriptedFaults faults;
         if (op >= 0) faults.failing = {Op(op)};
@@ -241,7 +241,7 @@ private slots:
         QVERIFY(userMessage(result).startsWith("No se pudo guardar"));
         QCOMPARE(app.readFile("Perros.dat"), before);
         QCOMPARE(names(table), (QStringList{"A", "B"}));
-        DogTable reloaded;
+        DogTable reloaded(app.folder());
         reloaded.loadDogs();
         QCOMPARE(names(reloaded), names(table));
     }
@@ -261,11 +261,11 @@ private slots:
         TempAppFolder app;
         const QByteArray bytes = record("A") + tail + record("C");
         app.writeFile("Perros.dat", bytes);
-        DogTable table;
+        DogTable table(app.folder());
         QCOMPARE(table.loadDogs().code, IoResult::Damaged);
         QCOMPARE(table.dogCount(), loaded);
         QVERIFY(table.isReadOnly());
-        QVERIFY(table.readOnlyMessage().contains("dañado"));
+        QVERIFY(userMessage(table.problem()).contains("dañado"));
         QCOMPARE(table.appendDog(dog("X")).code, IoResult::ReadOnly);
         QCOMPARE(table.replaceDog(1, dog("X")).code, IoResult::ReadOnly);
         QCOMPARE(table.deleteDog(1).code, IoResult::ReadOnly);
@@ -278,11 +278,11 @@ private slots:
         QByteArray bytes;
         for (int i = 1; i <= MAX_DOGS + 2; ++i) bytes += record(QString::number(i));
         app.writeFile("Perros.dat", bytes);
-        DogTable table;
-        QCOMPARE(table.loadDogs().code, IoResult::ReadOnly);
+        DogTable table(app.folder());
+        QCOMPARE(table.loadDogs().code, IoResult::TooMany);
         QCOMPARE(table.dogCount(), MAX_DOGS);
         QCOMPARE(table.dogAt(MAX_DOGS).name, QStringLiteral("100"));
-        QVERIFY(table.readOnlyMessage().contains("más de 100"));
+        QVERIFY(userMessage(table.problem()).contains("más de 100"));
         QCOMPARE(table.deleteDog(1).code, IoResult::ReadOnly);
         QCOMPARE(app.readFile("Perros.dat"), bytes);
     }
@@ -292,7 +292,7 @@ private slots:
         QByteArray bytes;
         for (int i = 1; i <= MAX_DOGS; ++i) bytes += record(QString::number(i));
         app.writeFile("Perros.dat", bytes);
-        DogTable table;
+        DogTable table(app.folder());
         QVERIFY(table.loadDogs().ok());
         QCOMPARE(table.dogCount(), MAX_DOGS);
         QVERIFY(!table.isReadOnly());

@@ -123,7 +123,7 @@ private slots:
         QVERIFY(criasp->isEnabled());
         QCOMPARE(criasp->focusWidget(), criasp->Command4);
         QVERIFY(app.readFile("Pedigree.dat").startsWith(before));
-        const auto stored = readPedigreeFile("REX - LAIKA     [PRIMERA]", true).wanted;
+        const auto stored = readPedigreeFile(app.folder(), "REX - LAIKA     [PRIMERA]", true).wanted;
         QVERIFY(stored);
         QCOMPARE(stored->padre[1], QStringLiteral("RP0"));
 

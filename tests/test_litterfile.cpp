@@ -3,7 +3,7 @@
 // in place, and memory equal to the file after every failure.
 #include <QTest>
 
-#include "litters/litterfile.h"
+#include "store/litterfile.h"
 #include "tests/support/faults.h"
 #include "tests/support/litterrecords.h"
 #include "tests/support/tempfolder.h"
@@ -59,7 +59,7 @@ private slots:
         QFETCH(bool, folderToo);
         TempAppFolder app;
         if (!folderToo) QDir().mkpath(app.dataFolder());
-        LitterFile file(layoutOf(kind));
+        LitterFile file(layoutOf(kind), app.folder());
         QVERIFY(file.load().ok());
         QCOMPARE(file.recordCount(), 0);
         QVERIFY(file.lines().isEmpty());
@@ -83,7 +83,7 @@ private slots:
         const QByteArray bytes = "antes\r\n\r\n" + plan("~~", "LAIKA", "A, \"B\"") + "entre\r\n" +
                                  plan("REX", "~~", "~~") + "\r\nal final\r\n";
         app.writeFile(kPlanned, bytes);
-        LitterFile file(plannedLitterLayout());
+        LitterFile file(plannedLitterLayout(), app.folder());
         QVERIFY(file.load().ok());
         QCOMPARE(file.lines(), linesOf(bytes));
         QCOMPARE(file.recordCount(), 2);
@@ -99,7 +99,7 @@ private slots:
         TempAppFolder app;
         app.writeFile(kBorn, "x\r\n" + litter("b", "camada uno", "Rex", "Laika", "7/3/83", "/", "0") +
                                  litter("C", "DOS", "REX", "LAIKA", "no sé", "1", "1"));
-        LitterFile file(bornLitterLayout());
+        LitterFile file(bornLitterLayout(), app.folder());
         QVERIFY(file.load().ok());
         QCOMPARE(file.recordCount(), 2);
         QCOMPARE(file.recordLine(0), 2);
@@ -125,7 +125,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QStringList, typed);
         QFETCH(QStringList, stored);
-        LitterFile file(layoutOf(kind));
+        LitterFile file(layoutOf(kind), DataFolder());
         QCOMPARE(file.storedForm(typed), stored);
     }
 
@@ -172,7 +172,7 @@ private slots:
             app.writeFile(kPlanned, plan("REX", "LAIKA", "UNO") + plan("REX", "LAIKA", "DOS"));
         else
             app.writeFile(kBorn, litter("A", "UNO") + litter("B", "UNO"));
-        LitterFile file(layoutOf(kind));
+        LitterFile file(layoutOf(kind), app.folder());
         QVERIFY(file.load().ok());
         const std::optional<int> record = changing < 0 ? std::nullopt : std::optional<int>(changing);
         QCOMPARE(file.isDuplicate(stored, record), duplicate);
@@ -182,7 +182,7 @@ private slots:
         TempAppFolder app;
         // "A - B" with "C", and "A" with "B - C": the same list text.
         app.writeFile(kPlanned, plan("X", "Y", "Z") + plan("A - B", "C", "D") + plan("A", "B - C", "D"));
-        LitterFile file(plannedLitterLayout());
+        LitterFile file(plannedLitterLayout(), app.folder());
         file.load();
         QCOMPARE(file.listText(1), file.listText(2));
         QCOMPARE(file.findByListText("A - B - C     [D]"), std::optional<int>(1));
@@ -226,7 +226,7 @@ private slots:
         TempAppFolder app;
         const QString name = layoutOf(kind).fileName;
         app.writeFile(name, bytesOf({"=antes", "A", "=entre", "B", "C", "=", "=fin"}));
-        LitterFile file(layoutOf(kind));
+        LitterFile file(layoutOf(kind), app.folder());
         QVERIFY(file.load().ok());
         IoResult result;
         if (operation == "change") result = file.change(record, valuesOf(kind, "N"));
@@ -237,7 +237,7 @@ private slots:
         QCOMPARE(app.readFile(name), after);
         QCOMPARE(file.lines(), linesOf(after));
         // Memory is what a fresh load of the file gives.
-        LitterFile reloaded(layoutOf(kind));
+        LitterFile reloaded(layoutOf(kind), app.folder());
         QVERIFY(reloaded.load().ok());
         QCOMPARE(reloaded.lines(), file.lines());
         QCOMPARE(listTexts(reloaded), listTexts(file));
@@ -249,7 +249,7 @@ private slots:
         const QByteArray before =
             cp1252("suelta\r\n") + litter("A", "ÑANDÚ", "~~", "", "7/3/1983 x", "1", "1");
         app.writeFile(kBorn, before);
-        LitterFile file(bornLitterLayout());
+        LitterFile file(bornLitterLayout(), app.folder());
         file.load();
         QVERIFY(file.append({"B", "DOS", "REX", "LAIKA", "7/3/83", "1", "/"}).ok());
         QCOMPARE(app.readFile(kBorn), before + litter("B", "DOS", "REX", "LAIKA", "7/3/83", "1", "/"));
@@ -260,12 +260,12 @@ private slots:
     void appendAfterALastLineWithoutLineEnd() {
         TempAppFolder app;
         app.writeFile(kPlanned, "~~\r\nA\r\nB\r\nC");
-        LitterFile file(plannedLitterLayout());
+        LitterFile file(plannedLitterLayout(), app.folder());
         QVERIFY(file.load().ok());
         QCOMPARE(file.recordCount(), 1);
         QVERIFY(file.append({"D", "E", "F"}).ok());
         QCOMPARE(app.readFile(kPlanned), plan("A", "B", "C") + plan("D", "E", "F"));
-        LitterFile reloaded(plannedLitterLayout());
+        LitterFile reloaded(plannedLitterLayout(), app.folder());
         reloaded.load();
         QCOMPARE(listTexts(reloaded), (QStringList{"A - B     [C]", "D - E     [F]"}));
     }
@@ -273,7 +273,7 @@ private slots:
     void deletingTheOnlyRecordLeavesAFileWithoutRecords() {
         TempAppFolder app;
         app.writeFile(kPlanned, "cabecera\r\n" + plan("A", "B", "C"));
-        LitterFile file(plannedLitterLayout());
+        LitterFile file(plannedLitterLayout(), app.folder());
         file.load();
         QVERIFY(file.remove(0).ok());
         QCOMPARE(app.readFile(kPlanned), QByteArray("cabecera\r\n"));
@@ -285,7 +285,7 @@ private slots:
     void recordsWithTheSameListTextAreEachReachable() {
         TempAppFolder app;
         app.writeFile(kBorn, litter("A", "UNO", "P1") + litter("A", "UNO", "P2") + litter("B", "X"));
-        LitterFile file(bornLitterLayout());
+        LitterFile file(bornLitterLayout(), app.folder());
         file.load();
         QVERIFY(file.change(1, {"A", "UNO", "P3", "LAIKA", "07/03/83", "3", "2"}).ok());
         QCOMPARE(app.readFile(kBorn), litter("A", "UNO", "P1") + litter("A", "UNO", "P3") + litter("B", "X"));
@@ -314,9 +314,9 @@ private slots:
         const QString name = layoutOf(kind).fileName;
         const QByteArray bytes = recordOf(kind, "A") + tail;
         app.writeFile(name, bytes);
-        LitterFile file(layoutOf(kind));
+        LitterFile file(layoutOf(kind), app.folder());
         QCOMPARE(file.load().code, IoResult::Damaged);
-        QCOMPARE(file.loadResult().fileName, name);
+        QCOMPARE(file.problem().fileName, name);
         QVERIFY(file.isReadOnly());
         QCOMPARE(file.recordCount(), whole);
         QCOMPARE(file.listText(0), layoutOf(kind).listText(valuesOf(kind, "A")));
@@ -355,7 +355,7 @@ private slots:
         const QString name = layoutOf(kind).fileName;
         const QByteArray before = "suelta\r\n" + recordOf(kind, "A") + recordOf(kind, "B");
         app.writeFile(name, before);
-        LitterFile file(layoutOf(kind));
+        LitterFile file(layoutOf(kind), app.folder());
         QVERIFY(file.load().ok());
         ScriptedFaults faults;
         if (op >= 0) faults.failing = {Op(op)};
@@ -396,7 +396,7 @@ private slots:
         QFETCH(QByteArray, expected);
         TempAppFolder app;
         app.writeFile(kPlanned, "x\r\n" + plan("A", "B", "C"));
-        LitterFile file(plannedLitterLayout());
+        LitterFile file(plannedLitterLayout(), app.folder());
         file.load();
         if (folderToo)
             QDir(app.dataFolder()).removeRecursively();
@@ -418,7 +418,7 @@ private slots:
         const int count = 9000;  // 36,001 lines
         for (int i = 0; i < count; ++i) bytes += plan(QString::number(i), "DAM", "D");
         app.writeFile(kPlanned, bytes);
-        LitterFile file(plannedLitterLayout());
+        LitterFile file(plannedLitterLayout(), app.folder());
         QVERIFY(file.load().ok());
         QCOMPARE(file.recordCount(), count);
         QCOMPARE(file.lines().size(), 1 + 4 * count);

@@ -983,18 +983,20 @@ private slots:
     void damagedFileIsReadOnly_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("tail");
-        QTest::newRow("Criasp") << "planned" << QByteArray("~~\r\nCORTADO\r\n");
-        QTest::newRow("Criasn") << "born" << litter("Z", "CORTADA").left(25);
+        QTest::addColumn<int>("line");  // the first line the cut record lacks
+        QTest::newRow("Criasp") << "planned" << QByteArray("~~\r\nCORTADO\r\n") << 11;
+        QTest::newRow("Criasn") << "born" << litter("Z", "CORTADA").left(25) << 22;
     }
     void damagedFileIsReadOnly() {
         QFETCH(QString, kind);
         QFETCH(QByteArray, tail);
+        QFETCH(int, line);
         Session s(kind);
         const QByteArray bytes = recordOf(kind, "A") + recordOf(kind, "B") + tail;
         s.write(bytes);
         QVERIFY(s.open());
         QTRY_COMPARE(s.tk.messages.size(), 1);
-        QCOMPARE(s.tk.messages[0].text, userMessage(IoResult::failure(IoResult::Damaged, s.fileName())));
+        QCOMPARE(s.tk.messages[0].text, userMessage(IoResult::damagedAt(s.fileName(), line)));
         QCOMPARE(s.tk.messages[0].icon, MessageIcon::Error);
         QCOMPARE(s.listTexts(), (QStringList{listTextOf(kind, "A"), listTextOf(kind, "B")}));
         const QString refused = userMessage(IoResult::failure(IoResult::ReadOnly, s.fileName()));

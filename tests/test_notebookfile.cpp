@@ -39,7 +39,7 @@ private slots:
         TempAppFolder app;
         app.writeFile(kExpo, bytes);
         QString read = QStringLiteral("stale");
-        QVERIFY(readNotebook(&read).ok());
+        QVERIFY(readNotebook(app.folder(), &read).ok());
         QCOMPARE(read, text);
         QCOMPARE(app.readFile(kExpo), bytes);  // reading changes nothing
     }
@@ -54,7 +54,7 @@ private slots:
         TempAppFolder app;
         if (folderExists) QDir().mkpath(app.dataFolder());
         QString read = QStringLiteral("stale");
-        QVERIFY(readNotebook(&read).ok());
+        QVERIFY(readNotebook(app.folder(), &read).ok());
         QCOMPARE(read, QString());
         QVERIFY(app.exists(kExpo));
         QCOMPARE(app.readFile(kExpo), QByteArray());
@@ -74,10 +74,10 @@ private slots:
         QFETCH(QString, text);
         TempAppFolder app;
         app.writeFile(kExpo, "viejo\r\n");
-        QVERIFY(saveNotebook(text).ok());
+        QVERIFY(saveNotebook(app.folder(), text).ok());
         QCOMPARE(app.readFile(kExpo), cp1252(text) + "\r\n");
         QString read;
-        QVERIFY(readNotebook(&read).ok());
+        QVERIFY(readNotebook(app.folder(), &read).ok());
         QCOMPARE(read, text);
         QCOMPARE(app.dataFiles(), QStringList{kExpo});
     }
@@ -86,7 +86,7 @@ private slots:
         TempAppFolder app;
         app.writeFile(kExpo, "viejo\r\n");
         QVERIFY(QDir(app.dataFolder()).removeRecursively());
-        QVERIFY(saveNotebook(QStringLiteral("nuevo")).ok());
+        QVERIFY(saveNotebook(app.folder(), QStringLiteral("nuevo")).ok());
         QCOMPARE(app.readFile(kExpo), QByteArray("nuevo\r\n"));
     }
 
@@ -106,7 +106,7 @@ private slots:
         faults.failing = {Op(op)};
         faults.writeLimit = writeLimit;
         ScopedFaultInjector scope(&faults);
-        const IoResult result = saveNotebook(QStringLiteral("nuevo texto"));
+        const IoResult result = saveNotebook(app.folder(), QStringLiteral("nuevo texto"));
         QCOMPARE(result.code, IoResult::WriteFailed);
         QCOMPARE(result.fileName, kExpo);
         QCOMPARE(app.readFile(kExpo), QByteArray("viejo\r\n"));
@@ -120,17 +120,17 @@ private slots:
         ScriptedFaults faults;
         faults.failing = {Op::OpenWrite};
         ScopedFaultInjector scope(&faults);
-        QVERIFY(saveNotebook(QStringLiteral("Palermo")).ok());
+        QVERIFY(saveNotebook(app.folder(), QStringLiteral("Palermo")).ok());
         QVERIFY(faults.hits > 0);
         // The same text without its stored line end is not what the file holds.
-        QCOMPARE(saveNotebook(QStringLiteral("Palermo\r\n")).code, IoResult::WriteFailed);
+        QCOMPARE(saveNotebook(app.folder(), QStringLiteral("Palermo\r\n")).code, IoResult::WriteFailed);
         QCOMPARE(app.readFile(kExpo), QByteArray("Palermo\r\n"));
     }
 
     void unstorableTextIsRefused() {
         TempAppFolder app;
         app.writeFile(kExpo, "viejo\r\n");
-        const IoResult result = saveNotebook(QStringLiteral("perro 犬"));
+        const IoResult result = saveNotebook(app.folder(), QStringLiteral("perro 犬"));
         QCOMPARE(result.code, IoResult::Unstorable);
         QCOMPARE(app.readFile(kExpo), QByteArray("viejo\r\n"));
     }
@@ -142,7 +142,7 @@ private slots:
         faults.failing = {Op::OpenRead};
         ScopedFaultInjector scope(&faults);
         QString read = QStringLiteral("stale");
-        QCOMPARE(readNotebook(&read).code, IoResult::ReadFailed);
+        QCOMPARE(readNotebook(app.folder(), &read).code, IoResult::ReadFailed);
         QCOMPARE(read, QStringLiteral("stale"));
     }
 };

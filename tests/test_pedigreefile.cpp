@@ -46,7 +46,7 @@ private slots:
 
     void missingFolderAndFileAreCreatedEmpty() {
         TempAppFolder app;
-        const PedigreeRead read = readPedigreeFile("REX", false);
+        const PedigreeRead read = readPedigreeFile(app.folder(), "REX", false);
         QVERIFY(read.result.ok());
         QVERIFY(read.image.isEmpty());
         QVERIFY(read.entryNames.isEmpty());
@@ -58,7 +58,7 @@ private slots:
     void emptyFileFirstSaveAppends() {
         TempAppFolder app;
         app.writeFile("Pedigree.dat", "");
-        PedigreeRead read = readPedigreeFile("REX", false);
+        PedigreeRead read = readPedigreeFile(app.folder(), "REX", false);
         QVERIFY(read.image.isEmpty());
         PedigreeEntry rex = named("REX", "");
         QVERIFY(savePedigreeEntry(read, rex).ok());
@@ -88,7 +88,7 @@ private slots:
 
     void emptyCellIsStoredAsDash() {
         TempAppFolder app;
-        PedigreeRead read = readPedigreeFile("REX", false);
+        PedigreeRead read = readPedigreeFile(app.folder(), "REX", false);
         PedigreeEntry rex = emptyEntry("REX");
         rex.madre[14] = "X";
         QVERIFY(savePedigreeEntry(read, rex).ok());
@@ -100,14 +100,14 @@ private slots:
         for (int b = 0; b < 29; ++b) expected += " 1 \r\n-\r\n";
         expected += " 1 \r\nX\r\n";
         QCOMPARE(app.readFile("Pedigree.dat"), expected);
-        const PedigreeRead again = readPedigreeFile("REX", false);
+        const PedigreeRead again = readPedigreeFile(app.folder(), "REX", false);
         QVERIFY(again.wanted);
         QCOMPARE(again.wanted->padre[7], "-");
     }
 
     void twoLineCellCountsFour() {
         TempAppFolder app;
-        PedigreeRead read = readPedigreeFile("REX", false);
+        PedigreeRead read = readPedigreeFile(app.folder(), "REX", false);
         PedigreeEntry rex = named("REX", "");
         rex.padre[0] = "A\r\nB";
         QVERIFY(savePedigreeEntry(read, rex).ok());
@@ -115,25 +115,25 @@ private slots:
         QVERIFY(savePedigreeEntry(read, laika).ok());
         const QByteArray bytes = app.readFile("Pedigree.dat");
         QVERIFY(bytes.startsWith("~~\r\nREX\r\n 4 \r\nA\r\nB\r\n 2 \r\nM0\r\n"));
-        const PedigreeRead back = readPedigreeFile("LAIKA", false);
+        const PedigreeRead back = readPedigreeFile(app.folder(), "LAIKA", false);
         QVERIFY(back.result.ok());
         QCOMPARE(back.entryNames, (QStringList{"REX", "LAIKA"}));
         QCOMPARE(back.image[3], "A\r\nB");
         QCOMPARE(*back.wanted, named("LAIKA", ""));
-        QCOMPARE(readPedigreeFile("REX", false).wanted->padre[0], "A\r\nB");
+        QCOMPARE(readPedigreeFile(app.folder(), "REX", false).wanted->padre[0], "A\r\nB");
     }
 
     void countsBareAfterReplaceBlankedAfterAppend() {
         TempAppFolder app;
         app.writeFile("Pedigree.dat", entryBytes(named("REX", "")) + entryBytes(named("LAIKA", "")));
-        PedigreeRead read = readPedigreeFile("REX", false);
+        PedigreeRead read = readPedigreeFile(app.folder(), "REX", false);
         PedigreeEntry rex = named("REX", "new");
         QVERIFY(savePedigreeEntry(read, rex).ok());
         QByteArray bytes = app.readFile("Pedigree.dat");
         QCOMPARE(bytes, entryBytes(named("REX", "new"), false) + entryBytes(named("LAIKA", ""), false));
         for (const QString& count : countLines(bytes)) QVERIFY2(!count.contains(u' '), qPrintable(count));
 
-        read = readPedigreeFile("TOBI", false);
+        read = readPedigreeFile(app.folder(), "TOBI", false);
         PedigreeEntry tobi = named("TOBI", "");
         QVERIFY(savePedigreeEntry(read, tobi).ok());
         bytes = app.readFile("Pedigree.dat");
@@ -142,10 +142,10 @@ private slots:
         for (int i = 0; i < 60; ++i) QVERIFY(!counts[i].startsWith(u' '));
         for (int i = 60; i < 90; ++i) QCOMPARE(counts[i], QStringLiteral(" %1 ").arg(counts[i].trimmed()));
         // Both forms read alike.
-        const PedigreeRead back = readPedigreeFile("TOBI", false);
+        const PedigreeRead back = readPedigreeFile(app.folder(), "TOBI", false);
         QCOMPARE(back.entryNames, (QStringList{"REX", "LAIKA", "TOBI"}));
         QCOMPARE(*back.wanted, named("TOBI", ""));
-        QCOMPARE(*readPedigreeFile("REX", false).wanted, named("REX", "new"));
+        QCOMPARE(*readPedigreeFile(app.folder(), "REX", false).wanted, named("REX", "new"));
     }
 
     void keysAreExact_data() {
@@ -160,9 +160,9 @@ private slots:
         TempAppFolder app;
         const QByteArray stored = entryBytes(named("REX", ""));
         app.writeFile("Pedigree.dat", stored);
-        PedigreeRead read = readPedigreeFile(sought, false);
+        PedigreeRead read = readPedigreeFile(app.folder(), sought, false);
         QVERIFY(!read.wanted);
-        QVERIFY(readPedigreeFile("REX", false).wanted);
+        QVERIFY(readPedigreeFile(app.folder(), "REX", false).wanted);
         // Saving under the other spelling adds an entry of its own.
         PedigreeEntry other = named(sought, "o");
         QVERIFY(savePedigreeEntry(read, other).ok());
@@ -173,7 +173,7 @@ private slots:
         TempAppFolder app;
         app.writeFile("Pedigree.dat", entryBytes(named("REX", "first")) + entryBytes(named("LAIKA", "")) +
                                           entryBytes(named("REX", "second")));
-        PedigreeRead read = readPedigreeFile("REX", false);
+        PedigreeRead read = readPedigreeFile(app.folder(), "REX", false);
         QCOMPARE(read.wanted->padre[0], "secondP0");  // the later one wins
         PedigreeEntry rex = named("REX", "new");
         QVERIFY(savePedigreeEntry(read, rex).ok());
@@ -186,13 +186,13 @@ private slots:
         TempAppFolder app;
         app.writeFile("Pedigree.dat", entryBytes(named("REX", "")) + entryBytes(named("BORRADO", "old")) +
                                           entryBytes(named("LAIKA", "")));
-        PedigreeRead read = readPedigreeFile("LAIKA", false);
+        PedigreeRead read = readPedigreeFile(app.folder(), "LAIKA", false);
         PedigreeEntry laika = named("LAIKA", "new");
         QVERIFY(savePedigreeEntry(read, laika).ok());
-        read = readPedigreeFile("TOBI", false);
+        read = readPedigreeFile(app.folder(), "TOBI", false);
         PedigreeEntry tobi = named("TOBI", "");
         QVERIFY(savePedigreeEntry(read, tobi).ok());
-        read = readPedigreeFile("REX", false);
+        read = readPedigreeFile(app.folder(), "REX", false);
         PedigreeEntry rex = named("REX", "new");
         QVERIFY(savePedigreeEntry(read, rex).ok());
         QCOMPARE(app.readFile("Pedigree.dat"),
@@ -205,7 +205,7 @@ private slots:
         const QByteArray rex = entryBytes(named("REX", ""));
         app.writeFile("Pedigree.dat", "linea suelta\r\n" + rex + "\r\notra ~~ linea\r\n" +
                                           entryBytes(named("LAIKA", "")) + "\r\n");
-        PedigreeRead read = readPedigreeFile("LAIKA", true);
+        PedigreeRead read = readPedigreeFile(app.folder(), "LAIKA", true);
         QVERIFY(read.result.ok());
         QCOMPARE(read.entryNames, (QStringList{"REX", "LAIKA"}));
         QCOMPARE(read.image[0], "linea suelta");
@@ -221,14 +221,14 @@ private slots:
         QByteArray bytes = entryBytes(named("REX", "")) + entryBytes(named("LAIKA", ""));
         bytes.replace(bytes.indexOf("~~\r\nLAIKA"), 2, "##");
         app.writeFile("Pedigree.dat", bytes);
-        PedigreeRead read = readPedigreeFile("LAIKA", false);
+        PedigreeRead read = readPedigreeFile(app.folder(), "LAIKA", false);
         QVERIFY(read.result.ok());
         QCOMPARE(read.entryNames, (QStringList{"REX", "LAIKA"}));
         QCOMPARE(*read.wanted, named("LAIKA", ""));
         // Saving really stores the cells: the entry is found by where it was read.
         PedigreeEntry laika = named("LAIKA", "new");
         QVERIFY(savePedigreeEntry(read, laika).ok());
-        QCOMPARE(*readPedigreeFile("LAIKA", false).wanted, named("LAIKA", "new"));
+        QCOMPARE(*readPedigreeFile(app.folder(), "LAIKA", false).wanted, named("LAIKA", "new"));
         // Checked, the same line stands outside any entry and the entry is not found.
         QByteArray changed = app.readFile("Pedigree.dat");
         const PedigreeRead checked = parsePedigreeText(decodeText(changed), "LAIKA", true);
@@ -257,7 +257,7 @@ private slots:
         a.padre[3] = "~~";
         a.madre[3] = "1234567";  // its count line reads "7"
         app.writeFile("Pedigree.dat", entryBytes(a, false) + entryBytes(named("7", "")));
-        PedigreeRead read = readPedigreeFile("7", false);
+        PedigreeRead read = readPedigreeFile(app.folder(), "7", false);
         QCOMPARE(read.entryNames, (QStringList{"A", "7"}));
         PedigreeEntry seven = named("7", "new");
         QVERIFY(savePedigreeEntry(read, seven).ok());
@@ -288,16 +288,16 @@ private slots:
         bytes.chop(2);
         bytes += ending;
         app.writeFile("Pedigree.dat", bytes);
-        PedigreeRead read = readPedigreeFile("LAIKA", false);
+        PedigreeRead read = readPedigreeFile(app.folder(), "LAIKA", false);
         QVERIFY(read.result.ok());
         QCOMPARE(read.entryNames, QStringList{"REX"});
         PedigreeEntry laika = named("LAIKA", "");
         QVERIFY(savePedigreeEntry(read, laika).ok());
         // The new marker starts a line of its own; the last cell before it is whole.
-        const PedigreeRead back = readPedigreeFile("LAIKA", false);
+        const PedigreeRead back = readPedigreeFile(app.folder(), "LAIKA", false);
         QVERIFY(back.result.ok());
         QCOMPARE(back.entryNames, (QStringList{"REX", "LAIKA"}));
-        QCOMPARE(readPedigreeFile("REX", false).wanted->madre[14], "M14");
+        QCOMPARE(readPedigreeFile(app.folder(), "REX", false).wanted->madre[14], "M14");
         QCOMPARE(app.readFile("Pedigree.dat"), entryBytes(named("REX", "")) + entryBytes(named("LAIKA", "")));
     }
 
@@ -305,13 +305,13 @@ private slots:
         TempAppFolder app;
         const QByteArray rex = entryBytes(named("REX", ""));
         app.writeFile("Pedigree.dat", rex + "~~\r");
-        PedigreeRead read = readPedigreeFile("LAIKA", true);
+        PedigreeRead read = readPedigreeFile(app.folder(), "LAIKA", true);
         QVERIFY(read.result.ok());
         QCOMPARE(read.image.last(), "~~\r");
         PedigreeEntry laika = named("LAIKA", "");
         QVERIFY(savePedigreeEntry(read, laika).ok());
         QCOMPARE(app.readFile("Pedigree.dat"), rex + "~~\r\r\n" + entryBytes(named("LAIKA", "")));
-        QCOMPARE(readPedigreeFile("LAIKA", true).entryNames, (QStringList{"REX", "LAIKA"}));
+        QCOMPARE(readPedigreeFile(app.folder(), "LAIKA", true).entryNames, (QStringList{"REX", "LAIKA"}));
     }
 
     // ----- damage never loses entries -----
@@ -350,14 +350,14 @@ private slots:
         const QByteArray bytes = before + tail + entryBytes(named("ULTIMO", ""));
         app.writeFile("Pedigree.dat", bytes);
         for (bool checked : {false, true}) {
-            PedigreeRead read = readPedigreeFile("LAIKA", checked);
+            PedigreeRead read = readPedigreeFile(app.folder(), "LAIKA", checked);
             QVERIFY(read.damaged());
             QCOMPARE(read.entryNames, (QStringList{"REX", "LAIKA"}));
             QCOMPARE(read.image.size(), 124);  // nothing of the cut entry is kept
             QCOMPARE(*read.wanted, named("LAIKA", ""));
-            if (line > 0) QCOMPARE(read.damageLine, 124 + line);
+            if (line > 0) QCOMPARE(read.result.line, 124 + line);
             QVERIFY(!read.saveAllowed());
-            QVERIFY(read.problem().contains(QStringLiteral("\"Pedigree.dat\" está dañado")));
+            QVERIFY(userMessage(read.problem()).contains(QStringLiteral("\"Pedigree.dat\" está dañado")));
             // Neither a replace nor an append touches the file.
             PedigreeEntry laika = named("LAIKA", "new");
             QCOMPARE(savePedigreeEntry(read, laika).code, IoResult::Damaged);
@@ -417,7 +417,7 @@ private slots:
             // And through the file: the save is refused, the bytes stay.
             if (!onlyLineBreakLost) {
                 app.writeFile("Pedigree.dat", bytes);
-                PedigreeRead read = readPedigreeFile("LAIKA", false);
+                PedigreeRead read = readPedigreeFile(app.folder(), "LAIKA", false);
                 PedigreeEntry laika = named("LAIKA", "new");
                 QCOMPARE(savePedigreeEntry(read, laika).code, IoResult::Damaged);
                 PedigreeEntry other = named("OTRO", "");
@@ -436,10 +436,10 @@ private slots:
         PedigreeRead read;
         {
             ScopedFaultInjector scope(&faults);
-            read = readPedigreeFile("REX", false);
+            read = readPedigreeFile(app.folder(), "REX", false);
         }
         QCOMPARE(read.result.code, IoResult::ReadFailed);
-        QVERIFY(!read.problem().isEmpty());
+        QVERIFY(!userMessage(read.problem()).isEmpty());
         PedigreeEntry rex = named("REX", "new");
         QCOMPARE(savePedigreeEntry(read, rex).code, IoResult::ReadFailed);
         QCOMPARE(app.readFile("Pedigree.dat"), bytes);
@@ -460,7 +460,7 @@ private slots:
         TempAppFolder app;
         const QByteArray bytes = entryBytes(named("REX", "")) + entryBytes(named("LAIKA", ""));
         app.writeFile("Pedigree.dat", bytes);
-        PedigreeRead read = readPedigreeFile("REX", false);
+        PedigreeRead read = readPedigreeFile(app.folder(), "REX", false);
         const PedigreeImage image = read.image;
         ScriptedFaults faults;
         if (op >= 0) faults.failing = {Op(op)};
@@ -484,7 +484,7 @@ private slots:
         TempAppFolder app;
         const QByteArray bytes = entryBytes(named("REX", ""));
         app.writeFile("Pedigree.dat", bytes);
-        PedigreeRead read = readPedigreeFile("LAIKA", false);
+        PedigreeRead read = readPedigreeFile(app.folder(), "LAIKA", false);
         ScriptedFaults faults;
         faults.writeLimit = 50;
         {
@@ -498,7 +498,7 @@ private slots:
 
     void saveAfterAppendReplacesTheAppendedEntry() {
         TempAppFolder app;
-        PedigreeRead read = readPedigreeFile("REX", false);
+        PedigreeRead read = readPedigreeFile(app.folder(), "REX", false);
         PedigreeEntry rex = named("REX", "");
         QVERIFY(savePedigreeEntry(read, rex).ok());
         QCOMPARE(read.entryNames, QStringList{"REX"});
@@ -510,13 +510,14 @@ private slots:
     void missingFolderAtSaveIsCreated() {
         TempAppFolder app;
         app.writeFile("Pedigree.dat", entryBytes(named("REX", "")));
-        PedigreeRead read = readPedigreeFile("REX", false);
+        PedigreeRead read = readPedigreeFile(app.folder(), "REX", false);
         QVERIFY(QDir(app.dataFolder()).removeRecursively());
         PedigreeEntry rex = named("REX", "new");
         QVERIFY(savePedigreeEntry(read, rex).ok());
         QCOMPARE(app.readFile("Pedigree.dat"), entryBytes(named("REX", "new"), false));
         QVERIFY(QDir(app.dataFolder()).removeRecursively());
         PedigreeRead empty;
+        empty.folder = app.folder();
         PedigreeEntry laika = named("LAIKA", "");
         QVERIFY(savePedigreeEntry(empty, laika).ok());
         QCOMPARE(app.readFile("Pedigree.dat"), entryBytes(named("LAIKA", "")));
@@ -526,7 +527,7 @@ private slots:
         TempAppFolder app;
         const QByteArray bytes = entryBytes(named("REX", ""));
         app.writeFile("Pedigree.dat", bytes);
-        PedigreeRead read = readPedigreeFile("REX", false);
+        PedigreeRead read = readPedigreeFile(app.folder(), "REX", false);
         PedigreeEntry rex = named("REX", "");
         rex.padre[4] = QStringLiteral("犬");
         QCOMPARE(savePedigreeEntry(read, rex).code, IoResult::Unstorable);
@@ -623,7 +624,7 @@ private slots:
         const QByteArray bytes = entryBytes(named("TOBI", "s")) + entryBytes(named("LAIKA", "d"));
         app.writeFile("Pedigree.dat", bytes);
         const QString key = QStringLiteral("A     [PRIMERA]]");
-        const LitterPedigree litter = readLitterPedigree(key, sire, dam);
+        const LitterPedigree litter = readLitterPedigree(app.folder(), key, sire, dam);
         QVERIFY(litter.read.result.ok());
         QVERIFY(litter.assembled);
         QCOMPARE(litter.cells.key, key);
@@ -646,7 +647,7 @@ private slots:
         TempAppFolder app;
         const QString key = QStringLiteral("B     [SEGUNDA]]");
         app.writeFile("Pedigree.dat", entryBytes(named("TOBI", "s")) + entryBytes(named(key, "stored")));
-        const LitterPedigree litter = readLitterPedigree(key, "TOBI", "LAIKA");
+        const LitterPedigree litter = readLitterPedigree(app.folder(), key, "TOBI", "LAIKA");
         QVERIFY(!litter.assembled);
         QCOMPARE(litter.cells, named(key, "stored"));
     }
@@ -655,16 +656,16 @@ private slots:
         TempAppFolder app;
         app.writeFile("Pedigree.dat", entryBytes(named("TOBI", "s")));
         const QString key = QStringLiteral("C     [TERCERA]]");
-        LitterPedigree litter = readLitterPedigree(key, "TOBI", "LAIKA");
+        LitterPedigree litter = readLitterPedigree(app.folder(), key, "TOBI", "LAIKA");
         PedigreeEntry cells = litter.cells;
         cells.madre[2] = "CAMBIADA";
         QVERIFY(savePedigreeEntry(litter.read, cells).ok());
         QCOMPARE(cells.madre[3], "-");
         // The parent's pedigree changes later; the litter keeps what was saved.
-        PedigreeRead read = readPedigreeFile("TOBI", false);
+        PedigreeRead read = readPedigreeFile(app.folder(), "TOBI", false);
         PedigreeEntry tobi = named("TOBI", "changed");
         QVERIFY(savePedigreeEntry(read, tobi).ok());
-        const LitterPedigree again = readLitterPedigree(key, "TOBI", "LAIKA");
+        const LitterPedigree again = readLitterPedigree(app.folder(), key, "TOBI", "LAIKA");
         QVERIFY(!again.assembled);
         QCOMPARE(again.cells, cells);
         QCOMPARE(again.cells.padre[1], "sP0");
@@ -676,7 +677,7 @@ private slots:
         PedigreeEntry stored = named(key, "old");
         stored.padre[0].clear();
         app.writeFile("Pedigree.dat", entryBytes(stored) + entryBytes(named("TOBI", "s")));
-        LitterPedigree litter = readLitterPedigree(key, "TOBI", "LAIKA");
+        LitterPedigree litter = readLitterPedigree(app.folder(), key, "TOBI", "LAIKA");
         QVERIFY(litter.assembled);
         QCOMPARE(litter.cells.padre[0], "TOBI");
         QCOMPARE(litter.cells.padre[1], "sP0");
@@ -716,7 +717,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         TempAppFolder app;
         app.writeFile("Pedigree.dat", bytes);
-        LitterPedigree litter = readLitterPedigree("E     [QUINTA]]", "TOBI", "LAIKA");
+        LitterPedigree litter = readLitterPedigree(app.folder(), "E     [QUINTA]]", "TOBI", "LAIKA");
         QVERIFY(litter.read.damaged());
         QVERIFY(!litter.read.saveAllowed());
         QVERIFY(litter.cells.padre[0].isEmpty());
@@ -738,7 +739,7 @@ private slots:
 
     void missingFileAtLitterOpeningGivesOnlyTheNames() {
         TempAppFolder app;
-        const LitterPedigree litter = readLitterPedigree("F     [SEXTA]]", "tobi", QStringLiteral("ñandú"));
+        const LitterPedigree litter = readLitterPedigree(app.folder(), "F     [SEXTA]]", "tobi", QStringLiteral("ñandú"));
         QVERIFY(litter.read.result.ok());
         QCOMPARE(litter.cells.padre[0], "TOBI");
         QCOMPARE(litter.cells.madre[0], QStringLiteral("ÑANDÚ"));
@@ -766,7 +767,7 @@ private slots:
             bytes += entryBytes(e, i % 2 == 0);
         }
         app.writeFile("Pedigree.dat", bytes);
-        PedigreeRead read = readPedigreeFile("PERRO 39999", false);
+        PedigreeRead read = readPedigreeFile(app.folder(), "PERRO 39999", false);
         QVERIFY(read.result.ok());
         QCOMPARE(read.entryNames.size(), entries);
         QCOMPARE(read.image.size(), qsizetype(entries) * kItemsPerEntry);
@@ -781,7 +782,7 @@ private slots:
         QVERIFY(savePedigreeEntry(read, last).ok());
         PedigreeEntry middle = named("PERRO 30001", "mid");
         QVERIFY(savePedigreeEntry(read, middle).ok());
-        const PedigreeRead back = readPedigreeFile("PERRO 30001", false);
+        const PedigreeRead back = readPedigreeFile(app.folder(), "PERRO 30001", false);
         QVERIFY(back.result.ok());
         QCOMPARE(back.entryNames, read.entryNames);
         QCOMPARE(*back.wanted, named("PERRO 30001", "mid"));
@@ -792,7 +793,7 @@ private slots:
         // Appending after the 40,000th entry.
         PedigreeEntry more = named("NUEVO", "");
         QVERIFY(savePedigreeEntry(read, more).ok());
-        const PedigreeRead after = readPedigreeFile("NUEVO", true);
+        const PedigreeRead after = readPedigreeFile(app.folder(), "NUEVO", true);
         QCOMPARE(after.entryNames.size(), entries + 1);
         QCOMPARE(*after.wanted, named("NUEVO", ""));
     }

@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(s.pedigree->key(), key);
         s.pedigree->Command2->click();
         s.pedigree->Command1->click();
-        QCOMPARE(readPedigreeFile(key, false).wanted->key, key);
+        QCOMPARE(readPedigreeFile(s.app.folder(), key, false).wanted->key, key);
     }
 
     void missingFolderAtOpeningIsCreated() {
@@ -296,7 +296,7 @@ private slots:
         testing::typeText(p->madre[14], QStringLiteral("Última"));
         p->Command1->click();
         QVERIFY(s.returned());
-        const PedigreeRead read = readPedigreeFile(QStringLiteral("ÑANDÚ"), false);
+        const PedigreeRead read = readPedigreeFile(s.app.folder(), QStringLiteral("ÑANDÚ"), false);
         QCOMPARE(read.wanted->padre[0], QStringLiteral("Ñandú\r\nch. España"));
         QCOMPARE(read.wanted->madre[14], QStringLiteral("Última"));
         QCOMPARE(read.wanted->padre[1], "-");
@@ -424,7 +424,7 @@ private slots:
         p->Command3->click();
         p->Command1->click();
         QVERIFY(s.returned());
-        QCOMPARE(readPedigreeFile("REX", false).wanted->padre[2], "SIN GUARDAR");
+        QCOMPARE(readPedigreeFile(s.app.folder(), "REX", false).wanted->padre[2], "SIN GUARDAR");
     }
 
     void printWhileViewingKeepsViewing() {
@@ -492,7 +492,7 @@ private slots:
         // Once the disk works again the same Accept saves.
         p->Command1->click();
         QVERIFY(s.returned());
-        QCOMPARE(readPedigreeFile("REX", false).wanted->padre[1], "TECLEADO");
+        QCOMPARE(readPedigreeFile(s.app.folder(), "REX", false).wanted->padre[1], "TECLEADO");
     }
 
     void damagedFileIsShownButNeverSaved() {
@@ -564,7 +564,7 @@ private slots:
         QCOMPARE(again.padre[0]->text(), "TOBI");
         QCOMPARE(again.madre[1]->text(), "ABUELO");
         QCOMPARE(again.madre[2]->text(), "-");
-        QCOMPARE(readPedigreeFile(listText, true).entryNames, (QStringList{"TOBI", "LAIKA", listText}));
+        QCOMPARE(readPedigreeFile(s.app.folder(), listText, true).entryNames, (QStringList{"TOBI", "LAIKA", listText}));
     }
 
     void damagedFileAtLitterOpening() {

@@ -49,9 +49,9 @@ QStringList enabledOf(Perros* p) {
 QString readOnlyMessageFor(const QByteArray& dogsFile) {
     TempAppFolder app;
     app.writeFile("Perros.dat", dogsFile);
-    DogTable table;
+    DogTable table(app.folder());
     table.loadDogs();
-    return table.readOnlyMessage();
+    return userMessage(table.problem());
 }
 
 QByteArray hundredDogs(int count) {

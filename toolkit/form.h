@@ -3,6 +3,7 @@
 // centred on the screen, whose controls are placed in twips.
 #include <QWidget>
 
+#include "store/datafile.h"
 #include "toolkit/toolkit.h"
 
 namespace velmora {
@@ -14,6 +15,8 @@ public:
     Form(Toolkit& toolkit, const QString& caption, int widthTwips, int heightTwips);
 
     Toolkit& toolkit() const { return toolkit_; }
+    // The data folder: "Perros" in the application folder the toolkit was given.
+    DataFolder dataFolder() const { return DataFolder(toolkit_.applicationFolder()); }
 
     // Places a control at left,top (twips, relative to its parent widget); a
     // width or height of 0 keeps the control's natural size (labels sized to their caption).

@@ -75,7 +75,7 @@ QString referenceStates(const WriteAction& action, QList<QByteArray>* states) {
     TempAppFolder app;
     app.writeFile(action.fileName, action.seed);
     auto session = action.makeSession();
-    if (!session->open().ok()) return QStringLiteral("the seed does not open");
+    if (!session->open(app.folder()).ok()) return QStringLiteral("the seed does not open");
     states->clear();
     *states << app.readFile(action.fileName);
     for (int i = 0; i < action.steps; ++i) {
@@ -141,7 +141,7 @@ class TestCrash : public QObject {
             if (file != action.fileName) g_totals.staleFiles.insert(app.dataFile(file));
 
         auto session = action.makeSession();
-        const IoResult opened = session->open();
+        const IoResult opened = session->open(app.folder());
         if (!opened.ok()) return QStringLiteral("the file does not open again: %1").arg(userMessage(opened));
         if (session->memory() != outcome.records) return QStringLiteral("the program reads other records");
         if (*now < action.steps) {
@@ -160,7 +160,7 @@ private slots:
         QDir().mkpath(app.dataFolder());
         tap::setPieces(4, 0);
         tap::arm(0);
-        const IoResult result = rewriteDataFile(QStringLiteral("Prueba.dat"), QStringLiteral("~~\r\nABCDEFGH\r\n"));
+        const IoResult result = rewriteDataFile(app.folder(), QStringLiteral("Prueba.dat"), QStringLiteral("~~\r\nABCDEFGH\r\n"));
         const long calls = tap::disarm();
         tap::setPieces(0, 0);
         QVERIFY(result.ok());
@@ -188,7 +188,7 @@ private slots:
                 TempAppFolder app;
                 app.writeFile(act.fileName, states[step]);
                 auto session = act.makeSession();
-                QVERIFY(session->open().ok());
+                QVERIFY(session->open(app.folder()).ok());
                 tap::arm(0);
                 const IoResult result = session->step(step);
                 *calls = tap::disarm();
@@ -214,7 +214,7 @@ private slots:
                 const pid_t pid = startChild(
                     [&](int fd) {
                         auto session = act.makeSession();
-                        if (!session->open().ok()) {
+                        if (!session->open(app.folder()).ok()) {
                             report(fd, "open failed");
                             return;
                         }
@@ -258,9 +258,9 @@ private slots:
 
         TempAppFolder app;
         const auto runFrom = [&](int from) {
-            return [&act, from](int fd) {
+            return [&act, &app, from](int fd) {
                 auto session = act.makeSession();
-                if (!session->open().ok()) {
+                if (!session->open(app.folder()).ok()) {
                     report(fd, "open failed");
                     return;
                 }

@@ -190,7 +190,7 @@ QList<QByteArray> statesOf(const WriteAction& action, int upTo) {
     app.writeFile(action.fileName, action.seed);
     auto session = action.makeSession();
     QList<QByteArray> states{action.seed};
-    if (!session->open().ok()) qFatal("%s does not open", qPrintable(action.name));
+    if (!session->open(app.folder()).ok()) qFatal("%s does not open", qPrintable(action.name));
     for (int i = 0; i <= upTo; ++i) {
         if (!session->step(i).ok()) qFatal("%s does not run", qPrintable(action.name));
         states << app.readFile(action.fileName);
@@ -279,7 +279,7 @@ private slots:
                 TempAppFolder app;
                 app.writeFile(act.fileName, states[step]);
                 auto session = act.makeSession();
-                QVERIFY(session->open().ok());
+                QVERIFY(session->open(app.folder()).ok());
                 const QStringList before = app.dataFiles();
                 IoResult result;
                 long firedNow = 0;
@@ -334,7 +334,7 @@ private slots:
             long firedNow = 0;
             {
                 Armed armed(kind, failAt);
-                opened = session->open();
+                opened = session->open(app.folder());
                 firedNow = armed.disarm();
             }
             if (firedNow == 0) break;
@@ -397,7 +397,7 @@ private slots:
                 problem = QStringLiteral("cannot become the unprivileged user");
             } else {
                 auto session = act.makeSession();
-                const IoResult opened = session->open();
+                const IoResult opened = session->open(app.folder());
                 if (!opened.ok()) {
                     problem = QStringLiteral("a read-only file cannot be read: ") + userMessage(opened);
                 } else {

@@ -8,7 +8,7 @@
 
 namespace velmora::testing {
 
-TempAppFolder::TempAppFolder() { setApplicationFolder(dir_.path()); }
+TempAppFolder::TempAppFolder() = default;
 
 QString TempAppFolder::dataFolder() const { return dir_.path() + QStringLiteral("/Perros"); }
 QString TempAppFolder::dataFile(const QString& name) const { return dataFolder() + u'/' + name; }

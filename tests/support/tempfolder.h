@@ -5,12 +5,16 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "store/datafile.h"
+
 namespace velmora::testing {
 
 class TempAppFolder {
 public:
     TempAppFolder();
     QString path() const { return dir_.path(); }
+    // The program's data folder in it, as the file classes are handed it.
+    DataFolder folder() const { return DataFolder(dir_.path()); }
     QString dataFolder() const;
     QString dataFile(const QString& name) const;
     // Creates the data folder (unless told not to) and writes the file's bytes.

@@ -1,6 +1,6 @@
 #include "tests/support/writeactions.h"
 
-#include "litters/litterfile.h"
+#include "store/litterfile.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
 #include "store/notebookfile.h"
@@ -60,19 +60,22 @@ class DogSession : public WriteSession {
 public:
     using Act = std::function<IoResult(DogTable&, int)>;
     explicit DogSession(Act act) : act_(std::move(act)) {}
-    IoResult open() override { return table_.loadDogs(); }
+    IoResult open(const DataFolder& folder) override {
+        table_ = DogTable(folder);
+        return table_.loadDogs();
+    }
     IoResult step(int index) override { return act_(table_, index); }
     QStringList memory() const override { return dogRecords(table_); }
 
 private:
-    DogTable table_;
+    DogTable table_{DataFolder()};
     Act act_;
 };
 
 ReadOutcome readDogs(const QString& text) {
-    DogTable table;
+    DogTable table{DataFolder()};
     const IoResult result = table.loadDogsFromText(text);
-    return {result.ok(), table.readOnlyMessage(), dogRecords(table)};
+    return {result.ok(), result.ok() ? QString() : userMessage(table.problem()), dogRecords(table)};
 }
 
 // ---- pedigrees ----------------------------------------------------------
@@ -114,8 +117,8 @@ class PedigreeSession : public WriteSession {
 public:
     using Entry = std::function<PedigreeEntry(int)>;
     explicit PedigreeSession(Entry entry) : entry_(std::move(entry)) {}
-    IoResult open() override {
-        copy_ = readPedigreeFile(QString(), true);
+    IoResult open(const DataFolder& folder) override {
+        copy_ = readPedigreeFile(folder, QString(), true);
         return copy_.result;
     }
     IoResult step(int index) override {
@@ -130,7 +133,7 @@ private:
 };
 
 ReadOutcome pedigreeOutcome(const PedigreeRead& read) {
-    return {read.result.ok(), read.result.ok() ? QString() : read.problem(), read.image};
+    return {read.result.ok(), read.result.ok() ? QString() : userMessage(read.problem()), read.image};
 }
 
 // The file as a rewrite writes it from the image: every item, then CR LF.
@@ -160,7 +163,7 @@ QStringList bornValues(int n, const QString& tag) {
 using LitterValues = QStringList (*)(int, const QString&);
 
 QByteArray litterSeed(const LitterLayout& layout, LitterValues values, int count) {
-    LitterFile file(layout);
+    LitterFile file(layout, DataFolder());
     QString text = QStringLiteral("linea suelta\r\n");
     for (int n = 0; n < count; ++n) {
         text += kMarker.toString() + kCrLf.toString();
@@ -173,8 +176,11 @@ QByteArray litterSeed(const LitterLayout& layout, LitterValues values, int count
 class LitterSession : public WriteSession {
 public:
     using Act = std::function<IoResult(LitterFile&, int)>;
-    LitterSession(const LitterLayout& layout, Act act) : file_(layout), act_(std::move(act)) {}
-    IoResult open() override { return file_.load(); }
+    LitterSession(const LitterLayout& layout, Act act) : file_(layout, DataFolder()), act_(std::move(act)) {}
+    IoResult open(const DataFolder& folder) override {
+        file_ = LitterFile(file_.layout(), folder);
+        return file_.load();
+    }
     IoResult step(int index) override { return act_(file_, index); }
     QStringList memory() const override { return file_.lines(); }
 
@@ -184,7 +190,7 @@ private:
 };
 
 ReadOutcome readLitters(const LitterLayout& layout, const QString& text) {
-    LitterFile file(layout);
+    LitterFile file(layout, DataFolder());
     const IoResult result = file.loadFromText(text);
     return {result.ok(), result.ok() ? QString() : userMessage(result), file.lines()};
 }
@@ -223,20 +229,22 @@ QString notebookText(int n) {
 // over a notebook that could not be read.
 class NotebookSession : public WriteSession {
 public:
-    IoResult open() override {
-        opened_ = readNotebook(&text_);
+    IoResult open(const DataFolder& folder) override {
+        folder_ = folder;
+        opened_ = readNotebook(folder, &text_);
         return opened_;
     }
     IoResult step(int index) override {
         if (!opened_.ok()) return opened_;
         const QString text = notebookText(index + 1);
-        const IoResult result = saveNotebook(text);
+        const IoResult result = saveNotebook(folder_, text);
         if (result.ok()) text_ = text;
         return result;
     }
     QStringList memory() const override { return {text_}; }
 
 private:
+    DataFolder folder_;
     IoResult opened_;
     QString text_;
 };
@@ -275,7 +283,7 @@ QList<WriteAction> buildActions() {
                      plannedValues);
     addLitterActions(actions, QStringLiteral("born"), QStringLiteral("born-litters"), bornLitterLayout(),
                      bornValues);
-    actions << WriteAction{QStringLiteral("notebook-save"), notebookFileName(), QStringLiteral("notebook"),
+    actions << WriteAction{QStringLiteral("notebook-save"), kNotebookFile, QStringLiteral("notebook"),
                            *encodeText(notebookFileContentOf(notebookText(0))), 40,
                            [] { return std::make_unique<NotebookSession>(); }};
     return actions;
@@ -311,7 +319,7 @@ QList<FileReader> buildReaders() {
                           [](const QString& text) { return readLitters(plannedLitterLayout(), text); }, lines};
     readers << FileReader{QStringLiteral("born-litters"), bornLitterLayout().fileName,
                           [](const QString& text) { return readLitters(bornLitterLayout(), text); }, lines};
-    readers << FileReader{QStringLiteral("notebook"), notebookFileName(),
+    readers << FileReader{QStringLiteral("notebook"), kNotebookFile,
                           [](const QString& text) { return ReadOutcome{true, QString(), {notebookTextOf(text)}}; },
                           [](const QStringList& records) { return notebookFileContentOf(records.value(0)); }};
     return readers;

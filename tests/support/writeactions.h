@@ -39,8 +39,8 @@ struct FileReader {
 class WriteSession {
 public:
     virtual ~WriteSession() = default;
-    // Reads the file under the current data folder.
-    virtual IoResult open() = 0;
+    // Reads the file in the data folder, where its writes then go.
+    virtual IoResult open(const DataFolder& folder) = 0;
     // The user action number `index` of the run (0, 1, 2...): from the seed,
     // actions 0..steps-1 done in order all succeed. Action i may also be done
     // by a session opened on the file that actions 0..i-1 left.

@@ -1,6 +1,4 @@
-#include "litters/litterfile.h"
-
-#include <QFileInfo>
+#include "store/litterfile.h"
 
 #include "store/codec.h"
 #include "store/dates.h"
@@ -12,7 +10,7 @@ namespace velmora {
 const LitterLayout& plannedLitterLayout() {
     using R = PlannedLitterRecord;
     static const LitterLayout layout{
-        QStringLiteral("Criasplanificadas.dat"),
+        kPlannedLittersFile,
         R::fieldCount,
         [](const QStringList& v) {
             return v[R::sireName] + QStringLiteral(" - ") + v[R::damName] + QStringLiteral("     [") +
@@ -28,7 +26,7 @@ const LitterLayout& plannedLitterLayout() {
 const LitterLayout& bornLitterLayout() {
     using R = BornLitterRecord;
     static const LitterLayout layout{
-        QStringLiteral("Criasnacidas.dat"),
+        kBornLittersFile,
         R::fieldCount,
         [](const QStringList& v) {
             return v[R::letter] + QStringLiteral("     [") + v[R::description] + u']';
@@ -43,13 +41,13 @@ const LitterLayout& bornLitterLayout() {
 IoResult LitterFile::load() {
     const QString& name = layout_.fileName;
     QString text;
-    const IoResult read = runOpenOrCreate(name, [&] { return readDataFile(name, &text); });
+    const IoResult read = runOpenOrCreate(folder_, name, [&] { return readDataFile(folder_, name, &text); });
     if (!read.ok()) {
         lines_.clear();
         records_.clear();
         endsWithLineEnd_ = true;
-        loadResult_ = read;
-        return loadResult_;
+        problem_ = read;
+        return problem_;
     }
     return loadFromText(text);
 }
@@ -57,7 +55,7 @@ IoResult LitterFile::load() {
 IoResult LitterFile::loadFromText(const QString& text) {
     lines_.clear();
     records_.clear();
-    loadResult_ = IoResult::success();
+    problem_ = IoResult::success();
     RecordReader reader(text);
     endsWithLineEnd_ = reader.text().isEmpty() || reader.text().endsWith(kCrLf);
     while (!reader.atEnd()) {
@@ -73,12 +71,12 @@ IoResult LitterFile::loadFromText(const QString& text) {
             lines_.append(i == layout_.normalizedDate ? normalizeDate(value) : std::move(value));
         }
         if (reader.damaged()) {  // the file ends inside this record
-            loadResult_ = IoResult::failure(IoResult::Damaged, layout_.fileName);
-            return loadResult_;
+            problem_ = IoResult::damagedAt(layout_.fileName, reader.damageLine());
+            return problem_;
         }
         records_.push_back(first);
     }
-    return loadResult_;
+    return problem_;
 }
 
 QStringList LitterFile::values(int record) const {
@@ -145,13 +143,8 @@ IoResult LitterFile::append(const QStringList& stored) {
     if (!endsWithLineEnd_) added += kCrLf;
     for (const QString& line : record) added.append(line).append(kCrLf);
 
-    const IoResult result = runOpenOrCreate(name, [&] {
-        // A file removed while the window was open is written back whole, so
-        // that it holds every record the window shows.
-        if (!lines_.isEmpty() && !QFileInfo::exists(dataFilePath(name)))
-            return rewriteDataFile(name, textWith(lines_.size(), 0, record));
-        return appendDataFile(name, added);
-    });
+    const IoResult result = appendToReadFile(folder_, name, added, !lines_.isEmpty(),
+                                             [&] { return textWith(lines_.size(), 0, record); });
     if (!result.ok()) return result;
     records_.push_back(lines_.size() + 1);
     lines_.append(record);
@@ -164,7 +157,7 @@ IoResult LitterFile::change(int record, const QStringList& stored) {
     const QString& name = layout_.fileName;
     const qsizetype first = recordLine(record);
     const QString text = textWith(first, layout_.valueLines, stored);
-    const IoResult result = runOpenOrCreate(name, [&] { return rewriteDataFile(name, text); });
+    const IoResult result = runOpenOrCreate(folder_, name, [&] { return rewriteDataFile(folder_, name, text); });
     if (!result.ok()) return result;
     for (int i = 0; i < layout_.valueLines; ++i) lines_[first + i] = stored[i];
     endsWithLineEnd_ = true;
@@ -177,7 +170,7 @@ IoResult LitterFile::remove(int record) {
     const qsizetype marker = recordLine(record) - 1;
     const qsizetype count = layout_.valueLines + 1;
     const QString text = textWith(marker, count, {});
-    const IoResult result = runOpenOrCreate(name, [&] { return rewriteDataFile(name, text); });
+    const IoResult result = runOpenOrCreate(folder_, name, [&] { return rewriteDataFile(folder_, name, text); });
     if (!result.ok()) return result;
     lines_.remove(marker, count);
     records_.erase(records_.begin() + record);

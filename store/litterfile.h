@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "store/datafile.h"
+#include "store/filenames.h"
 
 namespace velmora {
 
@@ -48,9 +49,11 @@ struct BornLitterRecord {
 const LitterLayout& plannedLitterLayout();
 const LitterLayout& bornLitterLayout();
 
+// Records are numbered from 0 in file order (the dog table numbers its
+// entries from 1, as the dog register's rules have it).
 class LitterFile {
 public:
-    explicit LitterFile(LitterLayout layout) : layout_(std::move(layout)) {}
+    LitterFile(LitterLayout layout, DataFolder folder) : layout_(std::move(layout)), folder_(std::move(folder)) {}
 
     const LitterLayout& layout() const { return layout_; }
 
@@ -60,8 +63,10 @@ public:
     IoResult load();
     // The same from the decoded text of the file, without touching the disk.
     IoResult loadFromText(const QString& text);
-    IoResult loadResult() const { return loadResult_; }
-    bool isReadOnly() const { return !loadResult_.ok(); }
+    // Why the file may not be changed (damage with its line, a file that
+    // could not be read); Ok when it may.
+    const IoResult& problem() const { return problem_; }
+    bool isReadOnly() const { return !problem_.ok(); }
 
     // Every line of the file, in order, positions from 0.
     const QStringList& lines() const { return lines_; }
@@ -94,9 +99,10 @@ private:
     QString textWith(qsizetype from, qsizetype count, const QStringList& insert) const;
 
     LitterLayout layout_;
+    DataFolder folder_;
     QStringList lines_;
     std::vector<qsizetype> records_;
-    IoResult loadResult_;
+    IoResult problem_;
     bool endsWithLineEnd_ = true;  // false when the file's last line has no CR LF
 };
 

@@ -1,0 +1,19 @@
+#pragma once
+// The names of the data files, all in the data folder "Perros".
+#include <QString>
+#include <QStringList>
+
+namespace velmora {
+
+inline const QString kDataFolderName = QStringLiteral("Perros");
+inline const QString kDogsFile = QStringLiteral("Perros.dat");
+inline const QString kPedigreeFile = QStringLiteral("Pedigree.dat");
+inline const QString kPlannedLittersFile = QStringLiteral("Criasplanificadas.dat");
+inline const QString kBornLittersFile = QStringLiteral("Criasnacidas.dat");
+inline const QString kNotebookFile = QStringLiteral("Expo.dat");
+
+// Every data file, in the order the program's windows come.
+inline const QStringList kDataFiles = {kDogsFile, kPedigreeFile, kPlannedLittersFile, kBornLittersFile,
+                                       kNotebookFile};
+
+}  // namespace velmora
