@@ -60,17 +60,56 @@ QString ancestorName(const QString& cell) {
 
 // ----- the merged family tree -----
 
-int KinshipPedigree::find(const QString& name) const { return ids_.value(ancestorName(name)) - 1; }
+namespace {
+std::uint64_t nameHash(QStringView name) { return qHash(name, 0); }
+}  // namespace
+
+size_t KinshipPedigree::slotFor(QStringView name, std::uint64_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = size_t((hash * 0x9E3779B97F4A7C15ull) >> slotShift_);; i = (i + 1) & mask) {
+        const NameSlot& slot = slots_[i];
+        if (slot.id < 0) return i;
+        if (slot.hash != hash) continue;
+        const char16_t* stored = &nameText_[slot.offset];
+        const qsizetype length = qsizetype(stored[0]) | (qsizetype(stored[1]) << 16);
+        if (length == name.size() && std::equal(name.utf16(), name.utf16() + length, stored + 2)) return i;
+    }
+}
+
+void KinshipPedigree::growNames(size_t count) {
+    const std::vector<NameSlot> old = std::move(slots_);
+    slots_.assign(count, NameSlot());
+    slotShift_ = 64 - std::countr_zero(count);
+    const size_t mask = count - 1;
+    for (const NameSlot& slot : old) {
+        if (slot.id < 0) continue;
+        size_t i = size_t((slot.hash * 0x9E3779B97F4A7C15ull) >> slotShift_);
+        while (slots_[i].id >= 0) i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
+}
+
+int KinshipPedigree::find(const QString& name) const {
+    if (slots_.empty()) return -1;
+    const QString wanted = ancestorName(name);
+    if (wanted.isEmpty()) return -1;
+    return slots_[slotFor(wanted, nameHash(wanted))].id;
+}
 
 int KinshipPedigree::intern(const QString& name) {
     if (name.isEmpty()) return -1;
-    // Ids are kept one up, so that a new slot (0) tells a name not yet seen.
-    int& slot = ids_[name];
-    if (slot == 0) {
-        names_.append(name);
-        slot = int(names_.size());
-    }
-    return slot - 1;
+    if (2 * (size_t(names_.size()) + 1) > slots_.size()) growNames(std::max<size_t>(1024, 2 * slots_.size()));
+    const std::uint64_t hash = nameHash(name);
+    NameSlot& slot = slots_[slotFor(name, hash)];
+    if (slot.id >= 0) return slot.id;
+    slot.hash = hash;
+    slot.offset = std::uint32_t(nameText_.size());
+    slot.id = int(names_.size());
+    nameText_.push_back(char16_t(name.size() & 0xFFFF));
+    nameText_.push_back(char16_t(quint32(name.size()) >> 16));
+    nameText_.insert(nameText_.end(), name.utf16(), name.utf16() + name.size());
+    names_.append(name);
+    return slot.id;
 }
 
 KinshipPedigree KinshipPedigree::fromRead(const PedigreeRead& read) {
@@ -78,7 +117,9 @@ KinshipPedigree KinshipPedigree::fromRead(const PedigreeRead& read) {
     pedigree.source_ = {read.result, read.damageLine, read.problem()};
     const qsizetype entries = read.entryNames.size();
     pedigree.entryCount_ = int(entries);
-    pedigree.ids_.reserve(entries * 2);
+    // About one name for each entry and a few more: no rehashing on the way.
+    pedigree.growNames(std::bit_ceil(std::max<size_t>(1024, 4 * size_t(entries))));
+    pedigree.nameText_.reserve(size_t(entries) * 32);
     std::vector<int> keys(size_t(entries), -1);
     std::vector<int> cells(size_t(entries) * kCellsPerEntry, -1);
     for (qsizetype e = 0; e < entries; ++e) {
@@ -259,14 +300,23 @@ void KinshipPedigree::cutLoops() {
 
 namespace {
 
-// Open addressing from a pair of chart nodes (both below 2^31) to a value.
+// Open addressing from a 64-bit key (a pair of chart nodes, or an individual
+// at a generation) to a value. Cleared rather than freed between charts.
 template <typename Value>
-class PairTable {
+class KeyTable {
 public:
-    PairTable() { rehash(64); }
-    static std::uint64_t key(int u, int v) {
+    static std::uint64_t pair(int u, int v) {
         if (u > v) std::swap(u, v);
         return (std::uint64_t(u) << 32) | std::uint32_t(v);
+    }
+    // Empties the table, sized for about `expected` keys.
+    void clear(size_t expected) {
+        const size_t wanted = std::bit_ceil(std::max<size_t>(64, 2 * expected));
+        if (keys_.size() < wanted || keys_.size() > 16 * wanted)
+            resize(wanted);
+        else
+            std::fill(keys_.begin(), keys_.end(), kFree);
+        used_ = 0;
     }
     Value* find(std::uint64_t key) {
         for (size_t i = home(key);; i = (i + 1) & mask_) {
@@ -274,28 +324,38 @@ public:
             if (keys_[i] == kFree) return nullptr;
         }
     }
-    void insert(std::uint64_t key, Value value) {
-        if (2 * (used_ + 1) > keys_.size()) rehash(2 * keys_.size());
+    // The key's value, inserted as `value` when missing; `inserted` tells which.
+    Value& findOrInsert(std::uint64_t key, Value value, bool* inserted = nullptr) {
+        if (2 * (used_ + 1) > keys_.size()) grow();
         size_t i = home(key);
         while (keys_[i] != kFree && keys_[i] != key) i = (i + 1) & mask_;
-        if (keys_[i] == kFree) ++used_;
-        keys_[i] = key;
-        values_[i] = value;
+        if (inserted) *inserted = keys_[i] == kFree;
+        if (keys_[i] == kFree) {
+            keys_[i] = key;
+            values_[i] = value;
+            ++used_;
+        }
+        return values_[i];
     }
 
 private:
     static constexpr std::uint64_t kFree = ~std::uint64_t(0);
     size_t home(std::uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> shift_); }
-    void rehash(size_t capacity) {
-        std::vector<std::uint64_t> oldKeys(capacity, kFree);
-        std::vector<Value> oldValues(capacity);
-        oldKeys.swap(keys_);
-        oldValues.swap(values_);
+    void resize(size_t capacity) {
+        keys_.assign(capacity, kFree);
+        values_.resize(capacity);
         mask_ = capacity - 1;
         shift_ = 64 - std::countr_zero(capacity);
+    }
+    void grow() {
+        std::vector<std::uint64_t> oldKeys = std::move(keys_);
+        std::vector<Value> oldValues = std::move(values_);
+        keys_.clear();
+        values_.clear();
+        resize(2 * oldKeys.size());
         used_ = 0;
         for (size_t i = 0; i < oldKeys.size(); ++i)
-            if (oldKeys[i] != kFree) insert(oldKeys[i], oldValues[i]);
+            if (oldKeys[i] != kFree) findOrInsert(oldKeys[i], oldValues[i]);
     }
     std::vector<std::uint64_t> keys_;
     std::vector<Value> values_;
@@ -320,13 +380,16 @@ struct ChartNode {
 // the kinship of x's sire and y plus half that of x's dam and y; an
 // individual's kinship with itself is (1 + F) / 2. Parents past generation G
 // are unknown, so every line of descent stays inside the chart.
+//
+// One chart can be drawn again for another litter (trial matings): its
+// buffers are then reused.
 class Chart {
 public:
+    explicit Chart(const KinshipPedigree& pedigree)
+        : pedigree_(pedigree), known_(pedigree.individualCount()) {}
+
     // Individuals past the pedigree's last are names it does not know: no parents.
-    Chart(const KinshipPedigree& pedigree, int sire, int dam, int generations)
-        : pedigree_(pedigree), known_(pedigree.individualCount()), generations_(generations) {
-        build(sire, dam);
-    }
+    void draw(int sire, int dam, int generations);
 
     int generations() const { return generations_; }
     const std::vector<ChartNode>& nodes() const { return nodes_; }
@@ -358,7 +421,6 @@ private:
         return individual < known_ ? pedigree_.ancestryRank(individual) : individual;
     }
 
-    void build(int sire, int dam);
     void prepareKinship();
     bool related(int u, int v) const {
         const std::uint64_t* a = &ancestry_[size_t(u) * words_];
@@ -371,16 +433,25 @@ private:
     double inbreeding(int node);
     // The node of a pair that the recursion replaces by its parents.
     bool expandsFirst(int u, int v) const {
-        return rankOf(nodes_[u].individual) > rankOf(nodes_[v].individual);
+        return rankOf(nodes_[size_t(u)].individual) > rankOf(nodes_[size_t(v)].individual);
     }
 
     const KinshipPedigree& pedigree_;
     const int known_;
-    const int generations_;
+    int generations_ = 0;
     std::vector<ChartNode> nodes_;  // generation by generation
     std::vector<int> levelStart_;
     int sireNode_ = -1;
     int damNode_ = -1;
+
+    struct Place {
+        int individual;
+        int child;  // node; -1 for the litter
+        int side;   // 0 sire, 1 dam
+        qint64 positions;
+    };
+    std::vector<Place> places_;
+    KeyTable<int> nodeOf_;  // individual and generation -> node
 
     bool prepared_ = false;
     int words_ = 0;
@@ -388,42 +459,43 @@ private:
     // of the chart (the only ones two lines can meet in) found among the node
     // and its ancestors in the chart, one bit each.
     std::vector<std::uint64_t> ancestry_;
-    PairTable<double> kinship_;
+    std::vector<int> bitOf_;
+    std::vector<qint64> placesOf_;
+    KeyTable<int> slotOf_;  // individual -> index into placesOf_
+    KeyTable<double> kinship_;
     std::vector<double> inbreeding_;
 };
 
-void Chart::build(int sire, int dam) {
-    struct Place {
-        int individual;
-        int child;  // node; -1 for the litter
-        int side;   // 0 sire, 1 dam
-        qint64 positions;
-    };
-    std::vector<Place> next;
-    if (sire >= 0) next.push_back({sire, -1, 0, 1});
-    if (dam >= 0) next.push_back({dam, -1, 1, 1});
+void Chart::draw(int sire, int dam, int generations) {
+    generations_ = generations;
+    nodes_.clear();
     levelStart_.assign(size_t(generations_) + 1, 0);
+    sireNode_ = damNode_ = -1;
+    prepared_ = false;
+    places_.clear();
+    if (sire >= 0) places_.push_back({sire, -1, 0, 1});
+    if (dam >= 0) places_.push_back({dam, -1, 1, 1});
+    nodeOf_.clear(64);
     for (int g = 1; g <= generations_; ++g) {
         const int begin = int(nodes_.size());
         levelStart_[size_t(g) - 1] = begin;
-        std::sort(next.begin(), next.end(),
-                  [](const Place& a, const Place& b) { return a.individual < b.individual; });
-        for (const Place& place : next) {
-            if (int(nodes_.size()) == begin || nodes_.back().individual != place.individual)
-                nodes_.push_back({place.individual, g});
-            const int node = int(nodes_.size()) - 1;
-            nodes_.back().positions += place.positions;
+        for (const Place& place : places_) {
+            bool added = false;
+            const std::uint64_t key = (std::uint64_t(place.individual) << 4) | std::uint64_t(g);
+            const int node = nodeOf_.findOrInsert(key, int(nodes_.size()), &added);
+            if (added) nodes_.push_back({place.individual, g});
+            nodes_[size_t(node)].positions += place.positions;
             if (place.child < 0)
                 (place.side == 0 ? sireNode_ : damNode_) = node;
             else
                 (place.side == 0 ? nodes_[size_t(place.child)].sire : nodes_[size_t(place.child)].dam) = node;
         }
-        next.clear();
+        places_.clear();
         if (g == generations_) continue;
         for (int node = begin; node < int(nodes_.size()); ++node)
             for (int side = 0; side < 2; ++side) {
                 const int parent = parentOf(nodes_[size_t(node)].individual, side);
-                if (parent >= 0) next.push_back({parent, node, side, nodes_[size_t(node)].positions});
+                if (parent >= 0) places_.push_back({parent, node, side, nodes_[size_t(node)].positions});
             }
     }
     levelStart_[size_t(generations_)] = int(nodes_.size());
@@ -434,30 +506,30 @@ void Chart::prepareKinship() {
     prepared_ = true;
     const size_t count = nodes_.size();
     inbreeding_.assign(count, std::numeric_limits<double>::quiet_NaN());
+    kinship_.clear(count);
     // Places taken by each individual over the whole chart.
-    std::vector<std::pair<int, int>> byIndividual(count);
-    for (size_t n = 0; n < count; ++n) byIndividual[n] = {nodes_[n].individual, int(n)};
-    std::sort(byIndividual.begin(), byIndividual.end());
-    std::vector<int> bit(count, -1);
-    int repeated = 0;
-    for (size_t i = 0; i < count;) {
-        size_t j = i;
-        qint64 places = 0;
-        for (; j < count && byIndividual[j].first == byIndividual[i].first; ++j)
-            places += nodes_[size_t(byIndividual[j].second)].positions;
-        if (places >= 2) {
-            for (size_t k = i; k < j; ++k) bit[size_t(byIndividual[k].second)] = repeated;
-            ++repeated;
-        }
-        i = j;
+    slotOf_.clear(count);
+    placesOf_.clear();
+    bitOf_.resize(count);
+    for (size_t n = 0; n < count; ++n) {
+        const int slot = slotOf_.findOrInsert(std::uint64_t(nodes_[n].individual), int(placesOf_.size()));
+        if (slot == int(placesOf_.size())) placesOf_.push_back(0);
+        placesOf_[size_t(slot)] += nodes_[n].positions;
+        bitOf_[n] = slot;
     }
+    // Slots of individuals at two places or more become bits.
+    std::vector<int> bitOfSlot(placesOf_.size(), -1);
+    int repeated = 0;
+    for (size_t slot = 0; slot < placesOf_.size(); ++slot)
+        if (placesOf_[slot] >= 2) bitOfSlot[slot] = repeated++;
     words_ = (repeated + 63) / 64;
     ancestry_.assign(count * size_t(words_), 0);
     if (words_ == 0) return;
     // Parents stand in later generations, so later nodes are done first.
     for (size_t n = count; n-- > 0;) {
         std::uint64_t* set = &ancestry_[n * size_t(words_)];
-        if (bit[n] >= 0) set[bit[n] / 64] |= std::uint64_t(1) << (bit[n] % 64);
+        const int bit = bitOfSlot[size_t(bitOf_[n])];
+        if (bit >= 0) set[bit / 64] |= std::uint64_t(1) << (bit % 64);
         for (const int parent : {nodes_[n].sire, nodes_[n].dam}) {
             if (parent < 0) continue;
             const std::uint64_t* from = &ancestry_[size_t(parent) * size_t(words_)];
@@ -480,14 +552,14 @@ double Chart::kinship(int u, int v) {
     // in the chart under both places, that is under the deeper one.
     if (a.individual == b.individual) return 0.5 * (1.0 + inbreeding(a.depth >= b.depth ? u : v));
     if (words_ == 0 || !related(u, v)) return 0.0;
-    const std::uint64_t key = PairTable<double>::key(u, v);
+    const std::uint64_t key = KeyTable<double>::pair(u, v);
     if (const double* known = kinship_.find(key)) return *known;
     double value;
     if (expandsFirst(u, v))
         value = 0.5 * (kinship(a.sire, v) + kinship(a.dam, v));
     else
         value = 0.5 * (kinship(u, b.sire) + kinship(u, b.dam));
-    kinship_.insert(key, value);
+    kinship_.findOrInsert(key, value);
     return value;
 }
 
@@ -504,16 +576,17 @@ QHash<int, Chart::Meeting> Chart::meetings() {
         qint64 pathPairs;
     };
     std::vector<State> states;
-    PairTable<int> index;
+    KeyTable<int> index;
+    index.clear(nodes_.size());
     std::vector<std::vector<int>> byLevel(2 * size_t(generations_) + 1);
     auto reach = [&](int u, int v, double weight, qint64 pathPairs) {
-        const std::uint64_t key = PairTable<int>::key(u, v);
-        if (int* at = index.find(key)) {
-            states[size_t(*at)].weight += weight;
-            states[size_t(*at)].pathPairs += pathPairs;
+        bool added = false;
+        const int at = index.findOrInsert(KeyTable<int>::pair(u, v), int(states.size()), &added);
+        if (!added) {
+            states[size_t(at)].weight += weight;
+            states[size_t(at)].pathPairs += pathPairs;
             return;
         }
-        index.insert(key, int(states.size()));
         byLevel[size_t(nodes_[size_t(u)].depth + nodes_[size_t(v)].depth)].push_back(int(states.size()));
         states.push_back({u, v, weight, pathPairs});
     };
@@ -608,14 +681,16 @@ void fillReports(const KinshipPedigree& pedigree, const Chart& chart, int subjec
     for (const int l : loops) result.loops.append(pedigree.loops()[l]);
 }
 
-MatingAnalysis analyse(const KinshipPedigree& pedigree, const Parents& parents, int generations, bool full,
-                       int subject = -1) {
+// The COI and the figures of the chart; with `full` also the common ancestors
+// and the reports. The chart may be one already used, to reuse its buffers.
+MatingAnalysis analyse(const KinshipPedigree& pedigree, Chart& chart, const Parents& parents, int generations,
+                       bool full, int subject = -1) {
     MatingAnalysis result;
     result.sire = parents.sireName;
     result.dam = parents.damName;
     result.generations = clampKinshipGenerations(generations);
     result.source = pedigree.source();
-    Chart chart(pedigree, parents.sire, parents.dam, result.generations);
+    chart.draw(parents.sire, parents.dam, result.generations);
     fillGenerations(chart, result);
     result.coi = chart.coi();
     if (!full) return result;
@@ -645,7 +720,8 @@ MatingAnalysis analyse(const KinshipPedigree& pedigree, const Parents& parents, 
 
 MatingAnalysis analyseMating(const KinshipPedigree& pedigree, const QString& sire, const QString& dam,
                              int generations) {
-    return analyse(pedigree, parentsNamed(pedigree, sire, dam), generations, true);
+    Chart chart(pedigree);
+    return analyse(pedigree, chart, parentsNamed(pedigree, sire, dam), generations, true);
 }
 
 MatingAnalysis analyseDog(const KinshipPedigree& pedigree, const QString& dog, int generations) {
@@ -657,12 +733,14 @@ MatingAnalysis analyseDog(const KinshipPedigree& pedigree, const QString& dog, i
         if (parents.sire >= 0) parents.sireName = pedigree.name(parents.sire);
         if (parents.dam >= 0) parents.damName = pedigree.name(parents.dam);
     }
-    return analyse(pedigree, parents, generations, true, id);
+    Chart chart(pedigree);
+    return analyse(pedigree, chart, parents, generations, true, id);
 }
 
 QList<TrialMating> rankTrialMatings(const KinshipPedigree& pedigree, const DogTable& dogs, const QString& dam,
                                     int generations) {
     QList<TrialMating> ranking;
+    Chart chart(pedigree);
     const QString damName = ancestorName(dam);
     for (int entry = 1; entry <= dogs.dogCount(); ++entry) {
         const DogRecord& dog = dogs.dogAt(entry);
@@ -670,7 +748,7 @@ QList<TrialMating> rankTrialMatings(const KinshipPedigree& pedigree, const DogTa
         const QString sireName = ancestorName(dog.name);
         if (sireName.isEmpty() || sireName == damName) continue;
         const MatingAnalysis a =
-            analyse(pedigree, parentsNamed(pedigree, sireName, damName), generations, false);
+            analyse(pedigree, chart, parentsNamed(pedigree, sireName, damName), generations, false);
         ranking.append({a.sire, a.coi, a.completeness, a.completeGenerations});
     }
     std::sort(ranking.begin(), ranking.end(), [](const TrialMating& a, const TrialMating& b) {
@@ -684,11 +762,12 @@ PlannedLittersKinship analysePlannedLitters(const KinshipPedigree& pedigree, con
                                             int generations) {
     PlannedLittersKinship result;
     result.loadResult = planned.loadResult();
+    Chart chart(pedigree);
     for (int record = 0; record < planned.recordCount(); ++record) {
         const QStringList values = planned.values(record);
         const Parents parents = parentsNamed(pedigree, values[PlannedLitterRecord::sireName],
                                              values[PlannedLitterRecord::damName]);
-        const MatingAnalysis a = analyse(pedigree, parents, generations, false);
+        const MatingAnalysis a = analyse(pedigree, chart, parents, generations, false);
         result.litters.append({record, planned.listText(record), a.sire, a.dam, a.coi, a.completeness});
     }
     return result;

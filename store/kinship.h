@@ -27,6 +27,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <cstdint>
 #include <vector>
 
 #include "store/datafile.h"
@@ -115,11 +117,23 @@ public:
     QList<int> loopsThrough(int id) const { return loopsOf_.values(id); }
 
 private:
+    // Names are found through open addressing over their hashes; each slot
+    // also says where the name's characters stand in nameText_ (its length
+    // first, in two units), so a look-up reads the table and one run of text.
+    struct NameSlot {
+        std::uint64_t hash = 0;
+        std::uint32_t offset = 0;
+        std::int32_t id = -1;  // -1 for a free slot
+    };
+    size_t slotFor(QStringView name, std::uint64_t hash) const;
+    void growNames(size_t slots);
     int intern(const QString& name);
     void merge(const std::vector<int>& keys, const std::vector<int>& cells, const QStringList& entryKeys);
     void cutLoops();
 
-    QHash<QString, int> ids_;
+    std::vector<NameSlot> slots_;
+    int slotShift_ = 64;
+    std::vector<char16_t> nameText_;
     QStringList names_;
     std::vector<int> parents_;   // sire and dam of each individual
     std::vector<int> ownEntry_;  // the entry read under its name; -1 for none
