@@ -173,8 +173,9 @@ struct MatingAnalysis {
     QList<GenerationStats> perGeneration;   // generations 1..G
     int completeGenerations = 0;            // generations from the first on with every position known
     double completeness = 0.0;              // known positions / all positions of the chart
-    // The disagreements about ancestors whose parents stand in the chart, and
-    // the loops through an ancestor of the chart (indices stay those of the pedigree).
+    // The pedigree's disagreements about ancestors whose parents stand in the
+    // chart, and its loops through an ancestor of the chart (for a dog's own
+    // inbreeding, also those about the dog).
     QList<ParentContradiction> contradictions;
     QList<AncestryLoop> loops;
     KinshipSource source;

@@ -14,6 +14,7 @@
 #include "store/kinship.h"
 #include "store/pedigreefile.h"
 #include "store/recordfile.h"
+#include "tests/support/tempfolder.h"
 
 using namespace velmora;
 
@@ -459,6 +460,24 @@ private slots:
         QVERIFY(clean.source().result.ok());
         QVERIFY(!clean.source().damaged());
         QVERIFY(clean.source().problem.isEmpty());
+    }
+
+    // The file in the data folder; a missing one is created empty.
+    void readsTheFileOfTheDataFolder() {
+        velmora::testing::TempAppFolder app;
+        const KinshipPedigree none = KinshipPedigree::fromFile();
+        QVERIFY(none.source().result.ok());
+        QCOMPARE(none.entryCount(), 0);
+        QVERIFY(app.exists("Pedigree.dat"));
+        QCOMPARE(analyseMating(none, "S", "D").coi, 0.0);
+
+        app.writeFile("Pedigree.dat", velmora::testing::cp1252(pedigreeText(familyFrom("S:Á/B, D:á/B"))));
+        const KinshipPedigree pedigree = KinshipPedigree::fromFile();
+        QCOMPARE(pedigree.entryCount(), 2);
+        const MatingAnalysis a = analyseMating(pedigree, "S", "D");
+        QCOMPARE(a.generations, kDefaultKinshipGenerations);
+        QCOMPARE(a.coi, 0.25);
+        QCOMPARE(ancestorsText(a), "B:1:0.125 Á:1:0.125");
     }
 
     // ----- the COI -----
