@@ -1,0 +1,311 @@
+// Kinship analysis on "Pedigree.dat" files of 528, 10,000 and 100,000 entries,
+// beside the floor: the same bytes read and split into lines, nothing more.
+//
+// The files hold a kennel's population over many generations: every dog born
+// has an entry whose four generations name other dogs of the file (a few
+// popular sires in each generation, dams drawn from the two generations
+// before), so that the merged family tree runs twenty generations deep with
+// many shared ancestors. Some cells carry a title on a second line, some a
+// name typed in lower case with stray blanks.
+//
+// Measured: building the merged tree from the file (reading included) and
+// from a read already made; one COI with its common ancestors at 8 and at 12
+// generations; and the trial matings of a dam with 100 registered males at 8
+// generations. A table at the end gives the ratios to the floor and the time
+// per entry, which should stay flat as the file grows. The ranking should
+// take less time than one reading of the file.
+//
+// As in bench_pedigree, everything runs twice: with the default allocator
+// and with freed memory kept for reuse.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "store/codec.h"
+#include "store/datafile.h"
+#include "store/dogtable.h"
+#include "store/kinship.h"
+#include "store/pedigreefile.h"
+#include "store/recordfile.h"
+
+using namespace velmora;
+
+namespace {
+
+const int kSizes[] = {528, 10000, 100000};
+constexpr int kGenerationsBorn = 20;
+constexpr int kRankedMales = 100;
+
+struct Dog {
+    QString name;
+    int sire = -1;
+    int dam = -1;
+    bool male = true;
+};
+
+QString dogName(int i) {
+    static const char* const first[] = {
+        "ALBA",   "BRISA", "CANELA", "DUQUE", "ESTRELLA", "FARAÓN", "GITANA",  "HALCÓN", "IRIS",   "JARA",
+        "KAISER", "LUNA",  "MORO",   "NIÑA",  "ORO",      "PERLA",  "QUIJOTE", "RAYO",   "SULTÁN", "TRUENO"};
+    static const char* const kennel[] = {"VALLE", "MONTE", "RÍO",    "SOL",
+                                         "PINAR", "CAMPO", "ALBERO", "CORTIJO"};
+    return QStringLiteral("%1 DEL %2 %3")
+        .arg(QString::fromUtf8(first[i % 20]), QString::fromUtf8(kennel[(i / 20) % 8]))
+        .arg(i);
+}
+
+// The population: founders first, then each generation born of the two before.
+std::vector<Dog> population(int entries, int* founders) {
+    const int perGeneration = std::max(8, entries / kGenerationsBorn);
+    std::mt19937 random(20240611u);
+    std::vector<Dog> dogs;
+    for (int i = 0; i < perGeneration; ++i) dogs.push_back({dogName(i), -1, -1, i % 2 == 0});
+    *founders = perGeneration;
+    int generationStart = 0;  // the generation before the one being born
+    while (int(dogs.size()) - *founders < entries) {
+        const int previousStart = std::max(0, generationStart - perGeneration);
+        const int born = int(dogs.size());
+        std::vector<int> popularSires, dams;
+        const int popular = std::max(2, perGeneration / 25);
+        for (int i = previousStart; i < born; ++i) {
+            if (dogs[size_t(i)].male) {
+                // The first few males of each generation sire most litters.
+                if (int(popularSires.size()) < popular * (i >= generationStart ? 2 : 1))
+                    popularSires.push_back(i);
+            } else {
+                dams.push_back(i);
+            }
+        }
+        for (int j = 0; j < perGeneration && int(dogs.size()) - *founders < entries; ++j) {
+            const int i = int(dogs.size());
+            const int sire = popularSires[random() % popularSires.size()];
+            const int dam = dams[random() % dams.size()];
+            dogs.push_back({dogName(i), sire, dam, i % 2 == 0});
+        }
+        generationStart = born;
+    }
+    return dogs;
+}
+
+// How a cell names a dog: mostly as stored, now and then with a title on a
+// second line, or typed by hand in lower case with blanks around.
+QString cellFor(const Dog& dog, int where) {
+    if (where % 7 == 0) return dog.name + QStringLiteral("\r\nCAMPEÓN DE ESPAÑA");
+    if (where % 23 == 0) return QStringLiteral("  ") + dog.name.toLower() + u' ';
+    return dog.name;
+}
+
+void fillSide(const std::vector<Dog>& dogs, std::array<QString, kCellsPerSide>& side, int parent, int salt) {
+    std::array<int, kCellsPerSide> who;
+    who.fill(-1);
+    who[0] = parent;
+    for (int i = 0; i < kCellsPerSide / 2; ++i)
+        if (who[size_t(i)] >= 0) {
+            who[size_t(2 * i + 1)] = dogs[size_t(who[size_t(i)])].sire;
+            who[size_t(2 * i + 2)] = dogs[size_t(who[size_t(i)])].dam;
+        }
+    for (int k = 0; k < kCellsPerSide; ++k)
+        side[size_t(k)] =
+            who[size_t(k)] < 0 ? QStringLiteral("-") : cellFor(dogs[size_t(who[size_t(k)])], salt + k);
+}
+
+// One data folder per size, holding a file written as the program appends,
+// and what the analyses need from it.
+struct Fixture {
+    QTemporaryDir dir;
+    qint64 bytes = 0;
+    int entries = 0;
+    QString sire, dam;  // a young pair
+    DogTable males;     // the youngest registered males
+    std::unique_ptr<KinshipPedigree> pedigree;
+
+    explicit Fixture(int size) : entries(size) {
+        setApplicationFolder(dir.path());
+        QDir().mkpath(dataFolderPath());
+        int founders = 0;
+        const std::vector<Dog> dogs = population(size, &founders);
+        QString text;
+        for (size_t i = size_t(founders); i < dogs.size(); ++i) {
+            PedigreeEntry e;
+            e.key = dogs[i].name;
+            fillSide(dogs, e.padre, dogs[i].sire, int(i));
+            fillSide(dogs, e.madre, dogs[i].dam, int(i) + kCellsPerSide);
+            text += pedigreeEntryText(e);
+        }
+        const QByteArray encoded = *encodeText(text);
+        bytes = encoded.size();
+        QFile file(dataFilePath(kPedigreeFile));
+        if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != bytes) std::abort();
+
+        RecordWriter writer;
+        int registered = 0;
+        for (size_t i = dogs.size(); i-- > size_t(founders);) {
+            if (dam.isEmpty() && !dogs[i].male) dam = dogs[i].name;
+            if (sire.isEmpty() && dogs[i].male) sire = dogs[i].name;
+            if (dogs[i].male && registered < kRankedMales) {
+                DogRecord dog;
+                dog.name = dogs[i].name;
+                dog.isMale = true;
+                for (QString* field : {&dog.tattoo, &dog.birthDate, &dog.breeder, &dog.owner, &dog.address,
+                                       &dog.consanguinity, &dog.siblings, &dog.exams, &dog.services})
+                    *field = QStringLiteral("X");
+                DogTable::writeRecord(writer, dog);
+                ++registered;
+            }
+        }
+        if (!males.loadDogsFromText(writer.text()).ok() || males.dogCount() != kRankedMales) std::abort();
+        pedigree = std::make_unique<KinshipPedigree>(KinshipPedigree::fromFile());
+        if (!pedigree->source().result.ok() || pedigree->entryCount() != size) std::abort();
+    }
+};
+
+Fixture& fixture(int entries) {
+    static std::map<int, std::unique_ptr<Fixture>> all;
+    auto& f = all[entries];
+    if (!f) f = std::make_unique<Fixture>(entries);
+    setApplicationFolder(f->dir.path());
+    return *f;
+}
+
+void readAndSplit() {
+    QFile file(dataFilePath(kPedigreeFile));
+    if (!file.open(QIODevice::ReadOnly)) std::abort();
+    const QByteArray bytes = file.readAll();
+    const QList<QByteArray> lines = bytes.split('\n');
+    benchmark::DoNotOptimize(lines.size());
+}
+
+}  // namespace
+
+// Each benchmark runs its work once untimed first, so that a heap that keeps
+// freed memory (second pass) starts the timed runs already grown.
+
+static void BM_Floor_ReadAndSplit(benchmark::State& state) {
+    Fixture& f = fixture(int(state.range(0)));
+    readAndSplit();
+    for (auto _ : state) readAndSplit();
+    state.SetBytesProcessed(state.iterations() * f.bytes);
+}
+
+static void BM_Build_FromFile(benchmark::State& state) {
+    Fixture& f = fixture(int(state.range(0)));
+    auto build = [&] {
+        const KinshipPedigree pedigree = KinshipPedigree::fromFile();
+        if (pedigree.entryCount() != f.entries) std::abort();
+        benchmark::DoNotOptimize(pedigree.individualCount());
+    };
+    build();
+    for (auto _ : state) build();
+    state.SetBytesProcessed(state.iterations() * f.bytes);
+    state.counters["individuals"] = f.pedigree->individualCount();
+}
+
+// The merge alone: the strict read is already made.
+static void BM_Build_FromRead(benchmark::State& state) {
+    Fixture& f = fixture(int(state.range(0)));
+    const PedigreeRead read = readPedigreeFile(QString(), true);
+    benchmark::DoNotOptimize(KinshipPedigree::fromRead(read).individualCount());
+    for (auto _ : state) benchmark::DoNotOptimize(KinshipPedigree::fromRead(read).individualCount());
+}
+
+static void coi(benchmark::State& state, int generations) {
+    Fixture& f = fixture(int(state.range(0)));
+    MatingAnalysis a = analyseMating(*f.pedigree, f.sire, f.dam, generations);
+    for (auto _ : state) {
+        a = analyseMating(*f.pedigree, f.sire, f.dam, generations);
+        // Not the double itself: GCC mishandles a double lvalue in DoNotOptimize's register form.
+        benchmark::DoNotOptimize(a.commonAncestors.size());
+    }
+    state.counters["coi_pct"] = 100.0 * a.coi;
+    state.counters["common"] = double(a.commonAncestors.size());
+    state.counters["known_pct"] = 100.0 * a.completeness;
+}
+static void BM_Coi8(benchmark::State& state) { coi(state, 8); }
+static void BM_Coi12(benchmark::State& state) { coi(state, 12); }
+
+static void BM_Rank100Males(benchmark::State& state) {
+    Fixture& f = fixture(int(state.range(0)));
+    QList<TrialMating> ranking = rankTrialMatings(*f.pedigree, f.males, f.dam, 8);
+    if (ranking.size() != kRankedMales) std::abort();
+    for (auto _ : state) {
+        ranking = rankTrialMatings(*f.pedigree, f.males, f.dam, 8);
+        benchmark::DoNotOptimize(ranking.size());
+    }
+    state.counters["lowest_pct"] = 100.0 * ranking.first().coi;
+    state.counters["highest_pct"] = 100.0 * ranking.last().coi;
+}
+
+#define SIZES ->Arg(528)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5)
+BENCHMARK(BM_Floor_ReadAndSplit) SIZES;
+BENCHMARK(BM_Build_FromFile) SIZES;
+BENCHMARK(BM_Build_FromRead) SIZES;
+BENCHMARK(BM_Coi8) SIZES;
+BENCHMARK(BM_Coi12) SIZES;
+BENCHMARK(BM_Rank100Males) SIZES;
+
+namespace {
+// Keeps the time of every run so that the table can be printed at the end.
+class TableReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> millis;  // benchmark name -> ms per iteration (real time)
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                millis[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+void printTable(const TableReporter& reporter, const char* title) {
+    std::printf("\n%s\n%8s | %9s %9s %6s %8s %9s %8s | %8s %8s | %8s %6s\n", title, "entries", "floor ms",
+                "build ms", "bld/F", "bld/ent", "merge ms", "mrg/ent", "coi8 ms", "coi12 ms", "rank ms",
+                "rank/F");
+    for (int entries : kSizes) {
+        auto at = [&](const char* name) {
+            const std::string key = std::string(name) + "/" + std::to_string(entries) + "/min_time:0.500";
+            auto it = reporter.millis.find(key);
+            return it == reporter.millis.end() ? 0.0 : it->second;
+        };
+        const double floor = at("BM_Floor_ReadAndSplit"), build = at("BM_Build_FromFile");
+        const double merge = at("BM_Build_FromRead"), coi8 = at("BM_Coi8"), coi12 = at("BM_Coi12");
+        const double rank = at("BM_Rank100Males");
+        if (floor == 0 && build == 0 && merge == 0 && coi8 == 0 && coi12 == 0 && rank == 0) continue;
+        auto ratio = [&](double x) { return floor > 0 ? x / floor : 0.0; };
+        std::printf("%8d | %9.2f %9.2f %6.2f %6.2fus %9.2f %6.2fus | %8.3f %8.3f | %8.3f %6.2f\n", entries,
+                    floor, build, ratio(build), build * 1000.0 / entries, merge, merge * 1000.0 / entries,
+                    coi8, coi12, rank, ratio(rank));
+    }
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // First pass: the allocator as the program has it.
+    TableReporter fresh;
+    benchmark::RunSpecifiedBenchmarks(&fresh);
+    // Second pass: freed memory stays in the heap, so the runs measure the work itself.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    TableReporter kept;
+    benchmark::RunSpecifiedBenchmarks(&kept);
+
+    printTable(fresh, "Fresh memory for every read (default allocator):");
+    printTable(kept, "Freed memory kept for reuse:");
+    std::printf(
+        "\nF: floor (read and split the same bytes); build: the merged tree from the file, reading "
+        "included; merge: the same from a read already made; ent: time per entry; coi8, coi12: one "
+        "litter's COI with its common ancestors at 8 and 12 generations; rank: 100 males tried with one "
+        "dam at 8 generations.\n");
+    benchmark::Shutdown();
+    return 0;
+}
