@@ -125,12 +125,12 @@ struct Fixture {
     qint64 bytes = 0;
     int entries = 0;
     QString sire, dam;  // a young pair
-    DogTable males;     // the youngest registered males
+    DogTable males{DataFolder()};  // the youngest registered males
     std::unique_ptr<KinshipPedigree> pedigree;
 
+    DataFolder folder() const { return DataFolder(dir.path()); }
     explicit Fixture(int size) : entries(size) {
-        setApplicationFolder(dir.path());
-        QDir().mkpath(dataFolderPath());
+        QDir().mkpath(folder().path());
         int founders = 0;
         const std::vector<Dog> dogs = population(size, &founders);
         QString text;
@@ -143,7 +143,7 @@ struct Fixture {
         }
         const QByteArray encoded = *encodeText(text);
         bytes = encoded.size();
-        QFile file(dataFilePath(kPedigreeFile));
+        QFile file(folder().filePath(kPedigreeFile));
         if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != bytes) std::abort();
 
         RecordWriter writer;
@@ -163,7 +163,7 @@ struct Fixture {
             }
         }
         if (!males.loadDogsFromText(writer.text()).ok() || males.dogCount() != kRankedMales) std::abort();
-        pedigree = std::make_unique<KinshipPedigree>(KinshipPedigree::fromFile());
+        pedigree = std::make_unique<KinshipPedigree>(KinshipPedigree::fromFile(folder()));
         if (!pedigree->source().result.ok() || pedigree->entryCount() != size) std::abort();
     }
 };
@@ -172,12 +172,11 @@ Fixture& fixture(int entries) {
     static std::map<int, std::unique_ptr<Fixture>> all;
     auto& f = all[entries];
     if (!f) f = std::make_unique<Fixture>(entries);
-    setApplicationFolder(f->dir.path());
     return *f;
 }
 
-void readAndSplit() {
-    QFile file(dataFilePath(kPedigreeFile));
+void readAndSplit(const DataFolder& folder) {
+    QFile file(folder.filePath(kPedigreeFile));
     if (!file.open(QIODevice::ReadOnly)) std::abort();
     const QByteArray bytes = file.readAll();
     const QList<QByteArray> lines = bytes.split('\n');
@@ -191,15 +190,15 @@ void readAndSplit() {
 
 static void BM_Floor_ReadAndSplit(benchmark::State& state) {
     Fixture& f = fixture(int(state.range(0)));
-    readAndSplit();
-    for (auto _ : state) readAndSplit();
+    readAndSplit(f.folder());
+    for (auto _ : state) readAndSplit(f.folder());
     state.SetBytesProcessed(state.iterations() * f.bytes);
 }
 
 static void BM_Build_FromFile(benchmark::State& state) {
     Fixture& f = fixture(int(state.range(0)));
     auto build = [&] {
-        const KinshipPedigree pedigree = KinshipPedigree::fromFile();
+        const KinshipPedigree pedigree = KinshipPedigree::fromFile(f.folder());
         if (pedigree.entryCount() != f.entries) std::abort();
         benchmark::DoNotOptimize(pedigree.individualCount());
     };
@@ -212,7 +211,7 @@ static void BM_Build_FromFile(benchmark::State& state) {
 // The merge alone: the strict read is already made.
 static void BM_Build_FromRead(benchmark::State& state) {
     Fixture& f = fixture(int(state.range(0)));
-    const PedigreeRead read = readPedigreeFile(QString(), true);
+    const PedigreeRead read = readPedigreeFile(f.folder(), QString(), true);
     benchmark::DoNotOptimize(KinshipPedigree::fromRead(read).individualCount());
     for (auto _ : state) benchmark::DoNotOptimize(KinshipPedigree::fromRead(read).individualCount());
 }

@@ -76,9 +76,7 @@ struct AncestryLoop {
 
 // How the pedigree file was read. A damaged file is analysed up to the damage.
 struct KinshipSource {
-    IoResult result;
-    int damageLine = 0;  // 1-based line where the damage was met
-    QString problem;     // what the user is told; empty after a whole read
+    IoResult result;  // with the line of the damage, if any
     bool damaged() const { return result.code == IoResult::Damaged; }
 };
 
@@ -92,7 +90,7 @@ public:
     // (a line other than "~~" where an entry may begin stands outside entries).
     static KinshipPedigree fromText(const QString& fileText);
     // Reads "Pedigree.dat" (creating the folder and the file when missing).
-    static KinshipPedigree fromFile();
+    static KinshipPedigree fromFile(const DataFolder& folder);
 
     int individualCount() const { return int(names_.size()); }
     int entryCount() const { return entryCount_; }
@@ -210,7 +208,7 @@ struct PlannedLitterKinship {
 };
 struct PlannedLittersKinship {
     QList<PlannedLitterKinship> litters;
-    IoResult loadResult;  // Damaged when the file ends inside a record: the whole records are listed
+    IoResult problem;  // Damaged when the file ends inside a record: the whole records are listed
 };
 // The planned litters of a loaded "Criasplanificadas.dat", each with its COI.
 PlannedLittersKinship analysePlannedLitters(const KinshipPedigree& pedigree, const LitterFile& planned,
