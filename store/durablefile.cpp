@@ -87,7 +87,7 @@ QString systemErrorText(int errorNumber) {
             return QStringLiteral("se agotó el espacio permitido en el disco");
         case EACCES:
         case EPERM:
-            return QStringLiteral("no hay permiso para escribir o leer ahí");
+            return QStringLiteral("no hay permiso de lectura o escritura");
         case EROFS:
             return QStringLiteral("el disco es de solo lectura");
         case ENOENT:
