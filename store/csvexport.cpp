@@ -1,0 +1,153 @@
+#include "store/csvexport.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "litters/litterfile.h"
+#include "store/codec.h"
+#include "store/dogtable.h"
+#include "store/kenneldata.h"
+
+namespace velmora {
+
+namespace {
+
+const QString kCrLfText = QStringLiteral("\r\n");
+
+// Every line break as CR LF, whichever form it had.
+QString withCrLf(QString text) {
+    text.replace(kCrLfText, QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    text.replace(QStringLiteral("\n"), kCrLfText);
+    return text;
+}
+
+// The decoded text of a data file; empty when it is missing. False when it cannot be read.
+bool readText(const QString& path, QString* text) {
+    text->clear();
+    if (!QFileInfo::exists(path)) return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.read(kMaxDataFileBytes + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxDataFileBytes) return false;
+    *text = decodeText(bytes);
+    return true;
+}
+
+QString partialWarning(const QString& name) {
+    return QStringLiteral("«%1» está dañado: se exportó lo que se pudo leer antes del daño.").arg(name);
+}
+
+// Replaces the file whole: written beside it, forced to the disk, renamed over it.
+bool writeCsv(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+        ::fsync(file.handle()) != 0) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
+
+}  // namespace
+
+QString csvField(const QString& text) {
+    const QString field = withCrLf(text);
+    if (!field.contains(u';') && !field.contains(u'"') && !field.contains(u'\r') && !field.contains(u'\n'))
+        return field;
+    QString quoted = field;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QString csvRow(const QStringList& fields) {
+    QStringList written;
+    written.reserve(fields.size());
+    for (const QString& field : fields) written << csvField(field);
+    return written.join(u';') + kCrLfText;
+}
+
+CsvExportResult exportCsv(const QString& dataFolder, const QString& targetFolder) {
+    CsvExportResult result;
+    QMap<QString, QString> contents;  // CSV file name -> text
+
+    QString text;
+    QString dogs = csvRow(
+        {QStringLiteral("Nombre"), QStringLiteral("Sexo"), QStringLiteral("Tatuaje"),
+         QStringLiteral("Fecha de nacimiento"), QStringLiteral("Criador"), QStringLiteral("Propietario"),
+         QStringLiteral("Domicilio"), QStringLiteral("Consanguinidad"), QStringLiteral("Hermanos"),
+         QStringLiteral("Exámenes"), QStringLiteral("Servicios realizados"), QStringLiteral("Foto")});
+    if (!readText(dataFolder + u'/' + kDogsFile, &text)) {
+        result.warnings << QStringLiteral("No se pudo leer «%1».").arg(kDogsFile);
+    } else {
+        DogTable table;
+        const IoResult read = table.loadDogsFromText(text);
+        if (read.code == IoResult::Damaged) result.warnings << partialWarning(kDogsFile);
+        if (read.code == IoResult::ReadOnly)
+            result.warnings << QStringLiteral("«%1» tiene más de %2 perros: se exportaron los primeros %2.")
+                                   .arg(kDogsFile)
+                                   .arg(MAX_DOGS);
+        for (int i = 1; i <= table.dogCount(); ++i) {
+            const DogRecord& dog = table.dogAt(i);
+            dogs +=
+                csvRow({dog.name, dog.isMale ? QStringLiteral("Macho") : QStringLiteral("Hembra"), dog.tattoo,
+                        dog.birthDate, dog.breeder, dog.owner, dog.address, dog.consanguinity, dog.siblings,
+                        dog.exams, dog.services, isNoPhoto(dog.photoPath) ? QString() : dog.photoPath});
+        }
+    }
+    contents.insert(QStringLiteral("Perros.csv"), dogs);
+
+    const struct {
+        const LitterLayout& layout;
+        QString csvName;
+        QStringList header;
+    } litters[] = {
+        {plannedLitterLayout(),
+         QStringLiteral("Criasplanificadas.csv"),
+         {QStringLiteral("Padre"), QStringLiteral("Madre"), QStringLiteral("Descripción")}},
+        {bornLitterLayout(),
+         QStringLiteral("Criasnacidas.csv"),
+         {QStringLiteral("Letra"), QStringLiteral("Descripción"), QStringLiteral("Padre"),
+          QStringLiteral("Madre"), QStringLiteral("Fecha de nacimiento"), QStringLiteral("Machos"),
+          QStringLiteral("Hembras")}},
+    };
+    for (const auto& litter : litters) {
+        QString csv = csvRow(litter.header);
+        if (!readText(dataFolder + u'/' + litter.layout.fileName, &text)) {
+            result.warnings << QStringLiteral("No se pudo leer «%1».").arg(litter.layout.fileName);
+        } else {
+            LitterFile file(litter.layout);
+            if (!file.loadFromText(text).ok()) result.warnings << partialWarning(litter.layout.fileName);
+            for (int r = 0; r < file.recordCount(); ++r) csv += csvRow(file.values(r));
+        }
+        contents.insert(litter.csvName, csv);
+    }
+
+    if (!QFileInfo(targetFolder).isDir()) {
+        result.ok = false;
+        result.message = QStringLiteral("No se pudo exportar: la carpeta «%1» no existe.")
+                             .arg(QDir::toNativeSeparators(targetFolder));
+        return result;
+    }
+    for (const QString& name : {QStringLiteral("Perros.csv"), QStringLiteral("Criasplanificadas.csv"),
+                                QStringLiteral("Criasnacidas.csv")}) {
+        const QString path = targetFolder + u'/' + name;
+        if (!writeCsv(path, QByteArray("\xEF\xBB\xBF") + contents.value(name).toUtf8())) {
+            result.ok = false;
+            result.message = QStringLiteral(
+                                 "No se pudo escribir «%1». Verifique que la carpeta permita escribir "
+                                 "y que haya espacio en el disco.")
+                                 .arg(QDir::toNativeSeparators(path));
+            return result;
+        }
+        result.files << path;
+    }
+    return result;
+}
+
+}  // namespace velmora

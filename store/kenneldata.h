@@ -1,0 +1,69 @@
+#pragma once
+// The kennel's data files taken together, as copies of them are made and
+// restored: their names, how large one may be, whether its bytes read as its
+// format, and a summary of what they hold, which the user compares before
+// putting a copy in place of the present data.
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace velmora {
+
+// "Perros.dat", "Pedigree.dat", "Criasplanificadas.dat", "Criasnacidas.dat"
+// and "Expo.dat", in that order.
+const QStringList& kennelFileNames();
+
+// No data file of a real kennel comes near this; a larger one is not ours.
+inline constexpr qint64 kMaxDataFileBytes = qint64(64) << 20;
+
+// What a set of data files holds.
+struct DataSummary {
+    int dogs = 0;
+    int pedigrees = 0;
+    int plannedLitters = 0;
+    int bornLitters = 0;
+    qsizetype notebookCharacters = 0;
+    QString notebookFirstLine;
+    int pictures = -1;         // pictures a backup holds; -1 where that does not apply
+    QStringList missingFiles;  // data files not there, which read as empty
+
+    // One Spanish line per item ("Perros: 12"), for a confirmation dialog.
+    QStringList describe() const;
+    bool operator==(const DataSummary&) const = default;
+};
+
+// Reads the bytes of one data file (by its name) as its format and adds what
+// they hold to the summary. False, with a Spanish reason, when they are damaged.
+bool readKennelFile(const QString& name, const QByteArray& bytes, DataSummary* summary, QString* problem);
+
+// The data files of a folder (a data folder or a copy of one), read and checked.
+struct KennelFiles {
+    QMap<QString, QByteArray> bytes;  // the files that are there, by name
+    DataSummary summary;
+    QString problem;  // Spanish; empty when every file is there whole and undamaged
+    bool ok() const { return problem.isEmpty(); }
+};
+KennelFiles readKennelFolder(const QString& folder);
+
+// The summary of a folder's data files (a damaged file counts what was read before the damage).
+DataSummary summarizeFolder(const QString& folder);
+
+// One dog's picture line in "Perros.dat".
+struct DogPicture {
+    int dog = 0;  // the dog's record number, from 1, in file order
+    QString name;
+    QString storedPath;       // as stored: a path, "-" or empty
+    qsizetype pathStart = 0;  // where the picture line starts in the decoded text
+};
+// The picture lines of every whole record of the dogs file's decoded text.
+QList<DogPicture> dogPictures(const QString& dogsText);
+// The dogs file's text with the picture lines of some dogs (by record number)
+// replaced; every other character stays as it was.
+QString withPicturePaths(const QString& dogsText, const QMap<int, QString>& paths);
+
+// "12,5 MB" and the like.
+QString sizeText(qint64 bytes);
+
+}  // namespace velmora

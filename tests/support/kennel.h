@@ -1,0 +1,122 @@
+#pragma once
+// A small kennel on disk for the tests of copies: dogs (some with pictures),
+// pedigrees, planned and born litters and a notebook, written as the program
+// writes them; and a way to take every byte under a folder, to see that
+// nothing changed.
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QString>
+
+#include "store/codec.h"
+#include "store/dogtable.h"
+#include "store/notebookfile.h"
+#include "store/pedigreefile.h"
+#include "store/recordfile.h"
+
+namespace velmora::testing {
+
+inline void writeBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+inline QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+    return file.readAll();
+}
+
+inline DogRecord kennelDog(const QString& name, const QString& photo = QStringLiteral("-"),
+                           bool male = true) {
+    DogRecord dog;
+    dog.name = name;
+    dog.isMale = male;
+    dog.tattoo = QStringLiteral("T-") + name.left(3);
+    dog.birthDate = QStringLiteral("07/03/83");
+    dog.breeder = QStringLiteral("CRIADERO PEÑA");
+    dog.owner = QStringLiteral("JOSÉ GARCÍA");
+    dog.address = QStringLiteral("CALLE 5, N 3");
+    dog.consanguinity = QStringLiteral("LÍNEA A\r\nLÍNEA B");
+    dog.siblings = QStringLiteral("NINGUNO");
+    dog.exams = QStringLiteral("DISPLASIA: LIBRE");
+    dog.services = QStringLiteral("-");
+    dog.photoPath = photo;
+    return dog;
+}
+
+inline QByteArray dogsFile(const QList<DogRecord>& dogs) {
+    RecordWriter writer;
+    for (const DogRecord& dog : dogs) DogTable::writeRecord(writer, dog);
+    return *encodeText(writer.text());
+}
+
+inline QByteArray pedigreeFile(const QStringList& keys) {
+    QString text;
+    for (const QString& key : keys) {
+        PedigreeEntry entry;
+        entry.key = key;
+        for (int k = 0; k < kCellsPerSide; ++k) {
+            entry.padre[k] = QStringLiteral("PADRE %1 DE %2").arg(k).arg(key);
+            entry.madre[k] =
+                k == 0 ? QStringLiteral("MADRE DE %1\r\nCAMPEONA").arg(key) : QStringLiteral("-");
+        }
+        text += pedigreeEntryText(entry);
+    }
+    return *encodeText(text);
+}
+
+inline QByteArray plannedFile(int count) {
+    QString text;
+    for (int i = 1; i <= count; ++i)
+        text += QStringLiteral("~~\r\nREX\r\nLAIKA %1\r\nPLAN %1, PRIMAVERA\r\n").arg(i);
+    return *encodeText(text);
+}
+
+inline QByteArray bornFile(int count) {
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("~~\r\n%1\r\nCAMADA %1\r\nREX\r\nLAIKA\r\n01/02/03\r\n3\r\n2\r\n")
+                    .arg(QChar(u'A' + i));
+    return *encodeText(text);
+}
+
+inline QByteArray notebookFile(const QString& text) { return *encodeText(notebookFileContentOf(text)); }
+
+// Every file and folder under `folder`, by path relative to it (folders end
+// with "/", links with " -> target"), with the bytes of each file.
+inline QMap<QString, QByteArray> treeOf(const QString& folder) {
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const QDir root(folder);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        const QString relative = root.relativeFilePath(path);
+        if (info.isSymLink())
+            tree.insert(relative + QStringLiteral(" -> ") + info.symLinkTarget(), {});
+        else if (info.isDir())
+            tree.insert(relative + u'/', {});
+        else
+            tree.insert(relative, readBytes(path));
+    }
+    return tree;
+}
+
+// The keys of a tree that differ from another's, for a readable failure.
+inline QStringList treeDifferences(const QMap<QString, QByteArray>& a, const QMap<QString, QByteArray>& b) {
+    QStringList differences;
+    for (auto it = a.cbegin(); it != a.cend(); ++it)
+        if (!b.contains(it.key()) || b.value(it.key()) != it.value()) differences << it.key();
+    for (auto it = b.cbegin(); it != b.cend(); ++it)
+        if (!a.contains(it.key())) differences << it.key();
+    return differences;
+}
+
+}  // namespace velmora::testing

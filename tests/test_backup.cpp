@@ -1,0 +1,607 @@
+// Backups in a .zip and restores: a kennel with pictures goes into a backup
+// that other tools read, comes back byte for byte after it was changed (its
+// dogs pointed at their restored pictures where those are not on this
+// computer), with the changed data kept first; a backup that is not one of
+// ours, or could write outside the data folder, or is too large or damaged,
+// is refused and changes nothing.
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "store/backupzip.h"
+#include "store/restore.h"
+#include "store/snapshots.h"
+#include "tests/support/kennel.h"
+#include "tests/support/tempfolder.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+const QDateTime kMade(QDate(2026, 12, 16), QTime(10, 30, 5));
+const QDateTime kRestored(QDate(2026, 12, 18), QTime(17, 5, 9));
+Clock at(const QDateTime& when) {
+    return [when] { return when; };
+}
+
+// The kennel of these tests. Pictures live outside the data folder, two of
+// them named alike; one dog keeps the path of another computer, whose picture
+// was brought into "Perros/Fotos"; one picture is lost; two dogs share one.
+struct Kennel {
+    QString root;
+    QList<DogRecord> dogs;
+    QMap<QString, QByteArray> files;  // the five data files
+
+    explicit Kennel(const TempAppFolder& app) : root(app.path()) {
+        writeBytes(root + "/A/rex.jpg", "REX-A picture");
+        writeBytes(root + "/B/rex.jpg", "REX-B picture, another one");
+        writeBytes(root + "/C/Laika.PNG", "LAIKA picture");
+        writeBytes(app.dataFolder() + "/Fotos/NUBE.GIF", "NUBE picture");
+        dogs = {kennelDog("REX", root + "/A/rex.jpg"),
+                kennelDog("REX II", root + "/B/rex.jpg"),
+                kennelDog("LAIKA", root + "/C/Laika.PNG", false),
+                kennelDog("NUBE", "C:\\Criadero\\Fotos\\nube.gif", false),
+                kennelDog("TOBI"),
+                kennelDog("LUNA", "/en/ninguna/parte/luna.jpg", false),
+                kennelDog("REX HIJO", root + "/A/rex.jpg")};
+        files = {{"Perros.dat", dogsFile(dogs)},
+                 {"Pedigree.dat", pedigreeFile({"REX", "LAIKA", "REX - LAIKA     [PLAN 1, PRIMAVERA]"})},
+                 {"Criasplanificadas.dat", "linea suelta\r\n" + plannedFile(2)},
+                 {"Criasnacidas.dat", bornFile(1)},
+                 {"Expo.dat", notebookFile("Exposición de Madrid: Rex excelente.\r\nEntrada: 30 €")}};
+        for (auto it = files.cbegin(); it != files.cend(); ++it) app.writeFile(it.key(), it.value());
+    }
+};
+
+// Changes every kind of file, as a day's work would.
+QMap<QString, QByteArray> changeKennel(const TempAppFolder& app, const Kennel& kennel) {
+    QList<DogRecord> dogs = kennel.dogs;
+    dogs.removeAt(4);
+    dogs.append(kennelDog("NUEVO"));
+    app.writeFile("Perros.dat", dogsFile(dogs));
+    app.writeFile("Pedigree.dat", pedigreeFile({"REX", "NUEVO"}));
+    app.writeFile("Expo.dat", notebookFile("Otra cosa"));
+    QFile::remove(app.dataFile("Criasnacidas.dat"));
+    QMap<QString, QByteArray> changed;
+    for (const QString& name : kennelFileNames())
+        if (app.exists(name)) changed.insert(name, app.readFile(name));
+    return changed;
+}
+
+// What Python's zipfile module makes of the file: its names, and the first bad entry.
+QStringList readWithPython(const QString& zipPath) {
+    QProcess python;
+    python.start("python3", {"-c",
+                             "import json, sys, zipfile\n"
+                             "z = zipfile.ZipFile(sys.argv[1])\n"
+                             "bad = z.testzip()\n"
+                             "print(json.dumps(sorted(z.namelist()) + ['bad: %s' % bad]))\n",
+                             zipPath});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        qFatal("python3 failed: %s", python.readAllStandardError().constData());
+    QStringList names;
+    for (const QJsonValue& name : QJsonDocument::fromJson(python.readAllStandardOutput()).array())
+        names << name.toString();
+    return names;
+}
+
+// --- Zips made by hand ------------------------------------------------------
+
+struct Entry {
+    QString name;
+    QByteArray bytes;
+    bool link = false;
+};
+
+void makeZip(const QString& path, const QList<Entry>& entries) {
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip) qFatal("zip_open failed");
+    QList<QByteArray> keep;
+    for (const Entry& entry : entries) {
+        keep << entry.bytes;
+        zip_source_t* source =
+            zip_source_buffer(zip, keep.last().constData(), zip_uint64_t(keep.last().size()), 0);
+        const zip_int64_t index =
+            zip_file_add(zip, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) qFatal("zip_file_add failed for %s", qPrintable(entry.name));
+        if (entry.link)
+            zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                             zip_uint32_t(S_IFLNK | 0777) << 16);
+    }
+    if (zip_close(zip) != 0) qFatal("zip_close failed: %s", zip_strerror(zip));
+}
+
+void putLittleEndian32(QByteArray& bytes, qsizetype at, quint32 value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = char((value >> (8 * i)) & 0xff);
+}
+quint16 littleEndian16(const QByteArray& bytes, qsizetype at) {
+    return quint16(uchar(bytes[at]) | (uchar(bytes[at + 1]) << 8));
+}
+
+// Makes the headers of an entry declare another uncompressed size: in its
+// local header and in the central directory, so that both agree.
+void declareSize(const QString& path, const QString& entry, quint32 size) {
+    QByteArray bytes = readBytes(path);
+    const QByteArray name = entry.toUtf8();
+    int patched = 0;
+    for (qsizetype at = 0; (at = bytes.indexOf("PK", at)) >= 0; at += 2) {
+        if (bytes.mid(at, 4) == QByteArray("PK\x03\x04", 4) &&
+            littleEndian16(bytes, at + 26) == name.size() && bytes.mid(at + 30, name.size()) == name) {
+            putLittleEndian32(bytes, at + 22, size);
+            ++patched;
+        } else if (bytes.mid(at, 4) == QByteArray("PK\x01\x02", 4) &&
+                   littleEndian16(bytes, at + 28) == name.size() && bytes.mid(at + 46, name.size()) == name) {
+            putLittleEndian32(bytes, at + 24, size);
+            ++patched;
+        }
+    }
+    if (patched != 2) qFatal("headers of %s not found", qPrintable(entry));
+    writeBytes(path, bytes);
+}
+
+QByteArray manifestWith(const QString& pictureLine = QString()) {
+    return (manifestText(kMade, {}) + pictureLine).toUtf8();
+}
+
+QByteArray randomBytes(int size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& c : bytes) c = char(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
+
+}  // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+private slots:
+    void manifestReadsBackWhatWasWritten() {
+        const QList<BackupPicture> pictures{
+            {1, "REX", "C:\\Criadero\\Fotos\\rex.jpg", "Fotos/rex.jpg", 0},
+            {2, "REX\tII 100%", "/home/ana/fotos/rex\t%09.jpg", "Fotos/rex (2).jpg", 0},
+        };
+        Manifest manifest;
+        QString problem;
+        QVERIFY(parseManifest(manifestText(kMade, pictures), &manifest, &problem));
+        QCOMPARE(manifest.format, kBackupFormat);
+        QCOMPARE(manifest.made, kMade);
+        QCOMPARE(manifest.pictures, pictures);
+    }
+
+    void backupIsAZipThatOtherToolsRead() {
+        TempAppFolder app;
+        const Kennel kennel(app);
+        const QString zipPath = app.path() + "/copia.zip";
+        const BackupResult result = writeBackup(app.dataFolder(), zipPath, at(kMade));
+        QVERIFY2(result.ok(), qPrintable(result.message));
+        QCOMPARE(result.pictures, 4);
+        QCOMPARE(result.missingPictures, QStringList{"LUNA: /en/ninguna/parte/luna.jpg"});
+        QVERIFY(result.oversizedPictures.isEmpty());
+
+        QCOMPARE(readWithPython(zipPath),
+                 (QStringList{"Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat", "Fotos/Laika.PNG",
+                              "Fotos/NUBE.GIF", "Fotos/rex (2).jpg", "Fotos/rex.jpg", "LEEME.txt",
+                              "Pedigree.dat", "Perros.dat", "velmora-copia.txt", "bad: None"}));
+        QTemporaryDir unpacked;
+        QProcess unzip;
+        unzip.start("unzip", {"-q", zipPath, "-d", unpacked.path()});
+        QVERIFY(unzip.waitForFinished(60000));
+        QCOMPARE(unzip.exitCode(), 0);
+        for (auto it = kennel.files.cbegin(); it != kennel.files.cend(); ++it)
+            QCOMPARE(readBytes(unpacked.path() + u'/' + it.key()), it.value());
+        QCOMPARE(readBytes(unpacked.path() + "/Fotos/rex.jpg"), QByteArray("REX-A picture"));
+        QCOMPARE(readBytes(unpacked.path() + "/Fotos/rex (2).jpg"), QByteArray("REX-B picture, another one"));
+        QCOMPARE(readBytes(unpacked.path() + "/Fotos/NUBE.GIF"), QByteArray("NUBE picture"));
+
+        const QByteArray readMe = readBytes(unpacked.path() + "/LEEME.txt");
+        QVERIFY(readMe.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(QString::fromUtf8(readMe).contains(QStringLiteral("«Archivo» → «Restaurar copia...»")));
+        QVERIFY(QString::fromUtf8(readMe).contains(QStringLiteral("el 16 de diciembre de 2026 a las 10:30")));
+        QCOMPARE(readMe.count('\n'), readMe.count("\r\n"));
+
+        const BackupInfo info = inspectBackup(zipPath);
+        QVERIFY2(info.ok, qPrintable(info.problem));
+        QCOMPARE(info.made, kMade);
+        QCOMPARE(info.summary.dogs, 7);
+        QCOMPARE(info.summary.pedigrees, 3);
+        QCOMPARE(info.summary.plannedLitters, 2);
+        QCOMPARE(info.summary.bornLitters, 1);
+        QCOMPARE(info.summary.notebookFirstLine, QStringLiteral("Exposición de Madrid: Rex excelente."));
+        QCOMPARE(info.summary.pictures, 4);
+        QCOMPARE(info.summary.describe().last(), QStringLiteral("Fotos: 4"));
+        QStringList tied;
+        for (const BackupPicture& p : info.pictures)
+            tied << QStringLiteral("%1 %2 %3").arg(p.dog).arg(p.dogName, p.entry);
+        QCOMPARE(tied,
+                 (QStringList{"1 REX Fotos/rex.jpg", "2 REX II Fotos/rex (2).jpg", "3 LAIKA Fotos/Laika.PNG",
+                              "4 NUBE Fotos/NUBE.GIF", "7 REX HIJO Fotos/rex.jpg"}));
+        QCOMPARE(QDir(app.path()).entryList({"*tmp*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
+
+    // Back up, change, restore: every data file as it was in the backup, but
+    // for dogs whose picture is not where it was, now pointed at the restored one.
+    void roundTrip_data() {
+        QTest::addColumn<QStringList>("removed");      // folders gone before the restore
+        QTest::addColumn<QStringList>("fotosBefore");  // "name=bytes" put into Perros/Fotos
+        QTest::addColumn<QStringList>("fotosAfter");   // "name=bytes" in Perros/Fotos after
+        QTest::addColumn<QStringList>("repointed");    // "dog number=file in Perros/Fotos"
+        QTest::addColumn<int>("written");              // new files in Perros/Fotos
+        QTest::addColumn<bool>("changedFirst");
+        QTest::newRow("one picture folder gone")
+            << QStringList{"B"} << QStringList{}
+            << QStringList{"Laika.PNG=LAIKA picture", "NUBE.GIF=NUBE picture",
+                           "rex (2).jpg=REX-B picture, another one", "rex.jpg=REX-A picture"}
+            << QStringList{"2=rex (2).jpg", "4=NUBE.GIF"} << 3 << true;
+        QTest::newRow("Fotos holds another rex.jpg")
+            << QStringList{} << QStringList{"rex.jpg=another dog's picture"}
+            << QStringList{"Laika.PNG=LAIKA picture", "NUBE.GIF=NUBE picture",
+                           "rex (2).jpg=REX-B picture, another one", "rex (3).jpg=REX-A picture",
+                           "rex.jpg=another dog's picture"}
+            << QStringList{"4=NUBE.GIF"} << 3 << true;
+        QTest::newRow("another computer")
+            << QStringList{"A", "B", "C", "Perros"} << QStringList{}
+            << QStringList{"Laika.PNG=LAIKA picture", "NUBE.GIF=NUBE picture",
+                           "rex (2).jpg=REX-B picture, another one", "rex.jpg=REX-A picture"}
+            << QStringList{"1=rex.jpg", "2=rex (2).jpg", "3=Laika.PNG", "4=NUBE.GIF", "7=rex.jpg"} << 4
+            << false;
+    }
+    void roundTrip() {
+        QFETCH(QStringList, removed);
+        QFETCH(QStringList, fotosBefore);
+        QFETCH(QStringList, fotosAfter);
+        QFETCH(QStringList, repointed);
+        QFETCH(int, written);
+        QFETCH(bool, changedFirst);
+        TempAppFolder app;
+        const Kennel kennel(app);
+        QTemporaryDir elsewhere;
+        const QString zipPath = elsewhere.path() + "/copia.zip";
+        QVERIFY(writeBackup(app.dataFolder(), zipPath, at(kMade)).ok());
+
+        QMap<QString, QByteArray> changed;
+        if (changedFirst) changed = changeKennel(app, kennel);
+        for (const QString& folder : removed) QVERIFY(QDir(app.path() + u'/' + folder).removeRecursively());
+        for (const QString& file : fotosBefore)
+            writeBytes(app.dataFolder() + "/Fotos/" + file.section(u'=', 0, 0),
+                       file.section(u'=', 1).toUtf8());
+
+        const RestoreResult result = restoreBackup(app.dataFolder(), zipPath, at(kRestored));
+        QVERIFY2(result.ok(), qPrintable(result.message));
+        QCOMPARE(result.dogsRepointed, repointed.size());
+
+        // Every data file as the backup holds it, picture paths excepted where said.
+        QList<DogRecord> dogs = kennel.dogs;
+        for (const QString& r : repointed)
+            dogs[r.section(u'=', 0, 0).toInt() - 1].photoPath =
+                app.dataFolder() + "/Fotos/" + r.section(u'=', 1);
+        QMap<QString, QByteArray> expected = kennel.files;
+        expected["Perros.dat"] = dogsFile(dogs);
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(app.readFile(it.key()), it.value());
+
+        QMap<QString, QByteArray> fotos;
+        for (const QString& file : fotosAfter)
+            fotos.insert(file.section(u'=', 0, 0), file.section(u'=', 1).toUtf8());
+        QCOMPARE(treeOf(app.dataFolder() + "/Fotos"), fotos);
+        QCOMPARE(result.picturesWritten, written);
+
+        // The data as they were before the restore, kept in "Copias".
+        const QString before = app.dataFolder() + "/Copias/2026-12-18-antes-de-restaurar-170509";
+        if (changedFirst) {
+            QCOMPARE(result.beforeRestoreFolder, before);
+            QCOMPARE(treeOf(before), changed);
+            QVERIFY(result.message.contains(before));
+        } else {
+            QVERIFY(result.beforeRestoreFolder.isEmpty());
+            QVERIFY(!QFileInfo::exists(app.dataFolder() + "/Copias"));
+        }
+        QStringList left =
+            QDir(app.dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        left.removeAll("Fotos");
+        left.removeAll("Copias");
+        QCOMPARE(left, (QStringList{"Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat", "Pedigree.dat",
+                                    "Perros.dat"}));
+
+        // Restoring again finds every picture in place and writes none.
+        const QMap<QString, QByteArray> data = treeOf(app.dataFolder());
+        const RestoreResult again = restoreBackup(app.dataFolder(), zipPath, at(kRestored.addSecs(60)));
+        QVERIFY2(again.ok(), qPrintable(again.message));
+        QCOMPARE(again.picturesWritten, 0);
+        QMap<QString, QByteArray> now = treeOf(app.dataFolder());
+        // The second restore's own copy of the data, and "Copias" when it made that folder.
+        for (auto it = now.begin(); it != now.end();) {
+            const bool ofSecond = it.key().startsWith("Copias/2026-12-18-antes-de-restaurar-170609") ||
+                                  (it.key() == "Copias/" && !data.contains("Copias/"));
+            it = ofSecond ? now.erase(it) : std::next(it);
+        }
+        QCOMPARE(treeDifferences(now, data), QStringList());
+    }
+
+    // A day copy restored: its files as they were; a file it lacks comes back empty.
+    void restoreFromADayCopy() {
+        TempAppFolder app;
+        const Kennel kennel(app);
+        QFile::remove(app.dataFile("Criasnacidas.dat"));
+        DailySnapshots snapshots(app.dataFolder(), at(kMade));
+        QCOMPARE(snapshots.ensureToday().code, SnapshotResult::Made);
+        const QMap<QString, QByteArray> changed = changeKennel(app, kennel);
+        app.writeFile("Criasnacidas.dat", bornFile(2));
+
+        const QString day = app.dataFolder() + "/Copias/2026-12-16";
+        const BackupInfo info = inspectSnapshot(day);
+        QVERIFY2(info.ok, qPrintable(info.problem));
+        QCOMPARE(info.summary.dogs, 7);
+        QCOMPARE(info.summary.missingFiles, QStringList{"Criasnacidas.dat"});
+        QCOMPARE(info.made, QDateTime(QDate(2026, 12, 16), QTime(0, 0)));
+
+        const RestoreResult result = restoreBackup(app.dataFolder(), day, at(kRestored));
+        QVERIFY2(result.ok(), qPrintable(result.message));
+        for (const QString& name : kennelFileNames())
+            QCOMPARE(app.readFile(name), name == "Criasnacidas.dat" ? QByteArray() : kennel.files[name]);
+        QCOMPARE(result.dogsRepointed, 0);
+        QMap<QString, QByteArray> before = changed;
+        before.insert("Criasnacidas.dat", bornFile(2));
+        QCOMPARE(treeOf(result.beforeRestoreFolder), before);
+        QCOMPARE(listSnapshots(app.dataFolder()).size(), 2);
+    }
+
+    void progressAndCancel_data() {
+        QTest::addColumn<int>("cancelAt");  // the progress call that answers "cancel"; -1 for none
+        QTest::newRow("not cancelled") << -1;
+        QTest::newRow("cancelled at once") << 0;
+        QTest::newRow("cancelled while writing") << 2;
+    }
+    void progressAndCancel() {
+        QFETCH(int, cancelAt);
+        TempAppFolder app;
+        const Kennel kennel(app);
+        writeBytes(kennel.root + "/A/rex.jpg", randomBytes(3 << 20));
+        QTemporaryDir target;
+        const QString zipPath = target.path() + "/copia.zip";
+        writeBytes(zipPath, "an older backup");
+
+        QList<QPair<qint64, qint64>> calls;
+        const BackupResult result =
+            writeBackup(app.dataFolder(), zipPath, at(kMade), [&](qint64 done, qint64 total) {
+                calls.append({done, total});
+                return int(calls.size()) - 1 != cancelAt;
+            });
+        QVERIFY(!calls.isEmpty());
+        for (qsizetype i = 0; i < calls.size(); ++i) {
+            QVERIFY(calls[i].first >= 0 && calls[i].first <= calls[i].second);
+            QCOMPARE(calls[i].second, calls[0].second);
+            if (i > 0) QVERIFY(calls[i].first >= calls[i - 1].first);
+        }
+        QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"copia.zip"});
+        if (cancelAt < 0) {
+            QVERIFY2(result.ok(), qPrintable(result.message));
+            QVERIFY(calls.size() > 2);
+            QCOMPARE(calls.last().first, calls.last().second);
+            QVERIFY(calls.last().second > 3 << 20);
+            QVERIFY(inspectBackup(zipPath).ok);
+        } else {
+            QCOMPARE(result.code, BackupResult::Cancelled);
+            QCOMPARE(calls.size(), cancelAt + 1);
+            QCOMPARE(readBytes(zipPath), QByteArray("an older backup"));
+        }
+    }
+
+    // Each refused with its reason; the data folder stays byte for byte as it was.
+    void refusals_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("parent folder") << "../x"
+                                       << "un nombre de archivo no permitido («../x»)";
+        QTest::newRow("parent folder inside") << "Fotos/../../x"
+                                              << "no permitido («Fotos/../../x»)";
+        QTest::newRow("absolute path") << "/etc/x"
+                                       << "no permitido («/etc/x»)";
+        QTest::newRow("drive letter") << "C:/x.dat"
+                                      << "no permitido («C:/x.dat»)";
+        QTest::newRow("drive letter alone") << "C:x.dat"
+                                            << "no permitido («C:x.dat»)";
+        QTest::newRow("backslash") << "Fotos\\rex.jpg"
+                                   << "no permitido («Fotos\\rex.jpg»)";
+        QTest::newRow("leading backslash") << "\\x.dat"
+                                           << "no permitido";
+        QTest::newRow("link") << "link"
+                              << "contiene un enlace («Fotos/rex.jpg»)";
+        QTest::newRow("foreign entry") << "programa.exe"
+                                       << "contiene «programa.exe», que no forma parte de una copia";
+        QTest::newRow("picture in a subfolder") << "Fotos/sub/rex.jpg"
+                                                << "«Fotos/sub/rex.jpg», que no forma parte";
+        QTest::newRow("picture not listed") << "unlisted"
+                                            << "«Fotos/rex.jpg», que no forma parte";
+        QTest::newRow("no dogs file") << "no dogs"
+                                      << "no es una copia de seguridad de Velmora: le falta «Perros.dat»";
+        QTest::newRow("no manifest") << "no manifest"
+                                     << "le falta «velmora-copia.txt»";
+        QTest::newRow("foreign manifest") << "foreign manifest"
+                                          << "su lista «velmora-copia.txt» no es de Velmora";
+        QTest::newRow("newer format") << "newer"
+                                      << "la hizo una versión más nueva de Velmora";
+        QTest::newRow("list and dogs disagree") << "disagree"
+                                                << "su lista de fotos no coincide con «Perros.dat»";
+        QTest::newRow("random bytes") << "random"
+                                      << "no es un archivo .zip válido";
+        QTest::newRow("empty file") << "empty"
+                                    << "no es un archivo .zip válido";
+        QTest::newRow("declares 1 GB") << "1 GB"
+                                       << "«Pedigree.dat» es demasiado grande (1,0 GB; el máximo es 64,0 MB)";
+        QTest::newRow("zeros past the limit") << "zeros"
+                                              << "«Pedigree.dat» es demasiado grande (65,0 MB";
+        QTest::newRow("more than declared") << "lying"
+                                            << "«Pedigree.dat» tiene más datos de los que declara";
+        QTest::newRow("less than declared") << "short"
+                                            << "«copia.zip» está dañado";
+        QTest::newRow("damaged dogs file") << "damaged"
+                                           << "«Perros.dat» está dañado (línea";
+        QTest::newRow("damaged pedigree file") << "damaged pedigree"
+                                               << "«Pedigree.dat» está dañado (línea";
+    }
+    void refusals() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        TempAppFolder app;
+        const Kennel kennel(app);
+        QVERIFY(DailySnapshots(app.dataFolder(), at(kMade)).ensureToday().code == SnapshotResult::Made);
+        QTemporaryDir elsewhere;
+        const QString zipPath = elsewhere.path() + "/copia.zip";
+
+        const QByteArray dogs = dogsFile({kennelDog("REX", "C:\\Fotos\\rex.jpg")});
+        const QString pictureLine = "foto\t1\tFotos/rex.jpg\tC:\\Fotos\\rex.jpg\tREX\r\n";
+        QList<Entry> entries{{"Perros.dat", dogs}, {kManifestName, manifestWith()}};
+        if (kind == "random") {
+            writeBytes(zipPath, randomBytes(5000));
+        } else if (kind == "empty") {
+            writeBytes(zipPath, {});
+        } else {
+            if (kind == "link") {
+                entries = {{"Perros.dat", dogs},
+                           {kManifestName, manifestWith(pictureLine)},
+                           {"Fotos/rex.jpg", "/etc/passwd", true}};
+            } else if (kind == "unlisted") {
+                entries << Entry{"Fotos/rex.jpg", "picture"};
+            } else if (kind == "no dogs") {
+                entries.removeFirst();
+                entries << Entry{"Pedigree.dat", pedigreeFile({"REX"})};
+            } else if (kind == "no manifest") {
+                entries.removeLast();
+                entries << Entry{"LEEME.txt", "hola"};
+            } else if (kind == "foreign manifest") {
+                entries.last().bytes = "hola\r\n";
+            } else if (kind == "newer") {
+                entries.last().bytes = "velmora-copia\t2\r\n";
+            } else if (kind == "disagree") {
+                entries.last().bytes = manifestWith("foto\t2\tFotos/rex.jpg\tC:\\Fotos\\rex.jpg\tREX\r\n");
+                entries << Entry{"Fotos/rex.jpg", "picture"};
+            } else if (kind == "1 GB" || kind == "lying" || kind == "short") {
+                entries << Entry{"Pedigree.dat", pedigreeFile({"REX", "LAIKA", "NUBE", "TOBI"})};
+            } else if (kind == "zeros") {
+                entries << Entry{"Pedigree.dat", QByteArray(65 << 20, '\0')};
+            } else if (kind == "damaged") {
+                // The last text block loses its text: its count passes the end of the file.
+                entries.first().bytes.truncate(dogs.lastIndexOf(" 1 \r\n") + 5);
+            } else if (kind == "damaged pedigree") {
+                entries << Entry{"Pedigree.dat",
+                                 pedigreeFile({"REX", "LAIKA"}).replace(" 1 \r\n", " 600000 \r\n")};
+            } else {
+                entries << Entry{kind, "x"};
+            }
+            makeZip(zipPath, entries);
+            if (kind == "1 GB") declareSize(zipPath, "Pedigree.dat", 1u << 30);
+            if (kind == "lying") declareSize(zipPath, "Pedigree.dat", 100);
+            if (kind == "short") declareSize(zipPath, "Pedigree.dat", 1 << 20);
+        }
+        const QMap<QString, QByteArray> before = treeOf(app.path());
+
+        const BackupInfo info = inspectBackup(zipPath);
+        QVERIFY(!info.ok);
+        QVERIFY2(info.problem.contains(reason), qPrintable(info.problem));
+        QVERIFY2(info.problem.contains("«copia.zip»"), qPrintable(info.problem));
+        const RestoreResult result = restoreBackup(app.dataFolder(), zipPath, at(kRestored));
+        QCOMPARE(result.code, RestoreResult::Refused);
+        QCOMPARE(result.message, info.problem);
+        QCOMPARE(treeDifferences(treeOf(app.path()), before), QStringList());
+    }
+
+    void refusedSnapshotFolders_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no such folder") << "missing"
+                                        << "no existe";
+        QTest::newRow("a folder without data files") << "empty"
+                                                     << "no contiene ninguno de sus archivos";
+        QTest::newRow("damaged dogs file") << "damaged"
+                                           << "«Perros.dat» está dañado (línea";
+    }
+    void refusedSnapshotFolders() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        TempAppFolder app;
+        const Kennel kennel(app);
+        const QString folder = app.dataFolder() + "/Copias/2026-12-10";
+        if (kind == "empty") QVERIFY(QDir().mkpath(folder));
+        const QByteArray dogs = kennel.files["Perros.dat"];
+        if (kind == "damaged") writeBytes(folder + "/Perros.dat", dogs.left(dogs.lastIndexOf(" 1 \r\n") + 5));
+        const QMap<QString, QByteArray> before = treeOf(app.path());
+        const RestoreResult result = restoreBackup(app.dataFolder(), folder, at(kRestored));
+        QCOMPARE(result.code, RestoreResult::Refused);
+        QVERIFY2(result.message.contains(reason), qPrintable(result.message));
+        QCOMPARE(treeDifferences(treeOf(app.path()), before), QStringList());
+    }
+
+    // Something in the way of the restore: the data files stay as they were,
+    // and nothing the restore wrote is left behind.
+    void failuresChangeNoData_data() {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("copiedFirst");  // whether the data were copied into "Copias" first
+        QTest::newRow("Fotos is a file") << "Fotos"
+                                         << "No se restauró la copia: no se pudo crear la carpeta" << true;
+        QTest::newRow("a data file is a folder") << "Expo.dat"
+                                                 << "no es un archivo, y Velmora no lo reemplaza" << false;
+    }
+    void failuresChangeNoData() {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, reason);
+        QFETCH(bool, copiedFirst);
+        TempAppFolder app;
+        const Kennel kennel(app);
+        QTemporaryDir elsewhere;
+        const QString zipPath = elsewhere.path() + "/copia.zip";
+        QVERIFY(writeBackup(app.dataFolder(), zipPath, at(kMade)).ok());
+        changeKennel(app, kennel);
+        const QString path = app.dataFolder() + u'/' + obstacle;
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        if (obstacle == "Fotos")
+            writeBytes(path, "a file");
+        else
+            QVERIFY(QDir().mkpath(path + "/inside"));
+        const QMap<QString, QByteArray> before = treeOf(app.dataFolder());
+
+        const RestoreResult result = restoreBackup(app.dataFolder(), zipPath, at(kRestored));
+        QCOMPARE(result.code, RestoreResult::Failed);
+        QVERIFY2(result.message.contains(reason), qPrintable(result.message));
+        QVERIFY(result.message.endsWith("Los datos no se han modificado."));
+        QMap<QString, QByteArray> after = treeOf(app.dataFolder());
+        const QString copy = "Copias/2026-12-18-antes-de-restaurar-170509/";
+        QCOMPARE(after.contains(copy), copiedFirst);
+        for (auto it = after.begin(); it != after.end();)
+            it = it.key().startsWith(copy) ? after.erase(it) : std::next(it);
+        if (copiedFirst && !before.contains("Copias/")) after.remove("Copias/");
+        QCOMPARE(treeDifferences(after, before), QStringList());
+    }
+
+    // A data folder that cannot be written: the restore fails before it
+    // changes anything, and says so.
+    void readOnlyDataFolderIsNotRestored() {
+        TempAppFolder app;
+        const Kennel kennel(app);
+        QTemporaryDir elsewhere;
+        const QString zipPath = elsewhere.path() + "/copia.zip";
+        QVERIFY(writeBackup(app.dataFolder(), zipPath, at(kMade)).ok());
+        changeKennel(app, kennel);
+        const QMap<QString, QByteArray> before = treeOf(app.path());
+        const QByteArray folder = QFile::encodeName(app.dataFolder());
+        QCOMPARE(::chmod(folder.constData(), 0555), 0);
+        const RestoreResult result = restoreBackup(app.dataFolder(), zipPath, at(kRestored));
+        ::chmod(folder.constData(), 0755);
+        QCOMPARE(result.code, RestoreResult::Failed);
+        QVERIFY2(result.message.contains("es de solo lectura. Los datos no se han modificado."),
+                 qPrintable(result.message));
+        QCOMPARE(treeDifferences(treeOf(app.path()), before), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackup)
+#include "test_backup.moc"
