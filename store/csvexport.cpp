@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "litters/litterfile.h"
+#include "store/litterfile.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
 #include "store/kenneldata.h"
@@ -85,10 +85,10 @@ CsvExportResult exportCsv(const QString& dataFolder, const QString& targetFolder
     if (!readText(dataFolder + u'/' + kDogsFile, &text)) {
         result.warnings << QStringLiteral("No se pudo leer «%1».").arg(kDogsFile);
     } else {
-        DogTable table;
+        DogTable table{DataFolder()};
         const IoResult read = table.loadDogsFromText(text);
         if (read.code == IoResult::Damaged) result.warnings << partialWarning(kDogsFile);
-        if (read.code == IoResult::ReadOnly)
+        if (read.code == IoResult::TooMany)
             result.warnings << QStringLiteral("«%1» tiene más de %2 perros: se exportaron los primeros %2.")
                                    .arg(kDogsFile)
                                    .arg(MAX_DOGS);
@@ -121,7 +121,7 @@ CsvExportResult exportCsv(const QString& dataFolder, const QString& targetFolder
         if (!readText(dataFolder + u'/' + litter.layout.fileName, &text)) {
             result.warnings << QStringLiteral("No se pudo leer «%1».").arg(litter.layout.fileName);
         } else {
-            LitterFile file(litter.layout);
+            LitterFile file(litter.layout, DataFolder());
             if (!file.loadFromText(text).ok()) result.warnings << partialWarning(litter.layout.fileName);
             for (int r = 0; r < file.recordCount(); ++r) csv += csvRow(file.values(r));
         }

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include "litters/litterfile.h"
+#include "store/litterfile.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
 #include "store/notebookfile.h"
@@ -63,11 +63,7 @@ QString firstLineOf(const QString& text) {
 
 }  // namespace
 
-const QStringList& kennelFileNames() {
-    static const QStringList names{kDogsFile, kPedigreeFile, plannedLitterLayout().fileName,
-                                   bornLitterLayout().fileName, notebookFileName()};
-    return names;
-}
+const QStringList& kennelFileNames() { return kDataFiles; }
 
 QStringList DataSummary::describe() const {
     const QLocale spanish(QLocale::Spanish, QLocale::Spain);
@@ -96,7 +92,7 @@ bool readKennelFile(const QString& name, const QByteArray& bytes, DataSummary* s
     if (name == kDogsFile) {
         const DogWalk walk = walkDogs(text);
         summary->dogs = int(walk.dogs.size());
-        DogTable table;
+        DogTable table{DataFolder()};
         const IoResult read = table.loadDogsFromText(text);
         // More dogs than the table holds is not damage: the program shows the
         // first ones and keeps the file as it is.
@@ -110,24 +106,24 @@ bool readKennelFile(const QString& name, const QByteArray& bytes, DataSummary* s
         const PedigreeRead read = parsePedigreeText(text, QString(), true);
         summary->pedigrees = int(read.entryNames.size());
         if (read.damaged()) {
-            *problem = damagedText(name, read.damageLine);
+            *problem = damagedText(name, read.result.line);
             return false;
         }
         return true;
     }
     for (const LitterLayout* layout : {&plannedLitterLayout(), &bornLitterLayout()}) {
         if (name != layout->fileName) continue;
-        LitterFile file(*layout);
+        LitterFile file(*layout, DataFolder());
         const IoResult read = file.loadFromText(text);
         (layout == &plannedLitterLayout() ? summary->plannedLitters : summary->bornLitters) =
             file.recordCount();
         if (!read.ok()) {
-            *problem = damagedText(name, 0);
+            *problem = damagedText(name, read.line);
             return false;
         }
         return true;
     }
-    if (name == notebookFileName()) {
+    if (name == kNotebookFile) {
         const QString notebook = notebookTextOf(text);
         summary->notebookCharacters = notebook.size();
         summary->notebookFirstLine = firstLineOf(notebook);

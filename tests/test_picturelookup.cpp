@@ -88,7 +88,7 @@ private slots:
         // The dog as the dogs file holds it; looking must leave the file as it is.
         const QByteArray dogs = dogsFile({kennelDog("REX", stored)});
         app.writeFile("Perros.dat", dogs);
-        DogTable table;
+        DogTable table(app.folder());
         QVERIFY(table.loadDogs().ok());
         QCOMPARE(table.dogAt(1).photoPath, stored);
 
