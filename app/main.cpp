@@ -39,6 +39,7 @@ int main(int argc, char* argv[]) {
     }
 
     Principal principal(toolkit);
+    principal.enableDailyCopies();
     principal.start();
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "app/principal.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include "app/about.h"
 #include "app/help.h"
 #include "dogs/perros.h"
+#include "litters/consanguinidad.h"
 #include "litters/criasn.h"
 #include "litters/criasp.h"
 #include "pedigree/pedigree.h"
@@ -34,6 +36,13 @@ Principal::Principal(Toolkit& toolkit)
 void Principal::buildMenus() {
     QMenuBar* bar = menuBar();
     menuarchivo = bar->addMenu(QStringLiteral("&Archivo"));
+    copiaseguridad = menuarchivo->addAction(QStringLiteral("&Copia de seguridad..."));
+    connect(copiaseguridad, &QAction::triggered, this, [this] { whenReady(&Principal::makeBackup); });
+    restaurar = menuarchivo->addAction(QStringLiteral("&Restaurar copia..."));
+    connect(restaurar, &QAction::triggered, this, [this] { whenReady(&Principal::restoreCopy); });
+    exportar = menuarchivo->addAction(QStringLiteral("&Exportar a planilla..."));
+    connect(exportar, &QAction::triggered, this, [this] { whenReady(&Principal::exportSpreadsheets); });
+    sep0 = menuarchivo->addSeparator();
     salir = menuarchivo->addAction(QStringLiteral("&Salir"));
     salir->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(salir, &QAction::triggered, this, [this] { whenReady(&Principal::endProgram); });
@@ -50,6 +59,9 @@ void Principal::buildMenus() {
     nacidas = menucrias->addAction(QStringLiteral("&Nacidas"));
     nacidas->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     connect(nacidas, &QAction::triggered, this, [this] { whenReady(&Principal::openNacidas); });
+    sep2 = menucrias->addSeparator();
+    consanguinidad = menucrias->addAction(QStringLiteral("&Consanguinidad..."));
+    connect(consanguinidad, &QAction::triggered, this, [this] { whenReady(&Principal::openConsanguinidad); });
 
     menuayuda = bar->addMenu(QStringLiteral("A&yuda"));
     ayuda = menuayuda->addAction(QStringLiteral("&Ayuda"));
@@ -64,8 +76,25 @@ void Principal::buildMenus() {
 }
 
 Principal::~Principal() {
+    if (snapshots_) setBeforeWrite({});
     delete open_.data();
     delete expo_.data();
+}
+
+void Principal::setClock(Clock clock) {
+    clock_ = std::move(clock);
+    if (snapshots_) enableDailyCopies();
+}
+
+void Principal::enableDailyCopies() {
+    snapshots_ = std::make_unique<DailySnapshots>(DataFolder(toolkit_.applicationFolder()).path(), clock_);
+    setBeforeWrite([this](const DataFolder&) { beforeWrite(); });
+}
+
+void Principal::beforeWrite() {
+    // A copy that cannot be made is told once a day; the change goes on.
+    const SnapshotResult made = snapshots_->ensureToday();
+    if (made.failed()) toolkit_.message(QApplication::activeWindow(), made.userMessage(), MessageIcon::Error);
 }
 
 void Principal::loadData() { (void)dogs_.loadDogs(); }
@@ -163,5 +192,7 @@ void Principal::startHelp() {
 }
 
 void Principal::openAbout() { openFromMain(new frmAbout(toolkit_)); }
+
+void Principal::openConsanguinidad() { openFromMain(new Consanguinidad(toolkit_, dogs_)); }
 
 }  // namespace velmora

@@ -4,7 +4,9 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "store/clock.h"
 #include "store/dogtable.h"
+#include "store/snapshots.h"
 #include "toolkit/form.h"
 #include "toolkit/toolkit.h"
 
@@ -38,6 +40,12 @@ public:
     void hideToMain(Form* window);
     void endProgram();
 
+    // The day copy of the data files before the first change of each day
+    // (the program turns it on; tests that look at copies do too).
+    void enableDailyCopies();
+    // The clock of copies and backups; tests set their own.
+    void setClock(Clock clock);
+
     Toolkit& toolkit() const { return toolkit_; }
     DogTable& dogs() { return dogs_; }
     // The window opened from the menus, if one is open.
@@ -45,12 +53,18 @@ public:
 
     // Menus, named as the program names them.
     QMenu* menuarchivo = nullptr;
+    QAction* copiaseguridad = nullptr;  // "&Copia de seguridad..."
+    QAction* restaurar = nullptr;       // "&Restaurar copia..."
+    QAction* exportar = nullptr;        // "&Exportar a planilla..."
+    QAction* sep0 = nullptr;
     QAction* salir = nullptr;
     QAction* menuperros = nullptr;
     QAction* menuexposiciones = nullptr;
     QMenu* menucrias = nullptr;
     QAction* planificadas = nullptr;
     QAction* nacidas = nullptr;
+    QAction* sep2 = nullptr;
+    QAction* consanguinidad = nullptr;  // "&Consanguinidad..."
     QMenu* menuayuda = nullptr;
     QAction* ayuda = nullptr;
     QAction* sep1 = nullptr;
@@ -72,12 +86,19 @@ private:
     void keep(Form* window);
     void startHelp();
     void openAbout();
+    void openConsanguinidad();
+    void makeBackup();
+    void restoreCopy();
+    void exportSpreadsheets();
+    void beforeWrite();
 
     Toolkit& toolkit_;
     DogTable dogs_;
     QPointer<Form> open_;
     // The shows notebook stays loaded, hidden, after "&Volver".
     QPointer<Expo> expo_;
+    Clock clock_ = systemClock();
+    std::unique_ptr<DailySnapshots> snapshots_;
 };
 
 }  // namespace velmora

@@ -29,22 +29,21 @@ QFont printerFont(int points, bool bold, bool italic) {
     return font;
 }
 
-// A proposed PDF file named after the pedigree, in the user's documents.
-QString suggestedPdfPath(const QString& key) {
-    QString name = key.trimmed();
+// A proposed PDF file named after the document, in the user's documents.
+QString suggestedPdfPath(const QString& title) {
+    QString name = title.trimmed();
     for (QChar& c : name)
         if (QStringView(u"/\\:*?\"<>|").contains(c) || c.unicode() < 32) c = u'_';
-    name = name.isEmpty() ? QStringLiteral("Pedigree.pdf") : QStringLiteral("Pedigree - %1.pdf").arg(name);
+    name = name.isEmpty() ? QStringLiteral("Velmora.pdf") : name + QStringLiteral(".pdf");
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
     return QDir(folder).filePath(name);
 }
 
-// Asks for the PDF file the page goes to; false when cancelled.
-bool choosePdfFile(Toolkit& toolkit, QWidget* parent, QPrinter& printer, const QString& key) {
-    const std::optional<QString> file =
-        toolkit.chooseSaveFile(parent, QStringLiteral("Imprimir el pedigree en un archivo PDF"),
-                               QStringLiteral("Documentos PDF (*.pdf)"), suggestedPdfPath(key));
+// Asks for the PDF file the pages go to; false when cancelled.
+bool choosePdfFile(Toolkit& toolkit, QWidget* parent, QPrinter& printer, const QString& caption) {
+    const std::optional<QString> file = toolkit.chooseSaveFile(
+        parent, caption, QStringLiteral("Documentos PDF (*.pdf)"), suggestedPdfPath(printer.docName()));
     if (!file) return false;
     QString path = *file;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
@@ -53,10 +52,10 @@ bool choosePdfFile(Toolkit& toolkit, QWidget* parent, QPrinter& printer, const Q
     return true;
 }
 
-// A print queue: the page is drawn into a PDF file of the queue's paper and
+// A print queue: the pages are drawn into a PDF file of the queue's paper and
 // printable area and handed to the print system as one job, so that a job the
 // system refuses is known and told, never taken for printed.
-bool printOnQueue(QPrinter& printer, const Toolkit& toolkit, const PedigreeEntry& cells, const QFont& windowFont) {
+bool printOnQueue(QPrinter& printer, const std::function<bool(QPrinter&)>& draw) {
     const QTemporaryDir folder;
     if (!folder.isValid()) return false;
     const QString path = folder.filePath(QStringLiteral("pedigree.pdf"));
@@ -65,7 +64,7 @@ bool printOnQueue(QPrinter& printer, const Toolkit& toolkit, const PedigreeEntry
     page.setOutputFileName(path);
     page.setDocName(printer.docName());
     page.setPageLayout(printer.pageLayout());
-    if (!drawPedigreePage(page, toolkit, cells, windowFont)) return false;
+    if (!draw(page)) return false;
     const PrintJobResult job = submitPdfJob(printer.printerName(), path, printer.docName(), printer.pageLayout());
     return job.accepted();
 }
@@ -119,29 +118,34 @@ bool drawPedigreePage(QPrinter& printer, const Toolkit& toolkit, const PedigreeE
     return ended && printer.printerState() != QPrinter::Error;
 }
 
-PrintOutcome printPedigree(Toolkit& toolkit, QWidget* parent, const PedigreeEntry& cells,
-                           const QFont& windowFont) {
+PrintOutcome printDocument(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
+                           const std::function<bool(QPrinter&)>& draw) {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(pedigreeJobTitle(cells.key));
+    printer.setDocName(title);
     if (!toolkit.hasPrinters()) {
         // Queues set up but a print system that does not answer: say why a file is asked for.
         const QString why = toolkit.printSystemProblem();
         if (!why.isEmpty()) toolkit.message(parent, why, MessageIcon::Information);
-        if (!choosePdfFile(toolkit, parent, printer, cells.key)) return PrintOutcome::Cancelled;
+        if (!choosePdfFile(toolkit, parent, printer, pdfCaption)) return PrintOutcome::Cancelled;
     }
     if (!toolkit.choosePrinter(parent, printer)) return PrintOutcome::Cancelled;
     // The PDF file chosen in the set-up dialog among the printers.
     if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty() &&
-        !choosePdfFile(toolkit, parent, printer, cells.key))
+        !choosePdfFile(toolkit, parent, printer, pdfCaption))
         return PrintOutcome::Cancelled;
-    const bool printed = printer.outputFormat() == QPrinter::PdfFormat
-                             ? drawPedigreePage(printer, toolkit, cells, windowFont)
-                             : printOnQueue(printer, toolkit, cells, windowFont);
+    const bool printed = printer.outputFormat() == QPrinter::PdfFormat ? draw(printer) : printOnQueue(printer, draw);
     if (!printed) {
         toolkit.message(parent, printErrorMessage(), MessageIcon::Error);
         return PrintOutcome::Failed;
     }
     return PrintOutcome::Printed;
+}
+
+PrintOutcome printPedigree(Toolkit& toolkit, QWidget* parent, const PedigreeEntry& cells,
+                           const QFont& windowFont) {
+    return printDocument(toolkit, parent, pedigreeJobTitle(cells.key),
+                         QStringLiteral("Imprimir el pedigree en un archivo PDF"),
+                         [&](QPrinter& printer) { return drawPedigreePage(printer, toolkit, cells, windowFont); });
 }
 
 }  // namespace velmora

@@ -3,6 +3,7 @@
 // a PDF file) and prints the 30 cells of a pedigree on one page.
 #include <QFont>
 #include <QString>
+#include <functional>
 
 #include "print/layout.h"
 #include "store/pedigreeentry.h"
@@ -18,6 +19,15 @@ enum class PrintOutcome { Printed, Cancelled, Failed };
 
 // The message shown when printing fails.
 QString printErrorMessage();
+
+// Prints a document named title (the print job's name and the proposed PDF
+// file's): without an installed printer the user first picks a PDF file (the
+// file dialog's caption is pdfCaption); then the print set-up dialog, where a
+// PDF file is one more choice. draw puts the pages on the printer it is given
+// and says whether that worked. Cancelling prints nothing and shows nothing;
+// a failure, or a job the print system refuses, shows the error message.
+PrintOutcome printDocument(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
+                           const std::function<bool(QPrinter&)>& draw);
 
 // Prints the cells as they stand. windowFont is the pedigree window's font:
 // headings are centred and cell texts broken and fitted by measures in it.

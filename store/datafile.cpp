@@ -15,6 +15,7 @@ namespace velmora {
 
 namespace {
 FaultInjector* g_faults = nullptr;
+BeforeWrite g_beforeWrite;
 
 bool injected(FaultInjector::Op op, const QString& name) { return g_faults && g_faults->fails(op, name); }
 
@@ -43,6 +44,8 @@ bool readAll(QFile& file, QByteArray* bytes) {
 ScopedFaultInjector::ScopedFaultInjector(FaultInjector* injector) : previous_(g_faults) { g_faults = injector; }
 ScopedFaultInjector::~ScopedFaultInjector() { g_faults = previous_; }
 FaultInjector* currentFaultInjector() { return g_faults; }
+
+void setBeforeWrite(BeforeWrite hook) { g_beforeWrite = std::move(hook); }
 
 DataFolder::DataFolder(const QString& applicationFolder)
     : path_(QDir::cleanPath(applicationFolder) + u'/' + kDataFolderName) {}
@@ -127,6 +130,7 @@ IoResult rewriteDataFile(const DataFolder& folder, const QString& name, const QS
     if (!QFileInfo(folder.path()).isDir()) return IoResult::failure(IoResult::MissingFolder, name);
     const auto bytes = encodeText(text);
     if (!bytes) return IoResult::failure(IoResult::Unstorable, name);
+    if (g_beforeWrite) g_beforeWrite(folder);
     return replaceFile(folder.filePath(name), name, *bytes, FaultInjector::Op::OpenWrite);
 }
 
@@ -147,6 +151,7 @@ IoResult appendDataFile(const DataFolder& folder, const QString& name, const QSt
         old.close();
     }
     whole += *bytes;
+    if (g_beforeWrite) g_beforeWrite(folder);
     return replaceFile(folder.filePath(name), name, whole, FaultInjector::Op::OpenAppend);
 }
 

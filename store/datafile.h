@@ -50,6 +50,11 @@ IoResult rewriteDataFile(const DataFolder& folder, const QString& name, const QS
 // a failed write nor a process killed halfway leaves part of a record behind.
 IoResult appendDataFile(const DataFolder& folder, const QString& name, const QString& text);
 
+// Runs before every rewrite or append of a data file, with the folder about to
+// be written (the program makes its day copy there). None by default.
+using BeforeWrite = std::function<void(const DataFolder& folder)>;
+void setBeforeWrite(BeforeWrite hook);
+
 IoResult createDataFolder(const DataFolder& folder);
 IoResult createEmptyDataFile(const DataFolder& folder, const QString& name);
 

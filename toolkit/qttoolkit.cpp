@@ -1,6 +1,9 @@
 #include "toolkit/qttoolkit.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QProgressDialog>
+#include <QStandardPaths>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -10,6 +13,7 @@
 #include <QUrl>
 
 #include "print/printjob.h"
+#include "toolkit/copychooser.h"
 #include "toolkit/printsetup.h"
 
 namespace velmora {
@@ -78,6 +82,46 @@ std::optional<QString> QtToolkit::chooseSaveFile(QWidget* parent, const QString&
     dialog.selectFile(proposed.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first();
+}
+
+std::optional<QString> QtToolkit::chooseFolder(QWidget* parent, const QString& caption) {
+    QFileDialog dialog(parent, caption);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    dialog.setDirectory(QFileInfo(documents).isDir() ? documents : QDir::homePath());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+std::optional<QString> QtToolkit::chooseCopy(QWidget* parent, const QList<CopyChoice>& copies) {
+    CopyChooser chooser(*this, copies, parent);
+    if (chooser.exec() != QDialog::Accepted || chooser.chosen().isEmpty()) return std::nullopt;
+    return chooser.chosen();
+}
+
+std::unique_ptr<Progress> QtToolkit::startProgress(QWidget* parent, const QString& text) {
+    // Shown only when the task lasts longer than a moment.
+    class Dialog : public Progress {
+    public:
+        Dialog(QWidget* parent, const QString& text) : dialog_(text, QStringLiteral("Cancelar"), 0, 1000, parent) {
+            dialog_.setWindowTitle(QStringLiteral("Velmora"));
+            dialog_.setWindowModality(Qt::WindowModal);
+            dialog_.setMinimumDuration(500);
+            dialog_.setAutoClose(false);
+            dialog_.setAutoReset(false);
+        }
+        bool update(qint64 done, qint64 total) override {
+            dialog_.setValue(total > 0 ? int(done * 1000 / total) : 0);
+            QCoreApplication::processEvents();
+            return !dialog_.wasCanceled();
+        }
+
+    private:
+        QProgressDialog dialog_;
+    };
+    return std::make_unique<Dialog>(parent, text);
 }
 
 bool QtToolkit::startDetached(const QString& program, const QStringList& arguments) {

@@ -16,6 +16,9 @@ public:
     QString printSystemProblem() override;
     std::optional<QString> chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
                                           const QString& suggested) override;
+    std::optional<QString> chooseFolder(QWidget* parent, const QString& caption) override;
+    std::optional<QString> chooseCopy(QWidget* parent, const QList<CopyChoice>& copies) override;
+    std::unique_ptr<Progress> startProgress(QWidget* parent, const QString& text) override;
     QString applicationFolder() override { return applicationFolder_; }
     bool startDetached(const QString& program, const QStringList& arguments) override;
     bool openDocument(const QString& path) override;

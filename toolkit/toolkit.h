@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -20,6 +21,21 @@ enum class MessageAnswer { Ok, Yes, No };
 struct FileFilter {
     QString description;
     QString patterns;  // "*.bmp;*.dib"
+};
+
+// One copy the user may restore from: where it is, and how it is shown.
+struct CopyChoice {
+    QString path;     // a copy folder
+    QString label;    // "miércoles, 16 de diciembre de 2026"
+    QString details;  // what it holds, one short line
+};
+
+// A long task's progress, shown after a moment. Ends when destroyed.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    // False when the user asked to stop.
+    virtual bool update(qint64 done, qint64 total) = 0;
 };
 
 class Toolkit {
@@ -47,6 +63,13 @@ public:
     // and the proposed file. Nothing when cancelled.
     virtual std::optional<QString> chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
                                                   const QString& suggested) = 0;
+    // A modal dialog choosing an existing folder. Nothing when cancelled.
+    virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& caption) = 0;
+    // The modal list of copies to restore from, which can also open a backup
+    // .zip file: the chosen folder or file, nothing when cancelled.
+    virtual std::optional<QString> chooseCopy(QWidget* parent, const QList<CopyChoice>& copies) = 0;
+    // Starts the progress of a long task, with its text.
+    virtual std::unique_ptr<Progress> startProgress(QWidget* parent, const QString& text) = 0;
     // The folder the program runs from; data live in its "Perros" folder.
     virtual QString applicationFolder() = 0;
     // Starts a program without waiting for it. False when it could not be started.

@@ -35,4 +35,20 @@ bool ScriptedToolkit::openDocument(const QString& path) {
     return startSucceeds;
 }
 
+std::unique_ptr<Progress> ScriptedToolkit::startProgress(QWidget*, const QString& text) {
+    progressTexts << text;
+    class Recorded : public Progress {
+    public:
+        explicit Recorded(ScriptedToolkit& tk) : tk_(tk) {}
+        bool update(qint64, qint64) override {
+            ++tk_.progressUpdates;
+            return !tk_.cancelProgress;
+        }
+
+    private:
+        ScriptedToolkit& tk_;
+    };
+    return std::make_unique<Recorded>(*this);
+}
+
 }  // namespace velmora

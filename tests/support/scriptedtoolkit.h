@@ -61,6 +61,22 @@ public:
     QString printSystemProblem() override { return printSystemSays; }
     std::optional<QString> chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
                                           const QString& suggested) override;
+    // Answers of folder dialogs and of the list of copies (nullopt = cancel),
+    // the lists of copies shown, and the progress reported.
+    QQueue<std::optional<QString>> folderChoices;
+    QQueue<std::optional<QString>> copyChoices;
+    QList<QList<CopyChoice>> copyLists;
+    QList<QString> progressTexts;
+    int progressUpdates = 0;
+    bool cancelProgress = false;  // the user stops every long task
+    std::optional<QString> chooseFolder(QWidget*, const QString&) override {
+        return folderChoices.isEmpty() ? std::nullopt : folderChoices.dequeue();
+    }
+    std::optional<QString> chooseCopy(QWidget*, const QList<CopyChoice>& copies) override {
+        copyLists << copies;
+        return copyChoices.isEmpty() ? std::nullopt : copyChoices.dequeue();
+    }
+    std::unique_ptr<Progress> startProgress(QWidget*, const QString& text) override;
     QString applicationFolder() override { return applicationFolder_; }
     bool startDetached(const QString& program, const QStringList& arguments) override;
     bool openDocument(const QString& path) override;

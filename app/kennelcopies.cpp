@@ -1,0 +1,109 @@
+// The main window's copies of the kennel's data: a backup .zip, a restore from
+// a backup or a day copy, and the spreadsheet export. The work itself is in
+// the store; here the user chooses and is told.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "app/principal.h"
+#include "store/backupzip.h"
+#include "store/csvexport.h"
+#include "store/restore.h"
+
+namespace velmora {
+
+namespace {
+
+QString documentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString indented(const QStringList& lines) {
+    QString text;
+    for (const QString& line : lines) text += QStringLiteral("    ") + line + u'\n';
+    return text;
+}
+
+}  // namespace
+
+void Principal::makeBackup() {
+    const QString day = clock_().date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString suggested = QDir(documentsFolder()).filePath(QStringLiteral("Velmora %1.zip").arg(day));
+    const std::optional<QString> chosen =
+        toolkit_.chooseSaveFile(this, QStringLiteral("Copia de seguridad"),
+                                QStringLiteral("Copias de seguridad de Velmora (*.zip)"), suggested);
+    if (!chosen) return;
+    QString path = *chosen;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".zip");
+
+    BackupResult result;
+    {
+        const std::unique_ptr<Progress> progress =
+            toolkit_.startProgress(this, QStringLiteral("Haciendo la copia de seguridad..."));
+        result = writeBackup(DataFolder(toolkit_.applicationFolder()).path(), path, clock_,
+                             [&](qint64 done, qint64 total) { return progress->update(done, total); });
+    }
+    if (result.code == BackupResult::Cancelled) return;
+    if (!result.ok()) {
+        toolkit_.message(this, result.message, MessageIcon::Error);
+        return;
+    }
+    QString text = QStringLiteral("La copia de seguridad se guardó en «%1».\n\nFotos incluidas: %2.")
+                       .arg(QDir::toNativeSeparators(path))
+                       .arg(result.pictures);
+    const QStringList left = result.missingPictures + result.oversizedPictures;
+    if (!left.isEmpty())
+        text += QStringLiteral("\n\nNo se incluyeron estas fotos (no se encontraron o son demasiado grandes):\n") +
+                indented(left);
+    toolkit_.message(this, text, MessageIcon::Information);
+}
+
+void Principal::restoreCopy() {
+    const QString data = DataFolder(toolkit_.applicationFolder()).path();
+    QList<CopyChoice> choices;
+    for (const SnapshotInfo& copy : listSnapshots(data))
+        choices << CopyChoice{copy.path, copy.label(), copy.summary.describe().mid(0, 4).join(QStringLiteral(", "))};
+    const std::optional<QString> source = toolkit_.chooseCopy(this, choices);
+    if (!source) return;
+
+    const BackupInfo copy = QFileInfo(*source).isDir() ? inspectSnapshot(*source) : inspectBackup(*source);
+    if (!copy.ok) {
+        toolkit_.message(this, copy.problem, MessageIcon::Error);
+        return;
+    }
+    const QString made = copy.made.isValid()
+                             ? QLocale(QLocale::Spanish).toString(copy.made, QStringLiteral("d 'de' MMMM 'de' yyyy, HH:mm"))
+                             : QStringLiteral("fecha desconocida");
+    const QString question =
+        QStringLiteral("¿Restaurar esta copia?\n\nLa copia (%1) contiene:\n%2\nAhora hay:\n%3\n"
+                       "Los datos de ahora se guardan antes en la carpeta «Copias», así que la restauración "
+                       "también se puede deshacer.")
+            .arg(made, indented(copy.summary.describe()), indented(summarizeFolder(data).describe()));
+    if (toolkit_.message(this, question, MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes) return;
+
+    const RestoreResult result = restoreBackup(data, *source, clock_);
+    loadData();  // the table as the files are now, whatever happened
+    toolkit_.message(this, result.message, result.ok() ? MessageIcon::Information : MessageIcon::Error);
+    if (dogs_.isReadOnly()) toolkit_.message(this, userMessage(dogs_.problem()), MessageIcon::Error);
+}
+
+void Principal::exportSpreadsheets() {
+    const std::optional<QString> folder =
+        toolkit_.chooseFolder(this, QStringLiteral("Exportar a planilla: elija la carpeta"));
+    if (!folder) return;
+    const CsvExportResult result = exportCsv(DataFolder(toolkit_.applicationFolder()).path(), *folder);
+    if (!result.ok) {
+        toolkit_.message(this, result.message, MessageIcon::Error);
+        return;
+    }
+    QStringList names;
+    for (const QString& file : result.files) names << QFileInfo(file).fileName();
+    QString text = QStringLiteral("Se exportaron los datos en «%1»:\n%2")
+                       .arg(QDir::toNativeSeparators(*folder), indented(names));
+    if (!result.warnings.isEmpty()) text += u'\n' + result.warnings.join(u'\n');
+    toolkit_.message(this, text, MessageIcon::Information);
+}
+
+}  // namespace velmora

@@ -1,0 +1,70 @@
+#include "toolkit/copychooser.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+CopyChooser::CopyChooser(Toolkit& toolkit, const QList<CopyChoice>& copies, QWidget* parent)
+    : QDialog(parent), toolkit_(toolkit), copies_(copies) {
+    setObjectName(QStringLiteral("CopyChooser"));
+    setWindowTitle(QStringLiteral("Restaurar copia"));
+
+    auto* label = new QLabel(copies.isEmpty()
+                                 ? QStringLiteral("Todavía no hay copias diarias. Puede abrir una copia de "
+                                                  "seguridad (.zip) hecha con «Copia de seguridad...».")
+                                 : QStringLiteral("Copias diarias de los datos (la más reciente primero):"),
+                             this);
+    label->setWordWrap(true);
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    for (const CopyChoice& copy : copies) {
+        auto* item = new QListWidgetItem(copy.label + u'\n' + QStringLiteral("    ") + copy.details, List1);
+        item->setToolTip(copy.path);
+    }
+    if (!copies.isEmpty()) List1->setCurrentRow(0);
+
+    abrirZip = new QPushButton(QStringLiteral("Abrir copia de &seguridad (.zip)..."), this);
+    abrirZip->setObjectName(QStringLiteral("abrirZip"));
+    aceptar = new QPushButton(QStringLiteral("&Restaurar"), this);
+    aceptar->setObjectName(QStringLiteral("aceptar"));
+    aceptar->setDefault(true);
+    aceptar->setEnabled(!copies.isEmpty());
+    cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    cancelar->setObjectName(QStringLiteral("cancelar"));
+
+    connect(abrirZip, &QPushButton::clicked, this, &CopyChooser::openZip);
+    connect(aceptar, &QPushButton::clicked, this, [this] {
+        const int row = List1->currentRow();
+        if (row < 0) return;
+        chosen_ = copies_[row].path;
+        accept();
+    });
+    connect(List1, &QListWidget::itemDoubleClicked, aceptar, &QPushButton::click);
+    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(abrirZip);
+    buttons->addStretch();
+    buttons->addWidget(aceptar);
+    buttons->addWidget(cancelar);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(List1);
+    layout->addLayout(buttons);
+    resize(560, 380);
+}
+
+void CopyChooser::openZip() {
+    const std::optional<QString> file =
+        toolkit_.chooseFile(this, {{QStringLiteral("Copias de seguridad de Velmora (*.zip)"), QStringLiteral("*.zip")},
+                                   {QStringLiteral("Todos los archivos (*.*)"), QStringLiteral("*.*")}});
+    if (!file) return;
+    chosen_ = *file;
+    accept();
+}
+
+}  // namespace velmora
