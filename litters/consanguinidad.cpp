@@ -36,7 +36,7 @@ QTreeWidget* makeTable(QWidget* parent, const char* name, const QStringList& hea
 }  // namespace
 
 Consanguinidad::Consanguinidad(Toolkit& tk, const DogTable& dogs)
-    : Form(tk, QStringLiteral("Consanguinidad"), 11295, 8415),
+    : Form(tk, QStringLiteral("Consanguinidad"), 13455, 8415),
       dogs_(dogs),
       planned_(plannedLitterLayout(), DataFolder(tk.applicationFolder())) {
     setObjectName(QStringLiteral("Consanguinidad"));
@@ -70,16 +70,16 @@ void Consanguinidad::buildControls() {
     Frame1 = new QGroupBox(QStringLiteral("Cruza:"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFont(uiFont(Face::MsSansSerif, 9.75, false, true));
-    place(Frame1, 120, 120, 5400, 1935);
+    place(Frame1, 120, 120, 7080, 1935);
     Label1 = label(Frame1, "Label1", QStringLiteral("&Padre:"));
     place(Label1, 240, 420);
     Combo1 = combo(Frame1, "Combo1");
-    place(Combo1, 1560, 360, 3600, 315);
+    place(Combo1, 1560, 360, 5280, 315);
     Label1->setBuddy(Combo1);
     Label2 = label(Frame1, "Label2", QStringLiteral("&Madre:"));
     place(Label2, 240, 900);
     Combo2 = combo(Frame1, "Combo2");
-    place(Combo2, 1560, 840, 3600, 315);
+    place(Combo2, 1560, 840, 5280, 315);
     Label2->setBuddy(Combo2);
     Label3 = label(Frame1, "Label3", QStringLiteral("&Generaciones:"));
     place(Label3, 240, 1380);
@@ -94,7 +94,7 @@ void Consanguinidad::buildControls() {
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setFont(defaultFont());
     Command1->setDefault(true);
-    place(Command1, 3360, 1320, 1800, 375);
+    place(Command1, 5040, 1320, 1800, 375);
 
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -102,27 +102,27 @@ void Consanguinidad::buildControls() {
     Text1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text1->setFont(uiFont(Face::CourierNew, 9));
-    place(Text1, 120, 2160, 5400, 5535);
+    place(Text1, 120, 2160, 7080, 5535);
 
     Frame2 = new QGroupBox(QStringLiteral("Cruzas de prueba"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setFont(uiFont(Face::MsSansSerif, 9.75, false, true));
-    place(Frame2, 5640, 120, 5535, 7575);
+    place(Frame2, 7320, 120, 6015, 7575);
     Label4 = label(Frame2, "Label4", QStringLiteral("Machos para la madre elegida (el COI más bajo primero):"));
     place(Label4, 120, 300);
     List1 = makeTable(Frame2, "List1", {QStringLiteral("Padre"), QStringLiteral("COI"), QStringLiteral("Datos")});
     List1->setFont(defaultFont());
-    place(List1, 120, 540, 5295, 3615);
+    place(List1, 120, 540, 5775, 3615);
     Label5 = label(Frame2, "Label5", QStringLiteral("Crías planificadas:"));
     place(Label5, 120, 4320);
     List2 = makeTable(Frame2, "List2", {QStringLiteral("Cría"), QStringLiteral("COI"), QStringLiteral("Datos")});
     List2->setFont(defaultFont());
-    place(List2, 120, 4560, 5295, 2895);
+    place(List2, 120, 4560, 5775, 2895);
 
     Command2 = button("Command2", QStringLiteral("&Imprimir"));
     place(Command2, 120, 7815, 2640, 435);
     Command3 = button("Command3", QStringLiteral("&Volver"));
-    place(Command3, 8535, 7815, 2640, 435);
+    place(Command3, 10695, 7815, 2640, 435);
 
     connect(Command1, &QPushButton::clicked, this, &Consanguinidad::calculate);
     connect(Command2, &QPushButton::clicked, this, &Consanguinidad::print);

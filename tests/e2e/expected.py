@@ -62,7 +62,8 @@ def perros(state, photo):
                 "NINGUNA", "BRISA, TRUENO", "OJOS: NORMALES", "NINGUNO", "-")
     rex = dog("REX", True, "T-103", "01/01/99", "OTRO", "LUIS GÓMEZ", "RUTA 2 KM 40",
               "NINGUNA", "NINGUNO", "NINGUNO", "NINGUNO", "-")
-    return {"nandu": nandu, "all": nandu + aurea + rex}[state]
+    # "no-rex": REX deleted, before the backup that holds it is restored.
+    return {"nandu": nandu, "all": nandu + aurea + rex, "no-rex": nandu + aurea}[state]
 
 
 # -------------------------------------------------------------- Pedigree.dat
@@ -77,7 +78,8 @@ def cells(**given):
 # As typed in the pedigree window (cells are stored as typed, not upper-cased).
 NANDU = cells(p0="Zeus del Río\nCampeón 1983", m0="Hera", p1="Cronos", p2="Rea", m1="Océano", m2="Tetis",
               p3="Urano", p4="Gea", p6="Febe", m5="Ponto", p7="Caos", m14="Nix")
-AUREA = cells(p0="Apolo", m0="Dafne", p1="Leto")
+# ÁUREA is a full sister of ÑANDÚ: the same sire (its first line) and dam.
+AUREA = cells(p0="Zeus del Río", m0="Hera")
 # Before printing, a third line is added to the sire's cell of ÑANDÚ.
 NANDU_PRINTED = cells(p0="Zeus del Río\nCampeón 1983\nMejor de raza", m0="Hera", p1="Cronos", p2="Rea",
                       m1="Océano", m2="Tetis", p3="Urano", p4="Gea", p6="Febe", m5="Ponto", p7="Caos",
