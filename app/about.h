@@ -24,14 +24,14 @@ public:
     };
     static const Rule Line1[2];
 
-    QLabel* picIcon = nullptr;
-    QLabel* lblTitle = nullptr;
-    QLabel* lblVersion = nullptr;
-    QLabel* lblDescription = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QPushButton* cmdOK = nullptr;
+    QLabel* picIcon = nullptr;         // the program's icon
+    QLabel* lblTitle = nullptr;        // "Velmora"
+    QLabel* lblVersion = nullptr;      // the version
+    QLabel* lblDescription = nullptr;  // what the program is for, and where to write
+    QLabel* Label1 = nullptr;          // "soporte@velmora.example"
+    QLabel* Label2 = nullptr;          // "sugerencias@velmora.example"
+    QLabel* Label3 = nullptr;          // "Desde ya, muchas gracias..."
+    QPushButton* cmdOK = nullptr;      // "Aceptar"
 
 protected:
     void closedByUser() override;

@@ -52,24 +52,23 @@ public:
     Form* openWindow() const { return open_.data(); }
 
     // Menus, named as the program names them.
-    QMenu* menuarchivo = nullptr;
+    QMenu* menuarchivo = nullptr;  // "&Archivo"
     QAction* copiaseguridad = nullptr;  // "&Copia de seguridad..."
     QAction* restaurar = nullptr;       // "&Restaurar copia..."
     QAction* exportar = nullptr;        // "&Exportar a planilla..."
-    QAction* sep0 = nullptr;
-    QAction* salir = nullptr;
-    QAction* menuperros = nullptr;
-    QAction* menuexposiciones = nullptr;
-    QMenu* menucrias = nullptr;
-    QAction* planificadas = nullptr;
-    QAction* nacidas = nullptr;
-    QAction* sep2 = nullptr;
+    QAction* sep0 = nullptr;  // a separator line
+    QAction* salir = nullptr;  // "&Salir", Ctrl+S
+    QAction* menuperros = nullptr;  // "&Perros"
+    QAction* menuexposiciones = nullptr;  // "&Exposiciones"
+    QMenu* menucrias = nullptr;  // "&Crías"
+    QAction* planificadas = nullptr;  // "&Planificadas", Ctrl+P
+    QAction* nacidas = nullptr;  // "&Nacidas", Ctrl+N
+    QAction* sep2 = nullptr;  // a separator line
     QAction* consanguinidad = nullptr;  // "&Consanguinidad..."
-    QMenu* menuayuda = nullptr;
-    QAction* ayuda = nullptr;
-    QAction* sep1 = nullptr;
-    QAction* acercade = nullptr;
-
+    QMenu* menuayuda = nullptr;  // "A&yuda"
+    QAction* ayuda = nullptr;  // "&Ayuda", F1
+    QAction* sep1 = nullptr;  // a separator line
+    QAction* acercade = nullptr;  // "Acerca de Velmora..."
 protected:
     void closeEvent(QCloseEvent* event) override;
 

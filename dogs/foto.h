@@ -24,8 +24,7 @@ public:
     void hidePicture();
 
     // The picture box at the window's top-left corner, sized to its picture.
-    QLabel* Picture1 = nullptr;
-
+    QLabel* Picture1 = nullptr;  // the picture at its natural size
 private:
     Foto();
 };

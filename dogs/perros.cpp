@@ -1,6 +1,7 @@
 #include "dogs/perros.h"
 
 #include "dogs/foto.h"
+#include "store/picturelookup.h"
 #include "store/codec.h"
 #include "store/uppercase.h"
 #include "toolkit/fonts.h"
@@ -157,8 +158,8 @@ QList<QWidget*> Perros::textBoxes() const {
 
 void Perros::load() {
     fillList();
-    selectedDog.reset();
-    formPhoto = QStringLiteral("-");
+    selectedDog_.reset();
+    formPhoto_ = QStringLiteral("-");
 }
 
 void Perros::warnIfReadOnly() {
@@ -175,9 +176,9 @@ void Perros::fillList() {
 void Perros::select() {
     const QListWidgetItem* item = List1->selectedItems().value(0);
     if (!item) return;
-    selectedDog = dogs_.findDogByName(item->text());
-    if (!selectedDog) return;
-    const DogRecord& dog = dogs_.dogAt(*selectedDog);
+    selectedDog_ = dogs_.findDogByName(item->text());
+    if (!selectedDog_) return;
+    const DogRecord& dog = dogs_.dogAt(*selectedDog_);
 
     Text1->setText(dog.name);
     (dog.isMale ? Option1 : Option2)->setChecked(true);
@@ -193,8 +194,10 @@ void Perros::select() {
 
     // A stored picture that cannot be loaded any more (moved, deleted,
     // damaged) leaves the thumbnail empty; its path stays the dog's.
-    formPhoto = dog.photoPath;
-    const std::optional<QImage> picture = isNoPhoto(formPhoto) ? std::nullopt : loadPicture(formPhoto);
+    formPhoto_ = dog.photoPath;
+    // A path from another computer is looked for by its file name among the data.
+    const std::optional<QImage> picture =
+        isNoPhoto(formPhoto_) ? std::nullopt : loadPicture(locatePicture(dataFolder().path(), formPhoto_));
     if (picture)
         Image1->setPicture(*picture);
     else
@@ -238,7 +241,7 @@ DogRecord Perros::recordOfForm() const {
     dog.services = storedUpperCase(Text11->text());
     // "-" is how the file says "no picture", whether none was chosen or a
     // refused choice left the path empty.
-    dog.photoPath = isNoPhoto(formPhoto) ? QStringLiteral("-") : formPhoto;
+    dog.photoPath = isNoPhoto(formPhoto_) ? QStringLiteral("-") : formPhoto_;
     return dog;
 }
 
@@ -260,14 +263,14 @@ void Perros::accept() {
     normalizeDateBox(Text4);
     if (!Command1->isEnabled()) return;
     if (refusedAsReadOnly()) return;
-    const bool done = selectedDog ? acceptChanged(recordOfForm()) : acceptNew(recordOfForm());
+    const bool done = selectedDog_ ? acceptChanged(recordOfForm()) : acceptNew(recordOfForm());
     if (done) resetForm();
 }
 
 bool Perros::acceptChanged(const DogRecord& dog) {
-    if (reportFailure(dogs_.replaceDog(*selectedDog, dog))) return false;
+    if (reportFailure(dogs_.replaceDog(*selectedDog_, dog))) return false;
     changeListByProgram([&] {
-        if (QListWidgetItem* item = List1->item(*selectedDog - 1)) item->setText(dog.name);
+        if (QListWidgetItem* item = List1->item(*selectedDog_ - 1)) item->setText(dog.name);
     });
     return true;
 }
@@ -285,7 +288,7 @@ bool Perros::acceptNew(const DogRecord& dog) {
     }
     // A chosen picture that has gone or changed since stops the accept: the
     // user may choose another one, or none, and accept again.
-    if (!isNoPhoto(formPhoto) && !loadPicture(formPhoto)) return false;
+    if (!isNoPhoto(formPhoto_) && !loadPicture(formPhoto_)) return false;
     if (reportFailure(dogs_.appendDog(dog))) return false;
     fillList();
     return true;
@@ -295,17 +298,17 @@ void Perros::resetForm() {
     for (LineBox* box : {Text1, Text3, Text4, Text5, Text6, Text7}) box->clear();
     for (MemoBox* box : {Text8, Text9, Text10, Text11}) box->clear();
     Image1->clearPicture();
-    selectedDog.reset();
-    formPhoto = QStringLiteral("-");
+    selectedDog_.reset();
+    formPhoto_ = QStringLiteral("-");
     enterIdle();
 }
 
 void Perros::deleteSelected() {
-    if (!selectedDog) return;
+    if (!selectedDog_) return;
     if (refusedAsReadOnly()) return;
-    const QString name = dogs_.dogAt(*selectedDog).name;
+    const QString name = dogs_.dogAt(*selectedDog_).name;
     if (!confirmDeletion(name)) return;
-    const int entry = *selectedDog;
+    const int entry = *selectedDog_;
     if (reportFailure(dogs_.deleteDog(entry))) return;
     changeListByProgram([&] { delete List1->takeItem(entry - 1); });
     resetForm();
@@ -319,7 +322,7 @@ void Perros::choosePicture() {
     for (;;) {
         const std::optional<QString> path = toolkit().chooseFile(this, pictureFilters());
         if (!path) return;
-        formPhoto = *path;
+        formPhoto_ = *path;
         // The path is stored as one line of "Perros.dat": a name with a line
         // break, or with characters the file cannot hold, would be refused
         // only when the dog is accepted, or would break the record.
@@ -329,7 +332,7 @@ void Perros::choosePicture() {
                 QStringLiteral("El nombre del archivo elegido o de su carpeta tiene caracteres que "
                                "no se pueden guardar. Elija otro archivo o cámbiele el nombre."),
                 MessageIcon::Error);
-            formPhoto.clear();
+            formPhoto_.clear();
             continue;
         }
         if (const std::optional<QImage> picture = loadPicture(*path)) {
@@ -338,15 +341,16 @@ void Perros::choosePicture() {
         }
         toolkit().message(this, QStringLiteral("El archivo elegido no es de formato válido."),
                           MessageIcon::Error);
-        formPhoto.clear();
+        formPhoto_.clear();
     }
 }
 
 void Perros::showPreview() {
     // While a new dog is typed there is no stored picture to preview.
-    if (!selectedDog) return;
-    const QString& stored = dogs_.dogAt(*selectedDog).photoPath;
-    const std::optional<QImage> picture = isNoPhoto(stored) ? std::nullopt : loadPicture(stored);
+    if (!selectedDog_) return;
+    const QString& stored = dogs_.dogAt(*selectedDog_).photoPath;
+    const std::optional<QImage> picture =
+        isNoPhoto(stored) ? std::nullopt : loadPicture(locatePicture(dataFolder().path(), stored));
     Foto::instance().showPicture(picture, Image1->size());
 }
 

@@ -26,19 +26,19 @@ public:
     void warnIfReadOnly();
 
     // Controls.
-    QGroupBox* Frame1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label9 = nullptr;
-    QLabel* Label10 = nullptr;
-    QLabel* Label11 = nullptr;
-    QLabel* Label12 = nullptr;
+    QGroupBox* Frame1 = nullptr;  // "Datos del perro:"
+    QLabel* Label1 = nullptr;  // "Nombre:"
+    QLabel* Label2 = nullptr;  // "Sexo:"
+    QLabel* Label3 = nullptr;  // "Tatuaje:"
+    QLabel* Label4 = nullptr;  // "Fecha de nacimiento:"
+    QLabel* Label5 = nullptr;  // "Criador:"
+    QLabel* Label6 = nullptr;  // "Propietario"
+    QLabel* Label7 = nullptr;  // "Domicilio:"
+    QLabel* Label8 = nullptr;  // "Consanguinidad:"
+    QLabel* Label9 = nullptr;  // "Hermanos:"
+    QLabel* Label10 = nullptr;  // "Examenes:"
+    QLabel* Label11 = nullptr;  // "Ej.: 07/03/83"
+    QLabel* Label12 = nullptr;  // "Servicios realizados:"
     LineBox* Text1 = nullptr;         // name
     QRadioButton* Option1 = nullptr;  // "Masculino"
     QRadioButton* Option2 = nullptr;  // "Femenino"
@@ -52,21 +52,21 @@ public:
     MemoBox* Text10 = nullptr;        // exams
     MemoBox* Text11 = nullptr;        // services
     QPushButton* Command3 = nullptr;  // "&Pedigree"
-    QListWidget* List1 = nullptr;
+    QListWidget* List1 = nullptr;  // the names of the dogs, in the table's order
     QPushButton* Command1 = nullptr;  // "&Aceptar"
     QPushButton* Command2 = nullptr;  // "A&gregar"
     QPushButton* Command4 = nullptr;  // "&Borrar"
     QGroupBox* Frame2 = nullptr;      // "Foto:"
     QPushButton* Command6 = nullptr;  // "Elegir..."
-    ImageBox* Image1 = nullptr;
-    QFrame* Line1 = nullptr;
+    ImageBox* Image1 = nullptr;  // the picture, stretched; held down: the preview
+    QFrame* Line1 = nullptr;  // the rule above "&Volver"
     QPushButton* Command5 = nullptr;  // "&Volver"
 
     // The number in the dog table of the dog shown in the form, if any.
-    std::optional<int> selectedDog;
+    const std::optional<int>& selectedDog = selectedDog_;
     // The picture path an accept stores: a full path, "-" for none, or empty
     // (no picture either) after a refused choice.
-    QString formPhoto = QStringLiteral("-");
+    const QString& formPhoto = formPhoto_;
 
 signals:
     // "&Pedigree" was clicked for the dog of this name.
@@ -100,6 +100,8 @@ private:
     void fillList();
 
     DogTable& dogs_;
+    std::optional<int> selectedDog_;
+    QString formPhoto_ = QStringLiteral("-");
 };
 
 }  // namespace velmora

@@ -22,15 +22,14 @@ class LitterWindow : public ListForm {
     Q_OBJECT
 public:
     // Controls both windows have; each window places them.
-    QGroupBox* Frame1 = nullptr;
+    QGroupBox* Frame1 = nullptr;  // "Datos de la cría:"
     QListWidget* List1 = nullptr;     // one item per record, in file order
     QPushButton* Command2 = nullptr;  // "A&gregar"
     QPushButton* Command3 = nullptr;  // the litter's pedigree
     QPushButton* Command4 = nullptr;  // "&Aceptar"
     QPushButton* Command5 = nullptr;  // "&Volver"
     QPushButton* Command6 = nullptr;  // "&Borrar"
-    QFrame* Line1 = nullptr;
-
+    QFrame* Line1 = nullptr;  // the rule above "&Volver"
     // The hidden line list: every line of the file, in order.
     const QStringList& List2() const { return file_.lines(); }
     // Position in List2 of the selected record's first value line; 0 when none is selected.

@@ -41,12 +41,12 @@ public:
     // Whether Accept may write: false after a read that stopped at damage or failed.
     bool saveAllowed() const { return copy_.saveAllowed(); }
 
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    MemoBox* padre[kCellsPerSide] = {};
-    MemoBox* madre[kCellsPerSide] = {};
+    QLabel* Label1 = nullptr;  // "I. PADRES"
+    QLabel* Label2 = nullptr;  // "II. ABUELOS"
+    QLabel* Label3 = nullptr;  // "III. BISABUELOS"
+    QLabel* Label4 = nullptr;  // "IV. TATARABUELOS"
+    MemoBox* padre[kCellsPerSide] = {};  // the sire's side: padre(0) the sire, the sire of cell k is 2k+1
+    MemoBox* madre[kCellsPerSide] = {};  // the dam's side, laid out the same way
     QPushButton* Command1 = nullptr;  // "&Aceptar"
     QPushButton* Command2 = nullptr;  // "&Modificar"
     QPushButton* Command3 = nullptr;  // "&Imprimir"

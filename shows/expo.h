@@ -21,7 +21,7 @@ public:
     // would overwrite a file it could not read.
     bool loadText(QWidget* messageParent = nullptr);
 
-    MemoBox* Text1 = nullptr;
+    MemoBox* Text1 = nullptr;  // the notebook's text, locked until "&Editar"
     QPushButton* Command1 = nullptr;  // "&Editar"
     QPushButton* Command2 = nullptr;  // "&Volver"
 

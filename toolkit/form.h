@@ -1,6 +1,15 @@
 #pragma once
 // A window of the program: a top-level widget of a fixed size given in twips,
 // centred on the screen, whose controls are placed in twips.
+//
+// Names. Windows and their controls keep the short names the program's window
+// layouts give them (`Perros`, `Criasp`, `Text1`, `Command4`, `List1`,
+// `padre`, `frmAbout`): the tests find controls by these object names, the
+// end-to-end script and the manual refer to them, and anyone comparing a
+// window with its layout reads the same names. Each control member carries a
+// comment with its caption or what it holds. Controls are public pointers so
+// that tests can drive them; a window's own state is private, and what tests
+// read of it is exposed read-only.
 #include <QWidget>
 
 #include "store/datafile.h"
