@@ -425,6 +425,33 @@ private slots:
         QVERIFY(!Foto::isLoaded() || !Foto::instance().isVisible());
         QVERIFY(r.tk.messages.isEmpty());
     }
+
+    // Data brought from another computer keep picture paths that do not exist
+    // here; the picture is found by its file name among the data, letter case
+    // ignored, and the stored path is kept as it was.
+    void pictureFoundByNameAmongTheData_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("placed");  // where the picture was put, inside the data folder
+        QTest::addColumn<bool>("found");
+        QTest::newRow("Windows path, Fotos") << "C:\\Criadero\\Fotos\\REX.JPG" << "Fotos/rex.jpg" << true;
+        QTest::newRow("other computer's folder, beside the data") << "/home/otra/fotos/rex.jpg" << "rex.jpg" << true;
+        QTest::newRow("not brought along") << "C:\\Criadero\\Fotos\\toby.jpg" << "Fotos/rex.jpg" << false;
+    }
+    void pictureFoundByNameAmongTheData() {
+        QFETCH(QString, stored);
+        QFETCH(QString, placed);
+        QFETCH(bool, found);
+        const QByteArray record = dogRecordBytes("REX", stored);
+        OpenRegister r(record);
+        QDir(r.app.dataFolder()).mkpath("Fotos");
+        writeBytes(r.app.dataFolder() + u'/' + placed, jpegFile());
+        clickRow(r.perros, 0);
+        QCOMPARE(r.perros->Image1->hasPicture(), found);
+        QCOMPARE(r.perros->formPhoto, stored);
+        r.perros->Command1->click();  // accepted unchanged: the stored path stays
+        QCOMPARE(r.dogsFile(), record);
+    }
+
 };
 
 QTEST_MAIN(TestPicture)
