@@ -76,8 +76,13 @@ private slots:
         QStringList help;
         for (QAction* a : p.menuayuda->actions()) help << (a->isSeparator() ? "-" : a->text());
         QCOMPARE(help, (QStringList{"&Ayuda", "-", "Acerca de Velmora..."}));
-        QCOMPARE(p.menucrias->actions().size(), 2);
-        QCOMPARE(p.menuarchivo->actions().size(), 1);
+        // The menus of the program's layout, and after them the entries for copies and inbreeding.
+        QStringList litters, file;
+        for (QAction* a : p.menucrias->actions()) litters << (a->isSeparator() ? "-" : a->text());
+        for (QAction* a : p.menuarchivo->actions()) file << (a->isSeparator() ? "-" : a->text());
+        QCOMPARE(litters, (QStringList{"&Planificadas", "&Nacidas", "-", "&Consanguinidad..."}));
+        QCOMPARE(file, (QStringList{"&Copia de seguridad...", "&Restaurar copia...", "&Exportar a planilla...", "-",
+                                    "&Salir"}));
     }
 
     void ctrlSEndsAtOnce() {
