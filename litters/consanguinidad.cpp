@@ -12,7 +12,7 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 
-#include "print/printer.h"
+#include "toolkit/printer.h"
 #include "store/kinshipreport.h"
 #include "toolkit/fonts.h"
 

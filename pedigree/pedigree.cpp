@@ -1,6 +1,6 @@
 #include "pedigree/pedigree.h"
 
-#include "print/printer.h"
+#include "toolkit/printer.h"
 
 #include <QLabel>
 #include <QPainter>

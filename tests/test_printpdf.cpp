@@ -19,7 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "print/printer.h"
+#include "toolkit/printer.h"
 #include "tests/support/guitest.h"
 #include "tests/support/samplepedigree.h"
 #include "toolkit/fonts.h"

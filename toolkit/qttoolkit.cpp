@@ -12,7 +12,7 @@
 #include <QProcess>
 #include <QUrl>
 
-#include "print/printjob.h"
+#include "toolkit/printjob.h"
 #include "toolkit/copychooser.h"
 #include "toolkit/printsetup.h"
 

@@ -16,7 +16,7 @@
 #include <QTimer>
 
 #include "pedigree/pedigree.h"
-#include "print/printjob.h"
+#include "toolkit/printjob.h"
 #include "tests/support/register.h"
 #include "toolkit/printsetup.h"
 #include "toolkit/qttoolkit.h"

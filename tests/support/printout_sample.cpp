@@ -6,7 +6,7 @@
 #include <QPrinter>
 #include <cstdio>
 
-#include "print/printer.h"
+#include "toolkit/printer.h"
 #include "tests/support/samplepedigree.h"
 #include "toolkit/fonts.h"
 #include "tests/support/scriptedtoolkit.h"

@@ -1,4 +1,4 @@
-#include "print/printer.h"
+#include "toolkit/printer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "print/layout.h"
-#include "print/printjob.h"
+#include "toolkit/printjob.h"
 #include "toolkit/fonts.h"
 #include "toolkit/toolkit.h"
 

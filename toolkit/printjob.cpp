@@ -1,4 +1,4 @@
-#include "print/printjob.h"
+#include "toolkit/printjob.h"
 
 #include <cups/cups.h>
 
