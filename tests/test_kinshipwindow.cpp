@@ -142,6 +142,25 @@ private slots:
         QVERIFY(k.filesUnchanged());
     }
 
+    // Accented names keep their accents in the report, upper-cased.
+    void accentedNames() {
+        TempAppFolder app;
+        app.writeFile("Pedigree.dat", cp1252(parentsEntry(QStringLiteral("ÑANDÚ"), QStringLiteral("Zeus del Río\r\nCampeón"),
+                                                          "Hera") +
+                                             parentsEntry(QStringLiteral("ÁUREA"), QStringLiteral("Zeus del Río"), "Hera")));
+        ScriptedToolkit tk(app.path());
+        DogTable dogs(app.folder());
+        (void)dogs.load();
+        Consanguinidad window(tk, dogs);
+        window.Combo1->setCurrentText(QStringLiteral("ñandú"));
+        window.Combo2->setCurrentText(QStringLiteral("áurea"));
+        window.Command1->click();
+        const QString report = window.report();
+        QVERIFY2(report.contains(QStringLiteral("Cruza: ÑANDÚ × ÁUREA")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("ZEUS DEL RÍO")), qPrintable(report));
+        QVERIFY(report.contains(QStringLiteral("COI: 25,00 %")));
+    }
+
     // The trial matings: every male for the chosen dam, lowest COI first,
     // and the planned litters with theirs; a double click analyses the pair.
     void trialMatings() {
