@@ -1,6 +1,7 @@
 #include "dogs/perros.h"
 
 #include "dogs/foto.h"
+#include "dogs/picture.h"
 #include "store/codec.h"
 #include "store/uppercase.h"
 #include "toolkit/fonts.h"
@@ -194,7 +195,9 @@ void Perros::select() {
     // A stored picture that cannot be loaded any more (moved, deleted,
     // damaged) leaves the thumbnail empty; its path stays the dog's.
     formPhoto = dog.photoPath;
-    const std::optional<QImage> picture = isNoPhoto(formPhoto) ? std::nullopt : loadPicture(formPhoto);
+    // Decoded at the size of the box it is stretched into, never whole.
+    const std::optional<QImage> picture =
+        isNoPhoto(formPhoto) ? std::nullopt : loadPicture(formPhoto, Image1->pictureSize());
     if (picture)
         Image1->setPicture(*picture);
     else
@@ -285,7 +288,7 @@ bool Perros::acceptNew(const DogRecord& dog) {
     }
     // A chosen picture that has gone or changed since stops the accept: the
     // user may choose another one, or none, and accept again.
-    if (!isNoPhoto(formPhoto) && !loadPicture(formPhoto)) return false;
+    if (!isNoPhoto(formPhoto) && !loadPicture(formPhoto, Image1->pictureSize())) return false;
     if (reportFailure(dogs_.appendDog(dog))) return false;
     fillList();
     return true;
@@ -332,7 +335,9 @@ void Perros::choosePicture() {
             formPhoto.clear();
             continue;
         }
-        if (const std::optional<QImage> picture = loadPicture(*path)) {
+        // A file is a picture when it decodes at the thumbnail's size, which
+        // for a photo is a fraction of the whole.
+        if (const std::optional<QImage> picture = loadPicture(*path, Image1->pictureSize())) {
             Image1->setPicture(*picture);
             return;
         }
@@ -346,7 +351,7 @@ void Perros::showPreview() {
     // While a new dog is typed there is no stored picture to preview.
     if (!selectedDog) return;
     const QString& stored = dogs_.dogAt(*selectedDog).photoPath;
-    const std::optional<QImage> picture = isNoPhoto(stored) ? std::nullopt : loadPicture(stored);
+    const std::optional<Picture> picture = isNoPhoto(stored) ? std::nullopt : Picture::fromFile(stored);
     Foto::instance().showPicture(picture, Image1->size());
 }
 
