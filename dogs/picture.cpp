@@ -119,7 +119,27 @@ struct WmfFonts {
 };
 
 // The metafile turned into an SVG document by libwmf.
+// Whether the metafile's header and records hold together: libwmf trusts the
+// header's largest record size for its buffers (a damaged one asks for
+// gigabytes) and walks the records by their sizes.
+bool wmfIsWhole(const QByteArray& bytes) {
+    const qsizetype start = le32(bytes, 0) == 0x9AC6CDD7u ? 22 : 0;  // after the placeable header
+    const qsizetype first = start + 18;                              // after META_HEADER
+    if (bytes.size() < first || le16(bytes, start + 2) != 9) return false;
+    const quint32 largest = le32(bytes, start + 12);  // in 16-bit words
+    if (largest < 3 || largest > quint64(bytes.size() - first) / 2) return false;
+    qsizetype at = first;
+    while (at + 6 <= bytes.size()) {
+        const quint32 size = le32(bytes, at);
+        if (size < 3 || size > largest || size > quint64(bytes.size() - at) / 2) return false;
+        if (le16(bytes, at + 4) == 0x0000) return true;  // META_EOF
+        at += qsizetype(size) * 2;
+    }
+    return false;
+}
+
 std::optional<QByteArray> wmfToSvg(const QByteArray& bytes) {
+    if (!wmfIsWhole(bytes)) return std::nullopt;
     static WmfFonts fonts;
     wmfAPI_Options options{};
     options.function = wmf_svg_function;

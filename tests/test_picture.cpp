@@ -237,6 +237,14 @@ private slots:
         QTest::newRow("bitmap header only") << bitmapFile().left(30) << "foto.bmp";
         QTest::newRow("wmf cut short") << wmfFile().left(40) << "dibujo.wmf";
         QTest::newRow("emf cut short") << emfFile().left(100) << "dibujo.emf";
+        // A header whose largest record is larger than the file (libwmf would
+        // allocate what it says), a record running past the end.
+        QByteArray hugeRecord = wmfFile();
+        hugeRecord.replace(22 + 12, 4, QByteArray("\xFF\xFF\xFF\x7F", 4));
+        QTest::newRow("wmf claiming a record of 4 GB") << hugeRecord << "dibujo.wmf";
+        QByteArray longRecord = wmfFile();
+        longRecord.replace(22 + 18, 4, QByteArray("\x00\x01\x00\x00", 4));
+        QTest::newRow("wmf record past the end") << longRecord << "dibujo.wmf";
         QTest::newRow("emf without end record") << emfFile().left(emfFile().size() - 20) << "dibujo.emf";
     }
     void filesRefused() {
