@@ -343,7 +343,7 @@ std::optional<QImage> Picture::draw(QSize size) const {
         return image;
     }
 
-    QImageReader::setAllocationLimit(kLargestDecodedPictureMB);
+    QImageReader::setAllocationLimit(kLargestDecodedPictureMB);  // Qt's limit is one for the whole program
     RasterReader raster(encoded_, format_);
     raster.reader.setAutoTransform(true);  // photos taken sideways show upright
     // The reader scales before it turns the picture upright: a picture stored

@@ -53,7 +53,8 @@ public:
     // holds the rotation, is as tall as it was taken.
     QSize naturalSize() const { return natural_; }
     // The picture upright and stretched to exactly the size (the natural size
-    // when none is given); nothing when it cannot be decoded.
+    // when none is given); nothing when it cannot be decoded, or would take
+    // more than 256 MB at that size.
     std::optional<QImage> draw(QSize size = QSize()) const;
 
 private:
@@ -71,7 +72,9 @@ private:
 std::optional<QImage> decodePicture(const QByteArray& bytes);
 
 // The picture of the file at its natural size; nothing when the file cannot
-// be read or holds no readable picture of one of the kinds above.
+// be read, holds no readable picture of one of the kinds above, or would take
+// more than 256 MB decoded whole (a photo of 200 megapixels does: it is only
+// ever drawn smaller).
 std::optional<QImage> loadPicture(const QString& path);
 // The same, drawn stretched to the size: what a box of that size shows. A
 // file that gives an image here is a readable picture.
