@@ -29,10 +29,10 @@ namespace {
 // A metafile is drawn at its natural size, but never larger than this on a side
 // (a damaged header may claim any size).
 constexpr int kLargestMetafileSide = 4096;
-// No picture is decoded into more memory than this (Qt's own default, 128 MB,
-// is less than a 48-megapixel photo takes whole). Shown small, a photo is
-// decoded at a fraction of its size and needs far less.
-constexpr int kLargestDecodedPictureMB = 256;
+// No picture is drawn larger than this: a preview as large as an 8K screen
+// fits. Qt's readers keep their own limit (128 MB unless changed) on what they
+// allocate while decoding, which refuses headers that claim huge sizes.
+constexpr qint64 kLargestDrawnPicture = qint64(256) * 1024 * 1024;
 
 quint16 le16(const QByteArray& bytes, qsizetype at) {
     return at + 2 <= bytes.size() ? qFromLittleEndian<quint16>(bytes.constData() + at) : 0;
@@ -75,8 +75,26 @@ struct RasterReader {
 };
 
 bool fitsInMemory(QSize size) {
-    return !size.isEmpty() &&
-           qint64(size.width()) * size.height() * 4 <= qint64(kLargestDecodedPictureMB) * 1024 * 1024;
+    return !size.isEmpty() && qint64(size.width()) * size.height() * 4 <= kLargestDrawnPicture;
+}
+
+// The size to ask Qt's JPEG reader for, to get a picture of the size wanted
+// from one stored at the size stored. The reader decodes at the smallest
+// eighth of the stored size that is not smaller than what it is asked for, so
+// at most an eighth of the stored size larger on each side; when that could
+// pass the reader's allocation limit (a 48-megapixel photo asked for at
+// nearly its size, for a very large screen), it is asked for less and the
+// picture is enlarged afterwards.
+QSize jpegRequest(QSize wanted, QSize stored) {
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (limit <= 0) return wanted;  // no limit
+    auto largestDecoded = [stored](QSize asked) {
+        return qint64(asked.width() + stored.width() / 8 + 1) * (asked.height() + stored.height() / 8 + 1) *
+               4;
+    };
+    QSize request = wanted;
+    while (largestDecoded(request) > limit && request.width() > 1 && request.height() > 1) request /= 2;
+    return request;
 }
 
 // The font files libwmf measures text with: the Liberation fonts stand in for
@@ -343,7 +361,6 @@ std::optional<QImage> Picture::draw(QSize size) const {
         return image;
     }
 
-    QImageReader::setAllocationLimit(kLargestDecodedPictureMB);  // Qt's limit is one for the whole program
     RasterReader raster(encoded_, format_);
     raster.reader.setAutoTransform(true);  // photos taken sideways show upright
     // The reader scales before it turns the picture upright: a picture stored
@@ -351,12 +368,13 @@ std::optional<QImage> Picture::draw(QSize size) const {
     // straight at (nearly) that size instead of whole.
     const QSize wanted =
         transformation_.testFlag(QImageIOHandler::TransformationRotate90) ? size.transposed() : size;
-    const bool scaled = wanted != stored_;
-    if (scaled) raster.reader.setScaledSize(wanted);
+    const QSize request = format_ == PictureFormat::Jpeg ? jpegRequest(wanted, stored_) : wanted;
+    if (request != stored_) raster.reader.setScaledSize(request);
     QImage image = raster.reader.read();
     if (image.isNull()) return std::nullopt;
-    // A file whose picture is not of the size its header gives.
-    if (!scaled && image.size() != size)
+    // Enlarged when it was asked for smaller, or when the file's picture is
+    // not of the size its header gives.
+    if (image.size() != size && (request != wanted || request == stored_))
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }

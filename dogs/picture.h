@@ -73,7 +73,7 @@ std::optional<QImage> decodePicture(const QByteArray& bytes);
 
 // The picture of the file at its natural size; nothing when the file cannot
 // be read, holds no readable picture of one of the kinds above, or would take
-// more than 256 MB decoded whole (a photo of 200 megapixels does: it is only
+// more than 256 MB drawn whole (a photo of 200 megapixels does: it is only
 // ever drawn smaller).
 std::optional<QImage> loadPicture(const QString& path);
 // The same, drawn stretched to the size: what a box of that size shows. A

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QImageReader>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -245,6 +246,12 @@ private slots:
         QByteArray longRecord = wmfFile();
         longRecord.replace(22 + 18, 4, QByteArray("\x00\x01\x00\x00", 4));
         QTest::newRow("wmf record past the end") << longRecord << "dibujo.wmf";
+        // 28 bytes that claim a screen of 65286 × 768 pixels: Qt's reader would
+        // need 200 MB to decode them, more than its limit.
+        QTest::newRow("gif claiming a huge screen")
+            << QByteArray("GIF89a\x06\xFF\x00\x03\x00\x00\xFF,\x00\x00\xD8\xFF\x01\x00\x00\x00\x00\xFAGG);",
+                          28)
+            << "dibujo.gif";
         QTest::newRow("emf without end record") << emfFile().left(emfFile().size() - 20) << "dibujo.emf";
     }
     void filesRefused() {
@@ -725,6 +732,26 @@ private slots:
         QCOMPARE(foto.Picture1->pixmap().size(), foto.size());
         QTest::mouseRelease(p->Image1, Qt::LeftButton);
         QVERIFY(r.tk.messages.isEmpty());
+    }
+
+    // A photo drawn nearly as large as it is, as for a screen of 8K: Qt's
+    // reader would need more than its allocation limit to decode it at that
+    // size, so it is decoded smaller and enlarged. Also at its natural size.
+    void photoDrawnNearlyWhole_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("7000x5250") << QSize(7000, 5250);
+        QTest::newRow("natural size") << QSize(8000, 6000);
+    }
+    void photoDrawnNearlyWhole() {
+        QFETCH(QSize, size);
+        QVERIFY(qint64(size.width()) * size.height() * 4 >
+                qint64(QImageReader::allocationLimit()) * 1024 * 1024);
+        const std::optional<Picture> picture = Picture::fromBytes(largeJpegFile({8000, 6000}));
+        QVERIFY(picture);
+        const std::optional<QImage> drawn = picture->draw(size);
+        QVERIFY(drawn);
+        QCOMPARE(drawn->size(), size);
+        QVERIFY(nearAll(corners(*drawn), {Qt::red, Qt::blue, Qt::blue, Qt::red}));
     }
 
     // A picture larger than the screen's available area is previewed scaled
