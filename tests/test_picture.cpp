@@ -1,6 +1,9 @@
-// A dog's picture: which files load (by their content, not their name), the
-// choice in the register's file dialog, the thumbnail, and the preview window
-// of the picture at its natural size while the mouse is held on the thumbnail.
+// A dog's picture: which files load (by their content, not their name; only
+// regular files, and no more of them than the cap), the choice in the
+// register's file dialog, the thumbnail drawn at its box's size, phone photos
+// of many megapixels, the camera's orientation, and the preview window of the
+// picture at its natural size, or scaled down to fit the screen, while the
+// mouse is held on the thumbnail.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
