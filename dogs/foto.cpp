@@ -34,18 +34,24 @@ Foto::Foto() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowD
     Picture1->move(0, 0);
 }
 
-void Foto::showPicture(const std::optional<QImage>& picture, QSize emptySize) {
-    if (picture && !picture->isNull()) {
-        Picture1->setPixmap(QPixmap::fromImage(*picture));
-        Picture1->setFixedSize(picture->size());
+void Foto::showPicture(const std::optional<Picture>& picture, QSize emptySize) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    // Decoded straight at the size shown: a photo of many megapixels is never
+    // held whole.
+    const std::optional<QImage> image =
+        picture ? picture->draw(fitInside(picture->naturalSize(), area.size())) : std::nullopt;
+    if (image) {
+        Picture1->setPixmap(QPixmap::fromImage(*image));
+        Picture1->setFixedSize(image->size());
     } else {
         Picture1->clear();
         Picture1->setFixedSize(emptySize.expandedTo(QSize(1, 1)));
     }
     setFixedSize(Picture1->size());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    if (screen) {
         QRect frame(QPoint(0, 0), size());
-        frame.moveCenter(screen->availableGeometry().center());
+        frame.moveCenter(area.center());
         move(frame.topLeft());
     }
     show();

@@ -1,12 +1,15 @@
 #pragma once
 // The preview of a dog's picture: a window without border or caption, and
-// without a task-bar entry, exactly the size of the picture it shows. It is
-// built the first time it is needed and then kept, hidden or shown, until the
-// program ends.
-#include <QImage>
+// without a task-bar entry, exactly the size of the picture it shows. The
+// picture shows at its natural size when that fits the screen's available
+// area, and scaled down to fit, proportions kept, when it does not. The window
+// is built the first time it is needed and then kept, hidden or shown, until
+// the program ends.
 #include <QLabel>
 #include <QWidget>
 #include <optional>
+
+#include "dogs/picture.h"
 
 namespace velmora {
 
@@ -18,9 +21,10 @@ public:
     // Whether it has been built yet.
     static bool isLoaded();
 
-    // Shows the picture at its natural size, centred on the screen; with no
-    // picture, an empty window of emptySize.
-    void showPicture(const std::optional<QImage>& picture, QSize emptySize);
+    // Shows the picture, centred on the screen, at its natural size or as
+    // large as fits the screen's available area; with no picture, or one that
+    // cannot be decoded, an empty window of emptySize.
+    void showPicture(const std::optional<Picture>& picture, QSize emptySize);
     void hidePicture();
 
     // The picture box at the window's top-left corner, sized to its picture.

@@ -2,6 +2,7 @@
 
 #include "dogs/foto.h"
 #include "store/picturelookup.h"
+#include "dogs/picture.h"
 #include "store/codec.h"
 #include "store/uppercase.h"
 #include "toolkit/fonts.h"
@@ -195,9 +196,11 @@ void Perros::select() {
     // A stored picture that cannot be loaded any more (moved, deleted,
     // damaged) leaves the thumbnail empty; its path stays the dog's.
     formPhoto_ = dog.photoPath;
-    // A path from another computer is looked for by its file name among the data.
+    // Decoded at the size of the box it is stretched into, never whole; a path
+    // from another computer is looked for by its file name among the data.
     const std::optional<QImage> picture =
-        isNoPhoto(formPhoto_) ? std::nullopt : loadPicture(locatePicture(dataFolder().path(), formPhoto_));
+        isNoPhoto(formPhoto_) ? std::nullopt
+                              : loadPicture(locatePicture(dataFolder().path(), formPhoto_), Image1->pictureSize());
     if (picture)
         Image1->setPicture(*picture);
     else
@@ -288,7 +291,7 @@ bool Perros::acceptNew(const DogRecord& dog) {
     }
     // A chosen picture that has gone or changed since stops the accept: the
     // user may choose another one, or none, and accept again.
-    if (!isNoPhoto(formPhoto_) && !loadPicture(formPhoto_)) return false;
+    if (!isNoPhoto(formPhoto_) && !loadPicture(formPhoto_, Image1->pictureSize())) return false;
     if (reportFailure(dogs_.appendDog(dog))) return false;
     fillList();
     return true;
@@ -335,7 +338,9 @@ void Perros::choosePicture() {
             formPhoto_.clear();
             continue;
         }
-        if (const std::optional<QImage> picture = loadPicture(*path)) {
+        // A file is a picture when it decodes at the thumbnail's size, which
+        // for a photo is a fraction of the whole.
+        if (const std::optional<QImage> picture = loadPicture(*path, Image1->pictureSize())) {
             Image1->setPicture(*picture);
             return;
         }
@@ -349,8 +354,8 @@ void Perros::showPreview() {
     // While a new dog is typed there is no stored picture to preview.
     if (!selectedDog_) return;
     const QString& stored = dogs_.dogAt(*selectedDog_).photoPath;
-    const std::optional<QImage> picture =
-        isNoPhoto(stored) ? std::nullopt : loadPicture(locatePicture(dataFolder().path(), stored));
+    const std::optional<Picture> picture =
+        isNoPhoto(stored) ? std::nullopt : Picture::fromFile(locatePicture(dataFolder().path(), stored));
     Foto::instance().showPicture(picture, Image1->size());
 }
 

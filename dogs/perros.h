@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <optional>
 
-#include "dogs/picture.h"
+#include "dogs/imagebox.h"
 #include "store/dogtable.h"
 #include "toolkit/listform.h"
 #include "toolkit/textbox.h"

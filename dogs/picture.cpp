@@ -1,13 +1,19 @@
 #include "dogs/picture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QtEndian>
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 extern "C" {
@@ -20,11 +26,13 @@ namespace velmora {
 
 namespace {
 
-// Larger files are not taken for pictures: reading one would only exhaust memory.
-constexpr qint64 kLargestPictureFile = qint64(256) * 1024 * 1024;
 // A metafile is drawn at its natural size, but never larger than this on a side
 // (a damaged header may claim any size).
 constexpr int kLargestMetafileSide = 4096;
+// No picture is drawn larger than this: a preview as large as an 8K screen
+// fits. Qt's readers keep their own limit (128 MB unless changed) on what they
+// allocate while decoding, which refuses headers that claim huge sizes.
+constexpr qint64 kLargestDrawnPicture = qint64(256) * 1024 * 1024;
 
 quint16 le16(const QByteArray& bytes, qsizetype at) {
     return at + 2 <= bytes.size() ? qFromLittleEndian<quint16>(bytes.constData() + at) : 0;
@@ -52,36 +60,41 @@ const char* readerFormat(PictureFormat format) {
     return nullptr;
 }
 
-std::optional<QImage> decodeRaster(const QByteArray& bytes, PictureFormat format) {
+// The reader of the kind found in the bytes, and no other: no guessing from
+// the content again, so a file is read only as the kind it claims to be.
+struct RasterReader {
     QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    // The reader of the kind found in the bytes, and no other: no guessing from
-    // the content again, so a file is read only as the kind it claims to be.
-    QImageReader reader(&buffer, readerFormat(format));
-    reader.setAutoDetectImageFormat(false);
-    reader.setAutoTransform(true);  // photos taken sideways show upright
-    QImage image = reader.read();
-    if (image.isNull()) return std::nullopt;
-    return image;
+    QImageReader reader;
+    RasterReader(const QByteArray& bytes, PictureFormat format) {
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+        reader.setFormat(readerFormat(format));
+        reader.setAutoDetectImageFormat(false);
+    }
+};
+
+bool fitsInMemory(QSize size) {
+    return !size.isEmpty() && qint64(size.width()) * size.height() * 4 <= kLargestDrawnPicture;
 }
 
-// Draws an SVG document on a transparent image of its own size (made smaller
-// when it is larger than any screen).
-std::optional<QImage> renderSvg(const QByteArray& svg) {
-    QSvgRenderer renderer(svg);
-    if (!renderer.isValid()) return std::nullopt;
-    QSize size = renderer.defaultSize();
-    if (size.isEmpty()) return std::nullopt;
-    if (size.width() > kLargestMetafileSide || size.height() > kLargestMetafileSide)
-        size.scale(kLargestMetafileSide, kLargestMetafileSide, Qt::KeepAspectRatio);
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) return std::nullopt;
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    painter.end();
-    return image;
+// The size to ask Qt's JPEG reader for, to get a picture of the size wanted
+// from one stored at the size stored. The reader decodes at the smallest
+// eighth of the stored size that is not smaller than what it is asked for, so
+// at most an eighth of the stored size larger on each side; when that could
+// pass the reader's allocation limit (a 48-megapixel photo asked for at
+// nearly its size, for a very large screen), it is asked for less and the
+// picture is enlarged afterwards.
+QSize jpegRequest(QSize wanted, QSize stored) {
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (limit <= 0) return wanted;  // no limit
+    auto largestDecoded = [stored](QSize asked) {
+        return qint64(asked.width() + stored.width() / 8 + 1) * (asked.height() + stored.height() / 8 + 1) *
+               4;
+    };
+    QSize request = wanted;
+    while (largestDecoded(request) > limit && request.width() > 1 && request.height() > 1) request /= 2;
+    return request;
 }
 
 // The font files libwmf measures text with: the Liberation fonts stand in for
@@ -123,7 +136,28 @@ struct WmfFonts {
     }
 };
 
-std::optional<QImage> decodeWmf(const QByteArray& bytes) {
+// The metafile turned into an SVG document by libwmf.
+// Whether the metafile's header and records hold together: libwmf trusts the
+// header's largest record size for its buffers (a damaged one asks for
+// gigabytes) and walks the records by their sizes.
+bool wmfIsWhole(const QByteArray& bytes) {
+    const qsizetype start = le32(bytes, 0) == 0x9AC6CDD7u ? 22 : 0;  // after the placeable header
+    const qsizetype first = start + 18;                              // after META_HEADER
+    if (bytes.size() < first || le16(bytes, start + 2) != 9) return false;
+    const quint32 largest = le32(bytes, start + 12);  // in 16-bit words
+    if (largest < 3 || largest > quint64(bytes.size() - first) / 2) return false;
+    qsizetype at = first;
+    while (at + 6 <= bytes.size()) {
+        const quint32 size = le32(bytes, at);
+        if (size < 3 || size > largest || size > quint64(bytes.size() - at) / 2) return false;
+        if (le16(bytes, at + 4) == 0x0000) return true;  // META_EOF
+        at += qsizetype(size) * 2;
+    }
+    return false;
+}
+
+std::optional<QByteArray> wmfToSvg(const QByteArray& bytes) {
+    if (!wmfIsWhole(bytes)) return std::nullopt;
     static WmfFonts fonts;
     wmfAPI_Options options{};
     options.function = wmf_svg_function;
@@ -169,10 +203,11 @@ std::optional<QImage> decodeWmf(const QByteArray& bytes) {
     }
     wmf_api_destroy(api);
     if (!drawn) return std::nullopt;
-    return renderSvg(svg);
+    return svg;
 }
 
-std::optional<QImage> decodeEmf(const QByteArray& bytes) {
+// The enhanced metafile turned into an SVG document by libemf2svg.
+std::optional<QByteArray> emfToSvg(const QByteArray& bytes) {
     // The header record must lie within the file and every record must be
     // whole before the converter walks them.
     const quint32 headerSize = le32(bytes, 4);
@@ -206,7 +241,7 @@ std::optional<QImage> decodeEmf(const QByteArray& bytes) {
         std::free(out);
     }
     if (!done || svg.isEmpty()) return std::nullopt;
-    return renderSvg(svg);
+    return svg;
 }
 
 }  // namespace
@@ -227,25 +262,141 @@ std::optional<PictureFormat> detectPictureFormat(const QByteArray& head) {
     return std::nullopt;
 }
 
-std::optional<QImage> decodePicture(const QByteArray& bytes) {
-    const std::optional<PictureFormat> format = detectPictureFormat(bytes);
-    if (!format) return std::nullopt;
-    switch (*format) {
-        case PictureFormat::Wmf:
-            return decodeWmf(bytes);
-        case PictureFormat::Emf:
-            return decodeEmf(bytes);
-        default:
-            return decodeRaster(bytes, *format);
+std::optional<QByteArray> readPictureFile(const QString& path, qint64 limit) {
+    if (path.isEmpty() || limit < 0) return std::nullopt;
+    const QByteArray name = QFile::encodeName(path);
+    // Opened without waiting: a FIFO opened the ordinary way holds the window
+    // until some other program writes into it.
+    int fd = -1;
+    do {
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return std::nullopt;
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    // What was opened is asked, not the path, which may have changed since.
+    // Only a regular file is read: a FIFO or a device (/dev/zero, a terminal)
+    // may never end, a folder has no bytes.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > limit) return std::nullopt;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) return std::nullopt;
+
+    // The size the file reports is only where to start: some files report none
+    // (those of /proc) and a file may grow while it is read. Reading stops at
+    // the end or one byte past the limit, which refuses the file.
+    QByteArray bytes(qsizetype(std::min<qint64>(info.st_size, limit) + 1), Qt::Uninitialized);
+    qint64 got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > limit) return std::nullopt;
+            bytes.resize(qsizetype(std::min<qint64>(std::max<qint64>(2 * got, 64 * 1024), limit + 1)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += n;
     }
+    if (got > limit) return std::nullopt;
+    bytes.truncate(qsizetype(got));
+    return bytes;
 }
 
-std::optional<QImage> loadPicture(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestPictureFile) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    return decodePicture(bytes);
+std::optional<Picture> Picture::fromBytes(const QByteArray& bytes) {
+    const std::optional<PictureFormat> format = detectPictureFormat(bytes);
+    if (!format) return std::nullopt;
+    Picture picture;
+    picture.format_ = *format;
+
+    if (*format == PictureFormat::Wmf || *format == PictureFormat::Emf) {
+        const std::optional<QByteArray> svg =
+            *format == PictureFormat::Wmf ? wmfToSvg(bytes) : emfToSvg(bytes);
+        if (!svg) return std::nullopt;
+        auto drawing = std::make_shared<QSvgRenderer>(*svg);
+        if (!drawing->isValid()) return std::nullopt;
+        QSize size = drawing->defaultSize();
+        if (size.isEmpty()) return std::nullopt;
+        // Made smaller, proportions kept, when it is larger than any screen.
+        if (size.width() > kLargestMetafileSide || size.height() > kLargestMetafileSide)
+            size = size.scaled(kLargestMetafileSide, kLargestMetafileSide, Qt::KeepAspectRatio)
+                       .expandedTo({1, 1});
+        picture.natural_ = size;
+        picture.drawing_ = std::move(drawing);
+        return picture;
+    }
+
+    // A raster picture's header alone gives its size and its rotation.
+    RasterReader raster(bytes, *format);
+    if (!raster.reader.canRead()) return std::nullopt;
+    const QSize stored = raster.reader.size();
+    if (!stored.isValid() || stored.isEmpty()) return std::nullopt;
+    picture.transformation_ = raster.reader.transformation();
+    picture.stored_ = stored;
+    picture.natural_ = picture.transformation_.testFlag(QImageIOHandler::TransformationRotate90)
+                           ? stored.transposed()
+                           : stored;
+    picture.encoded_ = bytes;
+    return picture;
+}
+
+std::optional<Picture> Picture::fromFile(const QString& path) {
+    const std::optional<QByteArray> bytes = readPictureFile(path);
+    if (!bytes) return std::nullopt;
+    return fromBytes(*bytes);
+}
+
+std::optional<QImage> Picture::draw(QSize size) const {
+    if (!size.isValid()) size = natural_;
+    if (!fitsInMemory(size)) return std::nullopt;
+
+    if (drawing_) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) return std::nullopt;
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        drawing_->render(&painter);  // stretched to the whole image
+        painter.end();
+        return image;
+    }
+
+    RasterReader raster(encoded_, format_);
+    raster.reader.setAutoTransform(true);  // photos taken sideways show upright
+    // The reader scales before it turns the picture upright: a picture stored
+    // sideways is asked for with its sides swapped. A JPEG is then decoded
+    // straight at (nearly) that size instead of whole.
+    const QSize wanted =
+        transformation_.testFlag(QImageIOHandler::TransformationRotate90) ? size.transposed() : size;
+    const QSize request = format_ == PictureFormat::Jpeg ? jpegRequest(wanted, stored_) : wanted;
+    if (request != stored_) raster.reader.setScaledSize(request);
+    QImage image = raster.reader.read();
+    if (image.isNull()) return std::nullopt;
+    // Enlarged when it was asked for smaller, or when the file's picture is
+    // not of the size its header gives.
+    if (image.size() != size && (request != wanted || request == stored_))
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+std::optional<QImage> decodePicture(const QByteArray& bytes) {
+    const std::optional<Picture> picture = Picture::fromBytes(bytes);
+    if (!picture) return std::nullopt;
+    return picture->draw();
+}
+
+std::optional<QImage> loadPicture(const QString& path) { return loadPicture(path, QSize()); }
+
+std::optional<QImage> loadPicture(const QString& path, QSize size) {
+    const std::optional<Picture> picture = Picture::fromFile(path);
+    if (!picture) return std::nullopt;
+    return picture->draw(size);
+}
+
+QSize fitInside(QSize natural, QSize area) {
+    if (area.isEmpty() || (natural.width() <= area.width() && natural.height() <= area.height()))
+        return natural;
+    return natural.scaled(area, Qt::KeepAspectRatio).expandedTo({1, 1});
 }
 
 QList<FileFilter> pictureFilters() {
@@ -259,34 +410,6 @@ QList<FileFilter> pictureFilters() {
         {QStringLiteral("Iconos (*.ico;*.cur)"), QStringLiteral("*.ico;*.cur")},
         {QStringLiteral("Todos los archivos (*.*)"), QStringLiteral("*.*")},
     };
-}
-
-ImageBox::ImageBox(QWidget* parent) : QLabel(parent) {
-    setFrameStyle(QFrame::Box | QFrame::Plain);
-    setLineWidth(1);
-    setScaledContents(true);
-}
-
-void ImageBox::setPicture(const QImage& picture) {
-    // Scaled once to the box, so a large photo is not rescaled at every paint.
-    const QSize box = contentsRect().size().isEmpty() ? picture.size() : contentsRect().size();
-    setPixmap(QPixmap::fromImage(picture.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-}
-
-void ImageBox::clearPicture() { clear(); }
-
-bool ImageBox::hasPicture() const { return !pixmap().isNull(); }
-
-// The box keeps the mouse while a button is held on it (Qt's implicit grab),
-// so the release comes here wherever the pointer is by then.
-void ImageBox::mousePressEvent(QMouseEvent* event) {
-    event->accept();
-    emit mouseDown();
-}
-
-void ImageBox::mouseReleaseEvent(QMouseEvent* event) {
-    event->accept();
-    emit mouseUp();
 }
 
 }  // namespace velmora

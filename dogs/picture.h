@@ -1,13 +1,19 @@
 #pragma once
-// A dog's picture: which files hold one, how they are read, and the image box
-// that shows it small on the register.
+// A dog's picture: which files hold one, how they are read, and how the
+// picture is drawn at the size it is shown. Needs Qt Gui and Qt Svg, no
+// widgets (the image box that shows it small is in dogs/imagebox.h).
+#include <QByteArray>
 #include <QImage>
-#include <QLabel>
+#include <QImageIOHandler>
 #include <QList>
+#include <QSize>
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "toolkit/toolkit.h"
+
+class QSvgRenderer;
 
 namespace velmora {
 
@@ -15,39 +21,71 @@ namespace velmora {
 // whatever the file is called.
 enum class PictureFormat { Bitmap, Gif, Jpeg, Wmf, Emf, Icon, Cursor };
 
+// Larger files are not taken for pictures: reading one would only exhaust
+// memory. A phone's photo of 200 megapixels is some tens of megabytes.
+inline constexpr qint64 kLargestPictureFile = qint64(256) * 1024 * 1024;
+
 // Tells the kind of picture from the first bytes of a file (its magic numbers);
 // nothing when they belong to none of the kinds above.
 std::optional<PictureFormat> detectPictureFormat(const QByteArray& head);
+
+// The bytes of the file at the path, when it is a regular file of at most
+// limit bytes. Anything else (a folder, a FIFO, a device such as /dev/zero, a
+// file that cannot be opened or read) gives nothing, at once: the file is
+// opened without waiting, and no more than limit + 1 bytes are ever read,
+// whatever size the file reports.
+std::optional<QByteArray> readPictureFile(const QString& path, qint64 limit = kLargestPictureFile);
+
+// A picture whose kind and upright size are known, drawn only when asked for
+// and then straight at the size wanted: a raster picture keeps its encoded
+// bytes (a JPEG is decoded at a fraction of its size when it is shown small),
+// a metafile the drawing it was turned into.
+class Picture {
+public:
+    // Nothing when the bytes are of no kind above or their header is not
+    // readable. The picture itself is only decoded by draw().
+    static std::optional<Picture> fromBytes(const QByteArray& bytes);
+    // The same from the file at the path (readPictureFile).
+    static std::optional<Picture> fromFile(const QString& path);
+
+    PictureFormat format() const { return format_; }
+    // The size it has when shown upright: a photo taken sideways, whose JPEG
+    // holds the rotation, is as tall as it was taken.
+    QSize naturalSize() const { return natural_; }
+    // The picture upright and stretched to exactly the size (the natural size
+    // when none is given); nothing when it cannot be decoded, or would take
+    // more than 256 MB at that size.
+    std::optional<QImage> draw(QSize size = QSize()) const;
+
+private:
+    Picture() = default;
+    PictureFormat format_ = PictureFormat::Bitmap;
+    QSize natural_;
+    QByteArray encoded_;  // raster pictures: the file's bytes
+    QSize stored_;        // raster pictures: the size before the rotation of the file is applied
+    QImageIOHandler::Transformations transformation_ = QImageIOHandler::TransformationNone;
+    std::shared_ptr<QSvgRenderer> drawing_;  // metafiles
+};
 
 // The picture held in the bytes, at its natural size; nothing when they hold
 // no readable picture of one of the kinds above.
 std::optional<QImage> decodePicture(const QByteArray& bytes);
 
 // The picture of the file at its natural size; nothing when the file cannot
-// be read or holds no readable picture of one of the kinds above.
+// be read, holds no readable picture of one of the kinds above, or would take
+// more than 256 MB drawn whole (a photo of 200 megapixels does: it is only
+// ever drawn smaller).
 std::optional<QImage> loadPicture(const QString& path);
+// The same, drawn stretched to the size: what a box of that size shows. A
+// file that gives an image here is a readable picture.
+std::optional<QImage> loadPicture(const QString& path, QSize size);
+
+// The size at which a picture of the natural size is shown in an area: its
+// own when it fits, or else scaled down to fit, keeping its proportions.
+QSize fitInside(QSize natural, QSize area);
 
 // The filters of the file-open dialog in which a picture is chosen; the first
 // one, every picture kind, is selected when the dialog opens.
 QList<FileFilter> pictureFilters();
-
-// The image box: shows a picture stretched to its box inside a thin border,
-// and tells when a mouse button goes down on it and comes up again.
-class ImageBox : public QLabel {
-    Q_OBJECT
-public:
-    explicit ImageBox(QWidget* parent = nullptr);
-    void setPicture(const QImage& picture);
-    void clearPicture();
-    bool hasPicture() const;
-
-signals:
-    void mouseDown();
-    void mouseUp();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-};
 
 }  // namespace velmora

@@ -1,10 +1,23 @@
-// A dog's picture: which files load (by their content, not their name), the
-// choice in the register's file dialog, the thumbnail, and the preview window
-// of the picture at its natural size while the mouse is held on the thumbnail.
+// A dog's picture: which files load (by their content, not their name; only
+// regular files, and no more of them than the cap), the choice in the
+// register's file dialog, the thumbnail drawn at its box's size, phone photos
+// of many megapixels, the camera's orientation, and the preview window of the
+// picture at its natural size, or scaled down to fit the screen, while the
+// mouse is held on the thumbnail.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QImageReader>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "dogs/foto.h"
 #include "dogs/picture.h"
@@ -22,6 +35,122 @@ bool near(QColor a, QColor b, int tolerance = 40) {
 }
 
 const QString kInvalid = QStringLiteral("El archivo elegido no es de formato válido.");
+
+// A FIFO. Should the program open it the ordinary way and wait for a writer,
+// a watchdog gives it one after some seconds and writes a picture into it:
+// the test then ends, and fails, instead of hanging.
+class GuardedFifo {
+public:
+    explicit GuardedFifo(const QString& path) : path_(QFile::encodeName(path)) {
+        if (::mkfifo(path_.constData(), 0600) != 0) qFatal("cannot make the FIFO");
+        watchdog_ = std::thread([this] { watch(); });
+    }
+    ~GuardedFifo() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        watchdog_.join();
+    }
+    // Whether someone was found waiting on the FIFO and was given a picture.
+    bool fired() {
+        std::lock_guard lock(mutex_);
+        return fired_;
+    }
+
+private:
+    void watch() {
+        std::unique_lock lock(mutex_);
+        if (wake_.wait_for(lock, std::chrono::seconds(5), [this] { return done_; })) return;
+        const QByteArray picture = velmora::testing::jpegFile({40, 30});
+        while (!done_) {
+            // Opens only while a reader holds the other end.
+            const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                fired_ = ::write(fd, picture.constData(), size_t(picture.size())) == picture.size();
+                ::close(fd);
+                return;
+            }
+            wake_.wait_for(lock, std::chrono::milliseconds(50));
+        }
+    }
+
+    QByteArray path_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    bool fired_ = false;
+    std::thread watchdog_;
+};
+
+// The bytes this process has read from files so far (Linux counts them in
+// /proc/self/io).
+qint64 bytesReadSoFar() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) qFatal("no /proc/self/io");
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+    qFatal("no rchar in /proc/self/io");
+}
+
+// The kinds of path that are not regular files: made in the folder when
+// needed. The FIFO's guard is returned to be kept while the path is used.
+QString specialPath(const QString& kind, const QTemporaryDir& dir, std::unique_ptr<GuardedFifo>& fifo) {
+    if (kind == u"fifo") {
+        const QString path = dir.filePath(QStringLiteral("tubo.jpg"));
+        fifo = std::make_unique<GuardedFifo>(path);
+        return path;
+    }
+    if (kind == u"folder") {
+        const QString path = dir.filePath(QStringLiteral("carpeta.jpg"));
+        QDir().mkdir(path);
+        return path;
+    }
+    return kind;  // a device by its path
+}
+
+void addSpecialPaths() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("fifo") << "fifo";
+    QTest::newRow("/dev/zero") << "/dev/zero";
+    QTest::newRow("/dev/null") << "/dev/null";
+    QTest::newRow("folder") << "folder";
+}
+
+// The colours at the four corners (inset a little), top left first, clockwise.
+QList<QColor> corners(const QImage& image) {
+    const int dx = std::max(1, image.width() / 8);
+    const int dy = std::max(1, image.height() / 8);
+    const int right = image.width() - 1 - dx;
+    const int bottom = image.height() - 1 - dy;
+    return {image.pixelColor(dx, dy), image.pixelColor(right, dy), image.pixelColor(right, bottom),
+            image.pixelColor(dx, bottom)};
+}
+
+bool nearAll(const QList<QColor>& seen, const QList<QColor>& expected) {
+    if (seen.size() != expected.size()) return false;
+    for (qsizetype i = 0; i < seen.size(); ++i)
+        if (!near(seen[i], expected[i], 60)) return false;
+    return true;
+}
+
+QString names(const QList<QColor>& colours) {
+    QStringList out;
+    for (const QColor& c : colours) out << c.name();
+    return out.join(u' ');
+}
+
+QSize availableArea() { return QGuiApplication::primaryScreen()->availableGeometry().size(); }
+
+// Whether the shown size is the natural one made to fit the area: inside it,
+// touching it on one side, and of the same proportions to within a pixel.
+bool fittedKeepingProportions(QSize shown, QSize natural, QSize area) {
+    if (shown.width() > area.width() || shown.height() > area.height()) return false;
+    if (shown.width() != area.width() && shown.height() != area.height()) return false;
+    const qint64 cross = qint64(shown.width()) * natural.height() - qint64(shown.height()) * natural.width();
+    return std::abs(cross) <= std::max(natural.width(), natural.height());
+}
 
 }  // namespace
 
@@ -112,6 +241,20 @@ private slots:
         QTest::newRow("bitmap header only") << bitmapFile().left(30) << "foto.bmp";
         QTest::newRow("wmf cut short") << wmfFile().left(40) << "dibujo.wmf";
         QTest::newRow("emf cut short") << emfFile().left(100) << "dibujo.emf";
+        // A header whose largest record is larger than the file (libwmf would
+        // allocate what it says), a record running past the end.
+        QByteArray hugeRecord = wmfFile();
+        hugeRecord.replace(22 + 12, 4, QByteArray("\xFF\xFF\xFF\x7F", 4));
+        QTest::newRow("wmf claiming a record of 4 GB") << hugeRecord << "dibujo.wmf";
+        QByteArray longRecord = wmfFile();
+        longRecord.replace(22 + 18, 4, QByteArray("\x00\x01\x00\x00", 4));
+        QTest::newRow("wmf record past the end") << longRecord << "dibujo.wmf";
+        // 28 bytes that claim a screen of 65286 × 768 pixels: Qt's reader would
+        // need 200 MB to decode them, more than its limit.
+        QTest::newRow("gif claiming a huge screen")
+            << QByteArray("GIF89a\x06\xFF\x00\x03\x00\x00\xFF,\x00\x00\xD8\xFF\x01\x00\x00\x00\x00\xFAGG);",
+                          28)
+            << "dibujo.gif";
         QTest::newRow("emf without end record") << emfFile().left(emfFile().size() - 20) << "dibujo.emf";
     }
     void filesRefused() {
@@ -452,6 +595,330 @@ private slots:
         QCOMPARE(r.dogsFile(), record);
     }
 
+    // Only regular files are read: a FIFO, a device or a folder is refused at
+    // once (a FIFO would otherwise wait for a writer for ever, /dev/zero
+    // never ends).
+    void specialFilesRefused_data() { addSpecialPaths(); }
+    void specialFilesRefused() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        std::unique_ptr<GuardedFifo> fifo;
+        const QString path = specialPath(kind, dir, fifo);
+        QVERIFY(!readPictureFile(path));
+        QVERIFY(!Picture::fromFile(path));
+        QVERIFY(!loadPicture(path));
+        QVERIFY(!loadPicture(path, {40, 30}));
+        if (fifo) QVERIFY(!fifo->fired());
+    }
+
+    // The limit counts the bytes actually read, whatever size the file reports.
+    void readUpToTheLimit_data() {
+        QTest::addColumn<int>("fileSize");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("empty") << 0 << true;
+        QTest::newRow("one byte short of the limit") << 99 << true;
+        QTest::newRow("at the limit") << 100 << true;
+        QTest::newRow("one byte over") << 101 << false;
+        QTest::newRow("far over") << 70000 << false;
+    }
+    void readUpToTheLimit() {
+        QFETCH(int, fileSize);
+        QFETCH(bool, read);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("datos");
+        QByteArray bytes(fileSize, '\0');
+        for (int i = 0; i < fileSize; ++i) bytes[i] = char(i * 7);
+        writeBytes(path, bytes);
+        const std::optional<QByteArray> got = readPictureFile(path, 100);
+        QCOMPARE(bool(got), read);
+        if (got) QCOMPARE(*got, bytes);
+    }
+
+    // Files of /proc report a size of 0 but are not empty: the bytes read are
+    // counted, not the size reported.
+    void reportedSizeIsNotTrusted() {
+        const QString status = QStringLiteral("/proc/self/status");
+        QCOMPARE(QFileInfo(status).size(), qint64(0));
+        const std::optional<QByteArray> whole = readPictureFile(status);
+        QVERIFY(whole);
+        QVERIFY(whole->startsWith("Name:"));
+        QVERIFY(whole->size() > 64);
+        QVERIFY(!readPictureFile(status, 64));
+    }
+
+    // A file larger than the cap is refused before it is read.
+    void fileOverTheCapIsNotRead() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("enorme.jpg");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(jpegFile()) > 0);
+        QVERIFY(file.resize(kLargestPictureFile + 1));  // the rest is a hole, no disk used
+        file.close();
+        const qint64 before = bytesReadSoFar();
+        QVERIFY(!readPictureFile(path));
+        QVERIFY(!loadPicture(path));
+        QVERIFY(!loadPicture(path, {40, 30}));
+        const qint64 read = bytesReadSoFar() - before;
+        QVERIFY2(read < 1024 * 1024, qPrintable(QString::number(read)));
+    }
+
+    // A stored picture path that is no regular file: the dog shows at once
+    // with an empty thumbnail and an empty preview, without a message.
+    void storedPathNotAFile_data() { addSpecialPaths(); }
+    void storedPathNotAFile() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        std::unique_ptr<GuardedFifo> fifo;
+        const QString path = specialPath(kind, dir, fifo);
+        OpenRegister r(dogRecordBytes("REX", path));
+        Perros* p = r.perros;
+        clickRow(p, 0);
+        QCOMPARE(p->selectedDog, std::optional<int>(1));
+        QCOMPARE(boxText(p->Text1), QStringLiteral("REX"));
+        QVERIFY(!p->Image1->hasPicture());
+        QCOMPARE(p->formPhoto, path);
+        QTest::mousePress(p->Image1, Qt::LeftButton);
+        QVERIFY(Foto::instance().isVisible());
+        QVERIFY(Foto::instance().Picture1->pixmap().isNull());
+        QTest::mouseRelease(p->Image1, Qt::LeftButton);
+        QVERIFY(r.tk.messages.isEmpty());
+        if (fifo) QVERIFY(!fifo->fired());
+    }
+
+    // Chosen, such a path is refused as no picture: the message, the dialog
+    // again, and no picture when that is cancelled.
+    void chosenPathNotAFile_data() { addSpecialPaths(); }
+    void chosenPathNotAFile() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        std::unique_ptr<GuardedFifo> fifo;
+        const QString path = specialPath(kind, dir, fifo);
+        OpenRegister r;
+        Perros* p = r.perros;
+        p->Command2->click();
+        typeDog(p, {"rex", "t1", "07/03/83", "ana", "luis", "calle 5", "no", "no", "ok", "no"});
+        r.tk.fileChoices.enqueue(path);
+        r.tk.fileChoices.enqueue(std::nullopt);
+        p->Command6->click();
+        QCOMPARE(r.tk.fileDialogs.size(), 2);
+        QCOMPARE(r.tk.messages.size(), 1);
+        QCOMPARE(r.tk.messages[0].text, kInvalid);
+        QCOMPARE(p->formPhoto, QString());
+        QVERIFY(!p->Image1->hasPicture());
+        p->Command1->click();
+        QCOMPARE(r.principal->dogs().dogAt(1).photoPath, QStringLiteral("-"));
+        if (fifo) QVERIFY(!fifo->fired());
+    }
+
+    // Photos of today's phones, however many megapixels, are pictures: read
+    // from their header, drawn at the size asked for.
+    void phonePhotos_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("48 megapixels") << QSize(8000, 6000);
+        QTest::newRow("48 megapixels, upright") << QSize(6000, 8000);
+        QTest::newRow("200 megapixels") << QSize(16320, 12240);
+    }
+    void phonePhotos() {
+        QFETCH(QSize, size);
+        QTemporaryDir pictures;
+        const QString path = pictures.filePath("IMG_0001.jpg");
+        writeBytes(path, largeJpegFile(size));
+        const std::optional<Picture> picture = Picture::fromFile(path);
+        QVERIFY(picture);
+        QCOMPARE(picture->naturalSize(), size);
+        const std::optional<QImage> small = picture->draw({143, 95});
+        QVERIFY(small);
+        QCOMPARE(small->size(), QSize(143, 95));
+        QVERIFY(nearAll(corners(*small), {Qt::red, Qt::blue, Qt::blue, Qt::red}));
+
+        // Chosen for a new dog: taken, shown at the box's size, stored.
+        OpenRegister r;
+        Perros* p = r.perros;
+        p->Command2->click();
+        typeDog(p, {"rex", "t1", "07/03/83", "ana", "luis", "calle 5", "no", "no", "ok", "no"});
+        r.tk.fileChoices.enqueue(path);
+        p->Command6->click();
+        QVERIFY(r.tk.messages.isEmpty());
+        QCOMPARE(r.tk.fileDialogs.size(), 1);
+        QCOMPARE(p->formPhoto, path);
+        QVERIFY(p->Image1->hasPicture());
+        QCOMPARE(p->Image1->pixmap().size(), p->Image1->contentsRect().size());
+        const QImage thumb = p->Image1->pixmap().toImage();
+        QVERIFY(nearAll(corners(thumb), {Qt::red, Qt::blue, Qt::blue, Qt::red}));
+        p->Command1->click();
+        QCOMPARE(r.principal->dogs().dogAt(1).photoPath, path);
+
+        // Selected again and previewed: as large as the screen allows.
+        clickRow(p, 0);
+        QVERIFY(p->Image1->hasPicture());
+        QCOMPARE(p->Image1->pixmap().size(), p->Image1->contentsRect().size());
+        QTest::mousePress(p->Image1, Qt::LeftButton);
+        const Foto& foto = Foto::instance();
+        QVERIFY(foto.isVisible());
+        QVERIFY2(fittedKeepingProportions(foto.size(), size, availableArea()),
+                 qPrintable(QStringLiteral("%1x%2").arg(foto.size().width()).arg(foto.size().height())));
+        QCOMPARE(foto.Picture1->pixmap().size(), foto.size());
+        QTest::mouseRelease(p->Image1, Qt::LeftButton);
+        QVERIFY(r.tk.messages.isEmpty());
+    }
+
+    // A photo drawn nearly as large as it is, as for a screen of 8K: Qt's
+    // reader would need more than its allocation limit to decode it at that
+    // size, so it is decoded smaller and enlarged. Also at its natural size.
+    void photoDrawnNearlyWhole_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("7000x5250") << QSize(7000, 5250);
+        QTest::newRow("natural size") << QSize(8000, 6000);
+    }
+    void photoDrawnNearlyWhole() {
+        QFETCH(QSize, size);
+        QVERIFY(qint64(size.width()) * size.height() * 4 >
+                qint64(QImageReader::allocationLimit()) * 1024 * 1024);
+        const std::optional<Picture> picture = Picture::fromBytes(largeJpegFile({8000, 6000}));
+        QVERIFY(picture);
+        const std::optional<QImage> drawn = picture->draw(size);
+        QVERIFY(drawn);
+        QCOMPARE(drawn->size(), size);
+        QVERIFY(nearAll(corners(*drawn), {Qt::red, Qt::blue, Qt::blue, Qt::red}));
+    }
+
+    // A picture larger than the screen's available area is previewed scaled
+    // down to fit it, proportions kept, centred in it; one that fits keeps
+    // its natural size.
+    void previewFitsTheScreen_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("natural");
+        const QSize area = availableArea();
+        const QSize wide(area.width() * 5 / 2, area.height() / 2);
+        const QSize tall(area.width() / 2, area.height() * 3);
+        const QSize oneOver(area.width() + 1, area.height());
+        const QSize both(area.width() * 2, area.height() * 3 / 2);
+        QTest::newRow("jpeg wider than the screen") << jpegFile(wide) << wide;
+        QTest::newRow("jpeg taller than the screen") << jpegFile(tall) << tall;
+        QTest::newRow("jpeg one pixel too wide") << jpegFile(oneOver) << oneOver;
+        QTest::newRow("bitmap larger both ways") << bitmapFile(both) << both;
+        QTest::newRow("metafile wider than the screen") << wmfFile(wide) << wide;
+        QTest::newRow("jpeg the size of the screen") << jpegFile(area) << area;
+    }
+    void previewFitsTheScreen() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, natural);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QTemporaryDir pictures;
+        const QString path = pictures.filePath("grande");
+        writeBytes(path, bytes);
+        OpenRegister r(dogRecordBytes("REX", path));
+        Perros* p = r.perros;
+        clickRow(p, 0);
+        QTest::mousePress(p->Image1, Qt::LeftButton);
+        const Foto& foto = Foto::instance();
+        QVERIFY(foto.isVisible());
+        const QSize shown = foto.size();
+        if (natural.width() <= area.width() && natural.height() <= area.height())
+            QCOMPARE(shown, natural);
+        else
+            QVERIFY2(fittedKeepingProportions(shown, natural, area.size()),
+                     qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
+        QCOMPARE(foto.Picture1->geometry(), QRect(QPoint(0, 0), shown));
+        QCOMPARE(foto.Picture1->pixmap().size(), shown);
+        QVERIFY(area.contains(foto.geometry()));
+        QVERIFY(std::abs(foto.geometry().center().x() - area.center().x()) <= 1);
+        QVERIFY(std::abs(foto.geometry().center().y() - area.center().y()) <= 1);
+        // The picture itself, scaled, not a part of it.
+        const QImage image = foto.Picture1->pixmap().toImage();
+        const int y = image.height() / 2;
+        const QColor left = image.pixelColor(image.width() / 16, y);
+        const QColor right = image.pixelColor(image.width() - 1 - image.width() / 16, y);
+        if (detectPictureFormat(bytes) == PictureFormat::Wmf)
+            QVERIFY(near(image.pixelColor(image.width() / 2, y), Qt::red));  // the rectangle drawn
+        else
+            QVERIFY(near(left, Qt::red) && near(right, Qt::blue));
+        QTest::mouseRelease(p->Image1, Qt::LeftButton);
+        QVERIFY(!foto.isVisible());
+    }
+
+    // The size a preview takes, for pictures that fit and pictures that do not.
+    void fitInsideArea_data() {
+        QTest::addColumn<QSize>("natural");
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QSize>("fitted");
+        QTest::newRow("smaller") << QSize(80, 60) << QSize(800, 600) << QSize(80, 60);
+        QTest::newRow("the same") << QSize(800, 600) << QSize(800, 600) << QSize(800, 600);
+        QTest::newRow("twice as large") << QSize(1600, 1200) << QSize(800, 600) << QSize(800, 600);
+        QTest::newRow("too wide") << QSize(2000, 300) << QSize(800, 600) << QSize(800, 120);
+        QTest::newRow("too tall") << QSize(300, 2000) << QSize(800, 600) << QSize(90, 600);
+        QTest::newRow("photo on a wide screen")
+            << QSize(8000, 6000) << QSize(1920, 1040) << QSize(1386, 1040);
+        QTest::newRow("a thread") << QSize(100000, 1) << QSize(800, 600) << QSize(800, 1);
+    }
+    void fitInsideArea() {
+        QFETCH(QSize, natural);
+        QFETCH(QSize, area);
+        QFETCH(QSize, fitted);
+        QCOMPARE(fitInside(natural, area), fitted);
+    }
+
+    // A JPEG holding the camera's orientation shows upright everywhere: at
+    // its natural size, in the thumbnail and in the preview, also when the
+    // preview is scaled down to fit the screen.
+    void orientationHonoured_data() {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("sideways");
+        QTest::addColumn<QList<QColor>>("expected");  // corners, top left first, clockwise
+        const QColor red(Qt::red), blue(Qt::blue), green(Qt::green), yellow(Qt::yellow);
+        QTest::newRow("1: as stored") << 1 << false << QList<QColor>{red, blue, yellow, green};
+        QTest::newRow("2: mirrored") << 2 << false << QList<QColor>{blue, red, green, yellow};
+        QTest::newRow("3: upside down") << 3 << false << QList<QColor>{yellow, green, red, blue};
+        QTest::newRow("6: turned right") << 6 << true << QList<QColor>{green, red, blue, yellow};
+        QTest::newRow("8: turned left") << 8 << true << QList<QColor>{blue, yellow, green, red};
+    }
+    void orientationHonoured() {
+        QFETCH(int, orientation);
+        QFETCH(bool, sideways);
+        QFETCH(QList<QColor>, expected);
+        const QSize area = availableArea();
+        // Small, and larger than the screen both ways once upright.
+        const QSize large(area.height() * 2, area.width() * 2);
+        for (const QSize stored : {QSize(80, 60), large}) {
+            const QSize upright = sideways ? stored.transposed() : stored;
+            QTemporaryDir pictures;
+            const QString path = pictures.filePath("de lado.jpg");
+            writeBytes(path, withExifOrientation(encodedWithQt(quarteredImage(stored), "JPEG"),
+                                                 quint16(orientation)));
+
+            const std::optional<Picture> picture = Picture::fromFile(path);
+            QVERIFY(picture);
+            QCOMPARE(picture->naturalSize(), upright);
+            const std::optional<QImage> whole = picture->draw();
+            QVERIFY(whole);
+            QCOMPARE(whole->size(), upright);
+            QVERIFY2(nearAll(corners(*whole), expected), qPrintable(names(corners(*whole))));
+            const QSize half(upright.width() / 2, upright.height() / 2);
+            const std::optional<QImage> drawn = picture->draw(half);
+            QVERIFY(drawn);
+            QCOMPARE(drawn->size(), half);
+            QVERIFY2(nearAll(corners(*drawn), expected), qPrintable(names(corners(*drawn))));
+
+            OpenRegister r(dogRecordBytes("REX", path));
+            Perros* p = r.perros;
+            clickRow(p, 0);
+            const QImage thumb = p->Image1->pixmap().toImage();
+            QCOMPARE(thumb.size(), p->Image1->contentsRect().size());
+            QVERIFY2(nearAll(corners(thumb), expected), qPrintable(names(corners(thumb))));
+            QTest::mousePress(p->Image1, Qt::LeftButton);
+            const Foto& foto = Foto::instance();
+            const QSize shown = foto.size();
+            if (stored == large)
+                QVERIFY(fittedKeepingProportions(shown, upright, area));
+            else
+                QCOMPARE(shown, upright);
+            const QImage preview = foto.Picture1->pixmap().toImage();
+            QCOMPARE(preview.size(), shown);
+            QVERIFY2(nearAll(corners(preview), expected), qPrintable(names(corners(preview))));
+            QTest::mouseRelease(p->Image1, Qt::LeftButton);
+        }
+    }
 };
 
 QTEST_MAIN(TestPicture)

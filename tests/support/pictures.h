@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QString>
 #include <QtEndian>
+#include <cstring>
 
 namespace velmora::testing {
 
@@ -104,24 +105,28 @@ inline QByteArray gifFile(QSize size = {6, 4}) {
     return bytes;
 }
 
-// A placeable Windows metafile of 80 × 60 pixels at 96 units per inch: a red
-// rectangle over most of it.
-inline QByteArray wmfFile() {
+// A placeable Windows metafile of the size in pixels at 96 units per inch
+// (80 × 60 unless told): a red rectangle over most of it, from an eighth of
+// the width and a sixth of the height to as much short of the other sides.
+inline QByteArray wmfFile(QSize size = {80, 60}) {
+    const quint16 w = quint16(size.width());
+    const quint16 h = quint16(size.height());
     QByteArray records;
     auto record = [&](quint16 function, std::initializer_list<quint16> params) {
         putLe32(records, quint32(3 + params.size()));
         putLe16(records, function);
         for (quint16 p : params) putLe16(records, p);
     };
-    record(0x020B, {0, 0});    // META_SETWINDOWORG y, x
-    record(0x020C, {60, 80});  // META_SETWINDOWEXT height, width
-    putLe32(records, 7);       // META_CREATEBRUSHINDIRECT: solid, red
+    record(0x020B, {0, 0});  // META_SETWINDOWORG y, x
+    record(0x020C, {h, w});  // META_SETWINDOWEXT height, width
+    putLe32(records, 7);     // META_CREATEBRUSHINDIRECT: solid, red
     putLe16(records, 0x02FC);
     putLe16(records, 0);
     putLe32(records, 0x000000FF);
     putLe16(records, 0);
-    record(0x012D, {0});               // META_SELECTOBJECT 0
-    record(0x041B, {50, 70, 10, 10});  // META_RECTANGLE bottom, right, top, left
+    record(0x012D, {0});  // META_SELECTOBJECT 0
+    record(0x041B, {quint16(h - h / 6), quint16(w - w / 8), quint16(h / 6),
+                    quint16(w / 8)});  // META_RECTANGLE bottom, right, top, left
     record(0x0000, {});                // META_EOF
 
     QByteArray header;  // META_HEADER
@@ -136,7 +141,7 @@ inline QByteArray wmfFile() {
     QByteArray placeable;
     putLe32(placeable, 0x9AC6CDD7);
     putLe16(placeable, 0);
-    for (quint16 v : {0, 0, 80, 60}) putLe16(placeable, v);
+    for (quint16 v : {quint16(0), quint16(0), w, h}) putLe16(placeable, v);
     putLe16(placeable, 96);
     putLe32(placeable, 0);
     quint16 checksum = 0;
@@ -177,6 +182,64 @@ inline QByteArray emfFile() {
     putLe32(header, 0);                                          // no palette
     for (quint32 v : {1024, 768, 271, 203}) putLe32(header, v);  // reference device: pixels, mm
     return header + records;
+}
+
+// A picture of the size in four quarters: red top left, blue top right, green
+// bottom left, yellow bottom right. Turned or mirrored, it shows which way.
+inline QImage quarteredImage(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    const int w = size.width() / 2;
+    const int h = size.height() / 2;
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 0, w, h), Qt::red);
+    painter.fillRect(QRect(w, 0, size.width() - w, h), Qt::blue);
+    painter.fillRect(QRect(0, h, w, size.height() - h), Qt::green);
+    painter.fillRect(QRect(w, h, size.width() - w, size.height() - h), Qt::yellow);
+    return image;
+}
+
+// The JPEG with an Exif block right after its start marker whose only entry
+// is the orientation (1 to 8: how the stored rows are to be turned to show
+// the picture upright), as a camera held sideways writes it.
+inline QByteArray withExifOrientation(const QByteArray& jpeg, quint16 orientation) {
+    QByteArray tiff("MM\x00\x2A\x00\x00\x00\x08", 8);  // big-endian, first directory at 8
+    auto be16 = [&tiff](quint16 v) {
+        tiff.append(char(v >> 8));
+        tiff.append(char(v & 0xFF));
+    };
+    be16(1);       // one entry:
+    be16(0x0112);  // Orientation,
+    be16(3);       // of type SHORT,
+    be16(0);       // one value,
+    be16(1);
+    be16(orientation);  // which comes first in its four bytes
+    be16(0);
+    be16(0);  // no next directory
+    be16(0);
+    const QByteArray payload = QByteArray("Exif\x00\x00", 6) + tiff;
+    QByteArray segment("\xFF\xE1", 2);
+    const quint16 length = quint16(payload.size() + 2);
+    segment.append(char(length >> 8));
+    segment.append(char(length & 0xFF));
+    segment.append(payload);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+// A JPEG of the size, red on the left half and blue on the right, made from a
+// picture of one bit per pixel so that even a 200-megapixel one takes little
+// memory to make.
+inline QByteArray largeJpegFile(QSize size) {
+    QImage image(size, QImage::Format_Mono);
+    image.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    image.fill(0);
+    const int half = size.width() / 2;
+    for (int y = 0; y < size.height(); ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = half; x < size.width() && x % 8 != 0; ++x) line[x / 8] |= uchar(0x80 >> (x % 8));
+        const int firstWhole = (half + 7) / 8;
+        std::memset(line + firstWhole, 0xFF, size_t((size.width() + 7) / 8 - firstWhole));
+    }
+    return encodedWithQt(image, "JPEG");
 }
 
 inline void writeBytes(const QString& path, const QByteArray& bytes) {
