@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "litters/litterfile.h"
+#include "store/litterfile.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
 #include "store/uppercase.h"
@@ -114,7 +114,7 @@ int KinshipPedigree::intern(const QString& name) {
 
 KinshipPedigree KinshipPedigree::fromRead(const PedigreeRead& read) {
     KinshipPedigree pedigree;
-    pedigree.source_ = {read.result, read.damageLine, read.problem()};
+    pedigree.source_ = {read.result, read.result.line, read.result.ok() ? QString() : userMessage(read.result)};
     const qsizetype entries = read.entryNames.size();
     pedigree.entryCount_ = int(entries);
     // About one name for each entry and a few more: no rehashing on the way.
@@ -141,7 +141,9 @@ KinshipPedigree KinshipPedigree::fromText(const QString& fileText) {
     return fromRead(parsePedigreeText(fileText, QString(), true));
 }
 
-KinshipPedigree KinshipPedigree::fromFile() { return fromRead(readPedigreeFile(QString(), true)); }
+KinshipPedigree KinshipPedigree::fromFile(const DataFolder& folder) {
+    return fromRead(readPedigreeFile(folder, QString(), true));
+}
 
 void KinshipPedigree::merge(const std::vector<int>& keys, const std::vector<int>& cells,
                             const QStringList& entryKeys) {
@@ -761,7 +763,7 @@ QList<TrialMating> rankTrialMatings(const KinshipPedigree& pedigree, const DogTa
 PlannedLittersKinship analysePlannedLitters(const KinshipPedigree& pedigree, const LitterFile& planned,
                                             int generations) {
     PlannedLittersKinship result;
-    result.loadResult = planned.loadResult();
+    result.loadResult = planned.problem();
     Chart chart(pedigree);
     for (int record = 0; record < planned.recordCount(); ++record) {
         const QStringList values = planned.values(record);

@@ -92,7 +92,7 @@ public:
     // (a line other than "~~" where an entry may begin stands outside entries).
     static KinshipPedigree fromText(const QString& fileText);
     // Reads "Pedigree.dat" (creating the folder and the file when missing).
-    static KinshipPedigree fromFile();
+    static KinshipPedigree fromFile(const DataFolder& folder);
 
     int individualCount() const { return int(names_.size()); }
     int entryCount() const { return entryCount_; }

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "litters/litterfile.h"
+#include "store/litterfile.h"
 #include "store/dogtable.h"
 #include "store/kinship.h"
 #include "store/pedigreefile.h"
@@ -441,18 +441,18 @@ private slots:
         const QString cut = pedigreeEntryText(entryOf("X", family)).left(60);
         const PedigreeRead read = parsePedigreeText(whole + cut, QString(), true);
         QVERIFY(read.damaged());
-        QVERIFY(read.damageLine > 0);
+        QVERIFY(read.result.line > 0);
 
         const KinshipPedigree pedigree = KinshipPedigree::fromText(whole + cut);
         QVERIFY(pedigree.source().damaged());
-        QCOMPARE(pedigree.source().damageLine, read.damageLine);
-        QCOMPARE(pedigree.source().problem, read.problem());
-        QVERIFY(pedigree.source().problem.contains(QString::number(read.damageLine)));
+        QCOMPARE(pedigree.source().damageLine, read.result.line);
+        QCOMPARE(pedigree.source().problem, userMessage(read.problem()));
+        QVERIFY(pedigree.source().problem.contains(QString::number(read.result.line)));
         QCOMPARE(pedigree.entryCount(), 2);
         const MatingAnalysis a = analyseMating(pedigree, "S", "D", 4);
         QCOMPARE(a.coi, 0.25);
         QVERIFY(a.source.damaged());
-        QCOMPARE(a.source.damageLine, read.damageLine);
+        QCOMPARE(a.source.damageLine, read.result.line);
         // X's entry was cut: nothing of it is known.
         QCOMPARE(analyseDog(pedigree, "X", 4).coi, 0.0);
 
@@ -465,14 +465,14 @@ private slots:
     // The file in the data folder; a missing one is created empty.
     void readsTheFileOfTheDataFolder() {
         velmora::testing::TempAppFolder app;
-        const KinshipPedigree none = KinshipPedigree::fromFile();
+        const KinshipPedigree none = KinshipPedigree::fromFile(app.folder());
         QVERIFY(none.source().result.ok());
         QCOMPARE(none.entryCount(), 0);
         QVERIFY(app.exists("Pedigree.dat"));
         QCOMPARE(analyseMating(none, "S", "D").coi, 0.0);
 
         app.writeFile("Pedigree.dat", velmora::testing::cp1252(pedigreeText(familyFrom("S:Á/B, D:á/B"))));
-        const KinshipPedigree pedigree = KinshipPedigree::fromFile();
+        const KinshipPedigree pedigree = KinshipPedigree::fromFile(app.folder());
         QCOMPARE(pedigree.entryCount(), 2);
         const MatingAnalysis a = analyseMating(pedigree, "S", "D");
         QCOMPARE(a.generations, kDefaultKinshipGenerations);
@@ -756,7 +756,7 @@ private slots:
         for (const DogRecord& d : {dog("M1", true), dog("F2", false), dog("M4", true), dog("D", false),
                                    dog("M3", true), dog("m2", true), dog("M5", true)})
             DogTable::writeRecord(writer, d);
-        DogTable dogs;
+        DogTable dogs{DataFolder()};
         QVERIFY(dogs.loadDogsFromText(writer.text()).ok());
 
         const QList<TrialMating> ranking = rankTrialMatings(pedigree, dogs, " d", 4);
@@ -784,7 +784,7 @@ private slots:
         const QString text =
             plan("M1", "D", "HERMANOS") + plan("M3", "D", "FUERA") + plan("m2", " d ", "MEDIOS");
         for (const bool damaged : {false, true}) {
-            LitterFile planned(plannedLitterLayout());
+            LitterFile planned(plannedLitterLayout(), DataFolder());
             planned.loadFromText(damaged ? text + QStringLiteral("~~\r\nM1\r\n") : text);
             const PlannedLittersKinship result = analysePlannedLitters(pedigree, planned, 4);
             QCOMPARE(result.loadResult.code, damaged ? IoResult::Damaged : IoResult::Ok);
