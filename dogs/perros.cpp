@@ -4,6 +4,7 @@
 #include "store/picturelookup.h"
 #include "dogs/picture.h"
 #include "store/codec.h"
+#include "store/folderaccess.h"
 #include "store/uppercase.h"
 #include "toolkit/fonts.h"
 
@@ -164,7 +165,9 @@ void Perros::load() {
 }
 
 void Perros::warnIfReadOnly() {
-    if (dogs_.isReadOnly()) toolkit().message(this, userMessage(dogs_.problem()), MessageIcon::Error);
+    // A data folder that cannot be written was told when the program started.
+    if (dogs_.isReadOnly() && !concernsWholeFolder(dogs_.problem()))
+        toolkit().message(this, userMessage(dogs_.problem()), MessageIcon::Error);
 }
 
 void Perros::fillList() {
