@@ -11,6 +11,13 @@ namespace velmora::testing {
 
 namespace {
 
+// Every seed ends in a last line without its CR LF, as a file edited by hand
+// may: the first action must not glue its record onto that line.
+QByteArray withoutLastLineEnd(const QByteArray& bytes) {
+    Q_ASSERT(bytes.endsWith("\r\n"));
+    return bytes.chopped(2);
+}
+
 // ---- dogs ---------------------------------------------------------------
 
 QString dogText(const DogRecord& dog) {
@@ -197,14 +204,16 @@ ReadOutcome readLitters(const LitterLayout& layout, const QString& text) {
 
 void addLitterActions(QList<WriteAction>& actions, const QString& kind, const QString& reader,
                       const LitterLayout& layout, LitterValues values) {
-    actions << WriteAction{kind + QStringLiteral("-append"), layout.fileName, reader, litterSeed(layout, values, 6), 40,
+    actions << WriteAction{kind + QStringLiteral("-append"), layout.fileName, reader,
+                           withoutLastLineEnd(litterSeed(layout, values, 6)), 40,
                            [&layout, values] {
                                return std::make_unique<LitterSession>(layout, [values](LitterFile& file, int i) {
                                    return file.append(file.storedForm(values(100 + i, QStringLiteral("NUEVA"))));
                                });
                            }};
     actions << WriteAction{
-        kind + QStringLiteral("-rewrite"), layout.fileName, reader, litterSeed(layout, values, 24), 30,
+        kind + QStringLiteral("-rewrite"), layout.fileName, reader,
+        withoutLastLineEnd(litterSeed(layout, values, 24)), 30,
         [&layout, values] {
             return std::make_unique<LitterSession>(layout, [values](LitterFile& file, int i) {
                 const int count = std::max(1, file.recordCount());  // a file that failed to load refuses anyway
@@ -253,13 +262,13 @@ QList<WriteAction> buildActions() {
     QList<WriteAction> actions;
     actions << WriteAction{
         QStringLiteral("dogs-append"), kDogsFile, QStringLiteral("dogs"),
-        dogSeed(5, "linea suelta antes del primer perro\r\n"), 60, [] {
+        withoutLastLineEnd(dogSeed(5, "linea suelta antes del primer perro\r\n")), 60, [] {
             return std::make_unique<DogSession>([](DogTable& table, int i) {
                 return table.appendDog(sampleDog(QStringLiteral("NUEVO %1 ÑANDÚ").arg(i), 100 + i));
             });
         }};
     actions << WriteAction{
-        QStringLiteral("dogs-rewrite"), kDogsFile, QStringLiteral("dogs"), dogSeed(30, "\r\n"), 45, [] {
+        QStringLiteral("dogs-rewrite"), kDogsFile, QStringLiteral("dogs"), withoutLastLineEnd(dogSeed(30, "\r\n")), 45, [] {
             return std::make_unique<DogSession>([](DogTable& table, int i) {
                 const int count = std::max(1, table.dogCount());  // a table that failed to load refuses anyway
                 if (i % 3 == 2) return table.deleteDog(1 + (i * 5) % count);
@@ -268,13 +277,13 @@ QList<WriteAction> buildActions() {
             });
         }};
     actions << WriteAction{QStringLiteral("pedigree-append"), kPedigreeFile, QStringLiteral("pedigree"),
-                           pedigreeSeed(8), 40, [] {
+                           withoutLastLineEnd(pedigreeSeed(8)), 40, [] {
                                return std::make_unique<PedigreeSession>([](int i) {
                                    return samplePedigree(QStringLiteral("NUEVO %1 ÑANDÚ").arg(i), 100 + i);
                                });
                            }};
     actions << WriteAction{QStringLiteral("pedigree-replace"), kPedigreeFile, QStringLiteral("pedigree"),
-                           pedigreeSeed(8), 40, [] {
+                           pedigreeSeed(8).chopped(1), 40, [] {  // its last line lacks only the LF
                                return std::make_unique<PedigreeSession>([](int i) {
                                    return samplePedigree(QStringLiteral("PERRO %1").arg((i * 3) % 8), 200 + i);
                                });
@@ -284,7 +293,7 @@ QList<WriteAction> buildActions() {
     addLitterActions(actions, QStringLiteral("born"), QStringLiteral("born-litters"), bornLitterLayout(),
                      bornValues);
     actions << WriteAction{QStringLiteral("notebook-save"), kNotebookFile, QStringLiteral("notebook"),
-                           *encodeText(notebookFileContentOf(notebookText(0))), 40,
+                           *encodeText(notebookText(1)), 40,  // a text without the CR LF that saving adds
                            [] { return std::make_unique<NotebookSession>(); }};
     return actions;
 }
