@@ -68,7 +68,12 @@ Principal::~Principal() {
     delete expo_.data();
 }
 
-void Principal::loadData() { (void)dogs_.loadDogs(); }
+void Principal::loadData() {
+    // Temporary files of writes that a killed program or a power cut stopped
+    // halfway: the data files themselves are whole, old or new.
+    (void)removeWriteLeftovers(DataFolder(toolkit_.applicationFolder()));
+    (void)dogs_.loadDogs();
+}
 
 void Principal::start() {
     loadData();

@@ -27,7 +27,8 @@ public:
     // Loads the dogs, then shows the window maximized; a dogs file that could
     // not be fully loaded is reported.
     void start();
-    // Loads the dog table from "Perros.dat" (creating it when missing).
+    // Removes what writes stopped halfway left in the data folder, then loads
+    // the dog table from "Perros.dat" (creating it when missing). Runs once, at start-up.
     void loadData();
 
     // Disables the main window and shows the window (not modal).
