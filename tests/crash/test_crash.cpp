@@ -1,10 +1,14 @@
 // Crash consistency: every kind of write runs in a child process that is
-// killed with SIGKILL, once just before each of the write's file calls (every
-// piece of every write() included), and then at random moments while it
-// repeats its actions. After each kill the file must load without damage,
-// hold every change the child reported done, and equal exactly the file
-// before or after the action that was under way: nothing half there. The
-// program must then go on writing the same file as if nothing had happened.
+// killed with SIGKILL, once just before each file call of the action and of
+// the next one, begun after the first was reported done (every piece of every
+// write() included), and then at random moments while it repeats its actions.
+// After each kill the file must load without damage, hold every change the
+// child reported done, and equal exactly the expected file (built by the
+// tests' own writer) before or after the action that was under way, read as
+// the records that file holds: nothing half there. The program must then start
+// again, removing what the write left beside the file, and go on writing the
+// same file as if nothing had happened. Power cuts are replayed from the
+// logged file calls (powerloss.h): a cut may also lose what was not synced.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -71,20 +75,26 @@ ChildEnd finishChild(pid_t pid, int readEnd) {
 void report(int fd, const QByteArray& line) { tap::rawWriteAll(fd, (line + '\n').constData(), size_t(line.size() + 1)); }
 
 // The file's bytes after each action of the run, from the seed: states[0] is
-// the seed, states[i + 1] the file after action i.
+// the seed, states[i + 1] the file after action i. They are the expected
+// files of the action, built without the program's writer; the program's own
+// undisturbed run must write exactly them, and read back what they hold.
 QString referenceStates(const WriteAction& action, QList<QByteArray>* states) {
+    states->clear();
+    for (const ExpectedFile& file : action.expected) *states << file.bytes;
+    if (states->size() != action.steps + 1) return QStringLiteral("the expected files do not match the steps");
     TempAppFolder app;
     app.writeFile(action.fileName, action.seed);
     auto session = action.makeSession();
     if (!session->open(app.folder()).ok()) return QStringLiteral("the seed does not open");
-    states->clear();
-    *states << app.readFile(action.fileName);
+    if (session->memory() != action.expected[0].records) return QStringLiteral("the seed reads as other records");
     for (int i = 0; i < action.steps; ++i) {
         const IoResult result = session->step(i);
         if (!result.ok()) return QStringLiteral("action %1 failed: %2").arg(i).arg(userMessage(result));
         const QByteArray bytes = app.readFile(action.fileName);
-        if (states->contains(bytes)) return QStringLiteral("action %1 left the file as an earlier one").arg(i);
-        *states << bytes;
+        if (bytes != states->at(i + 1)) return QStringLiteral("action %1 wrote another file than expected").arg(i);
+        if (session->memory() != action.expected[i + 1].records)
+            return QStringLiteral("after action %1 the program holds other records than expected").arg(i);
+        if (states->indexOf(bytes) <= i) return QStringLiteral("action %1 left the file as an earlier one").arg(i);
     }
     return {};
 }
@@ -118,7 +128,7 @@ int environmentNumber(const char* name, int fallback) {
 }
 
 // Whether the program's next start removes the file from the data folder.
-bool removedAtStart(const QString&) { return false; }
+bool removedAtStart(const QString& name) { return isWriteLeftover(name); }
 
 FolderFiles folderFiles(const TempAppFolder& app) {
     FolderFiles files;
@@ -156,10 +166,16 @@ class TestCrash : public QObject {
                 .arg(reported)
                 .arg(bytes.size());
         }
+        if (outcome.records != action.expected[*now].records)
+            return QStringLiteral("the file holds %1 actions but reads as other records").arg(*now);
         g_totals.changesChecked += done;
 
         for (const QString& file : app.dataFiles())
             if (file != action.fileName) g_totals.staleFiles.insert(app.dataFile(file));
+        // The next start removes what the kill left beside the file, and nothing else.
+        if (!removeWriteLeftovers(app.folder()).ok()) return QStringLiteral("the leftovers cannot be removed");
+        if (app.dataFiles() != QStringList{action.fileName})
+            return QStringLiteral("files left after the next start: %1").arg(app.dataFiles().join(u' '));
 
         auto session = action.makeSession();
         const IoResult opened = session->open(app.folder());
@@ -247,19 +263,23 @@ private slots:
         const QList<int> sampled{0, act.steps / 2, act.steps - 1};
         long kills = 0;
         for (int step : sampled) {
-            // The file calls the action makes from this state, its writes cut
-            // in about 120 pieces (VELMORA_CRASH_PIECES).
+            // The action, and the next one once it is reported done: kills
+            // also land after a change is reported, while the program goes on.
+            const int last = std::min(step + 2, act.steps);
+            // The file calls the actions make from this state, the writes of
+            // each cut in about 120 pieces (VELMORA_CRASH_PIECES).
             const auto countCalls = [&](long* calls, long* bytes) {
                 TempAppFolder app;
                 app.writeFile(act.fileName, states[step]);
                 auto session = act.makeSession();
                 QVERIFY(session->open(app.folder()).ok());
                 tap::arm(0);
-                const IoResult result = session->step(step);
+                bool ok = true;
+                for (int i = step; i < last; ++i) ok = session->step(i).ok() && ok;
                 *calls = tap::disarm();
                 *bytes = tap::bytesWritten();
-                QVERIFY(result.ok());
-                QCOMPARE(app.readFile(act.fileName), states[step + 1]);
+                QVERIFY(ok);
+                QCOMPARE(app.readFile(act.fileName), states[last]);
             };
             long calls = 0;
             long bytes = 0;
@@ -268,7 +288,7 @@ private slots:
             const long pieces = qEnvironmentVariableIsSet("VELMORA_CRASH_PIECES")
                                     ? std::max(1, qEnvironmentVariableIntValue("VELMORA_CRASH_PIECES"))
                                     : 120;
-            tap::setPieces(size_t(std::max(16L, bytes / pieces)), 0);
+            tap::setPieces(size_t(std::max(16L, bytes / (pieces * (last - step)))), 0);
             countCalls(&calls, &bytes);
             if (QTest::currentTestFailed()) return;
             QVERIFY(calls > 0);
@@ -284,9 +304,10 @@ private slots:
                             return;
                         }
                         tap::arm(killAt);
-                        const IoResult result = session->step(step);
+                        for (int i = step; i < last; ++i)
+                            report(fd, session->step(i).ok() ? "done" : "failed");
+                        session.reset();  // the program ends: whatever is left closes
                         tap::disarm();
-                        report(fd, result.ok() ? "done" : "failed");
                     },
                     &readEnd);
                 const ChildEnd end = finishChild(pid, readEnd);
@@ -297,7 +318,8 @@ private slots:
                                                     .arg(calls)));
                 ++kills;
                 int now = -1;
-                const QString problem = checkAfterKill(app, act, states, step, end.lines.contains("done") ? 1 : 0, &now);
+                QVERIFY2(!end.lines.contains("failed") && !end.lines.contains("open failed"), "an action failed");
+                const QString problem = checkAfterKill(app, act, states, step, int(end.lines.count("done")), &now);
                 QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("%1, action %2, killed at call %3 of %4: %5")
                                                            .arg(act.name)
                                                            .arg(step)
@@ -425,7 +447,9 @@ private slots:
         };
         QList<Cut> cuts;
         QSet<QByteArray> seen;
-        for (int step : {0, act.steps / 2, act.steps - 2}) {
+        // Every pair of actions in a row, or every VELMORA_POWER_STRIDE-th.
+        const int stride = std::max(1, environmentNumber("VELMORA_POWER_STRIDE", 1));
+        for (int step = 0; step + 2 <= act.steps; step += stride) {
             TempAppFolder app;
             app.writeFile(act.fileName, states[step]);
             auto session = act.makeSession();
@@ -476,8 +500,8 @@ private slots:
         }
 
         long checked = 0, loaded = 0, reportedChanges = 0, lost = 0, halfThere = 0, stray = 0;
-        const double stride = std::max(1.0, double(cuts.size()) / most);
-        for (double at = 0; at < cuts.size(); at += stride) {
+        const double every = std::max(1.0, double(cuts.size()) / most);
+        for (double at = 0; at < cuts.size(); at += every) {
             const Cut& cut = cuts[qsizetype(at)];
             ++checked;
             const bool exists = cut.files.contains(act.fileName);
@@ -497,8 +521,12 @@ private slots:
                 if (halfThere <= 3)
                     qWarning("%s: a cut after %d actions leaves %s", qPrintable(act.name), mustHave,
                              exists ? "a file that is neither an old nor a new one" : "no file");
-            } else if (holds < mustHave) {
-                lost += mustHave - holds;
+            } else {
+                if (holds < mustHave) lost += mustHave - holds;
+                if (outcome.records != act.expected[holds].records) {
+                    ++halfThere;
+                    qWarning("%s: a cut leaves the file of %d actions, read as other records", qPrintable(act.name), holds);
+                }
             }
             for (auto it = cut.files.begin(); it != cut.files.end(); ++it)
                 if (it.key() != act.fileName && !removedAtStart(it.key())) {
@@ -517,6 +545,8 @@ private slots:
               qPrintable(act.name), checked, qsizetype(cuts.size()), loaded, reportedChanges, lost, stray);
         QCOMPARE(loaded, checked);
         QCOMPARE(halfThere, 0L);
+        QCOMPARE(lost, 0L);   // the folder is synced before a change is reported done
+        QCOMPARE(stray, 0L);  // what a cut leaves beside the file, the next start removes
     }
 
     void cleanupTestCase() {
