@@ -62,6 +62,18 @@ private slots:
             << "dogs" << "~~\r\nREX\r\nTrue\r\nT\r\nD\r\nB\r\nO\r\nA\r\nuno\r\n" << 9;
         QTest::newRow("dogs: count past the end")
             << "dogs" << "~~\r\nREX\r\nTrue\r\nT\r\nD\r\nB\r\nO\r\nA\r\n 99 \r\nAB\r\n" << 9;
+        // Lines end in CR LF, in a block's text too: a lone LF there ends no line.
+        QTest::newRow("dogs: a lone LF inside a block")
+            << "dogs" << "~~\r\nREX\r\nTrue\r\nT\r\nD\r\nB\r\nO\r\nA\r\n 0 \r\n\r\n 1 \r\n\nX\r\n-\r\n" << 13;
+        QTest::newRow("pedigree: a lone LF inside a block")
+            << "pedigree" << "~~\r\nK\r\n 3 \r\na\nb\r\n 1 \r\nAB\r\n" << 5;
+        QTest::newRow("dogs: a count with leading zeros")
+            << "dogs" << "~~\r\nREX\r\nTrue\r\nT\r\nD\r\nB\r\nO\r\nA\r\n 00000000000000000001 \r\nA\r\nx\r\n" << 11;
+        // A block's text takes its lines even when the file ends in it.
+        QTest::newRow("pedigree: the file ends in a text")
+            << "pedigree" << "~~\r\nK\r\n 2 \r\nab" << 5;
+        QTest::newRow("pedigree: the file ends in an empty text")
+            << "pedigree" << "~~\r\nK\r\n 0 \r\n" << 5;
         QTest::newRow("litters: cut short") << "planned-litters" << "x\r\n~~\r\nA\r\n" << 4;
         QTest::newRow("pedigree: text longer than its count") << "pedigree" << "~~\r\nK\r\n 1 \r\nAB\r\n" << 3;
         QTest::newRow("pedigree: no key") << "pedigree" << "~~" << 2;
