@@ -98,7 +98,12 @@ void Principal::beforeWrite() {
     if (made.failed()) toolkit_.message(QApplication::activeWindow(), made.userMessage(), MessageIcon::Error);
 }
 
-void Principal::loadData() { (void)dogs_.loadDogs(); }
+void Principal::loadData() {
+    // Temporary files of writes that a killed program or a power cut stopped
+    // halfway: the data files themselves are whole, old or new.
+    (void)removeWriteLeftovers(DataFolder(toolkit_.applicationFolder()));
+    (void)dogs_.loadDogs();
+}
 
 void Principal::start() {
     loadData();

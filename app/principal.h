@@ -30,7 +30,8 @@ public:
     // cannot be written, and a dogs file that could not be fully loaded or
     // cannot be written, are reported.
     void start();
-    // Loads the dog table from "Perros.dat" (creating it when missing).
+    // Removes what writes stopped halfway left in the data folder, then loads
+    // the dog table from "Perros.dat" (creating it when missing). Runs once, at start-up.
     void loadData();
 
     // Disables the main window and shows the window (not modal).

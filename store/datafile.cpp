@@ -3,7 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "store/codec.h"
@@ -18,19 +23,6 @@ FaultInjector* g_faults = nullptr;
 BeforeWrite g_beforeWrite;
 
 bool injected(FaultInjector::Op op, const QString& name) { return g_faults && g_faults->fails(op, name); }
-
-// Writes all bytes, or as many as an injected fault lets through; true when all went.
-bool writeAll(QFileDevice& file, const QString& name, const QByteArray& bytes) {
-    qint64 allowed = bytes.size();
-    if (g_faults) allowed = qBound<qint64>(0, g_faults->writable(name, bytes.size()), bytes.size());
-    qint64 done = 0;
-    while (done < allowed) {
-        const qint64 n = file.write(bytes.constData() + done, allowed - done);
-        if (n <= 0) return false;
-        done += n;
-    }
-    return allowed == bytes.size() && !injected(FaultInjector::Op::Write, name);
-}
 
 // Reads the whole open file. A read error after part of the file is taken by
 // Qt for the end of the file, so the bytes are also counted against its size.
@@ -118,38 +110,145 @@ IoResult readDataFile(const DataFolder& folder, const QString& name, QString* te
 }
 
 namespace {
-// Writes the bytes to a new file beside the old one, forces them to the disk
-// and renames the new file over the old one. Until the rename the old file is
-// untouched, and a process killed at any moment leaves either the old or the
-// new file, never a mix. `openOp` is the open that a fault may refuse.
-IoResult replaceFile(const QString& path, const QString& name, const QByteArray& bytes, FaultInjector::Op openOp) {
-    const QFileInfo info(path);
-    if (info.exists() && !info.isWritable())
-        return IoResult::failure(IoResult::WriteFailed, name, QStringLiteral("Permission denied"));
-    QSaveFile file(path);
-    if (injected(openOp, name) || !file.open(QIODevice::WriteOnly))
-        return IoResult::failure(IoResult::WriteFailed, name, file.errorString());
-    // QSaveFile::commit ignores a failed sync, yet a full disk or an I/O error
-    // may first show there; the new file must be on the disk before it replaces
-    // the old one.
-    if (!writeAll(file, name, bytes) || !file.flush() || ::fsync(file.handle()) != 0 ||
-        injected(FaultInjector::Op::Commit, name)) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        (void)file.commit();  // removes the unfinished copy; the old file is untouched
-        return IoResult::failure(IoResult::WriteFailed, name, error);
+// A temporary file of a data file: "." + name + ".velmora-" + six letters or
+// digits. No data file starts with a dot, so no user file is ever taken for one.
+const QString kTemporaryTag = QStringLiteral(".velmora-");
+constexpr int kTemporaryLetters = 6;
+
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+QByteArray temporaryPath(const DataFolder& folder, const QString& name) {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString file = u'.' + name + kTemporaryTag;
+    for (int i = 0; i < kTemporaryLetters; ++i)
+        file += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+    return QFile::encodeName(folder.filePath(file));
+}
+
+// Syncs the folder itself, so that the names in it (a file renamed into place)
+// are on the disk: syncing a file does not make its name last.
+bool syncFolder(const DataFolder& folder, int* error) {
+    const int fd = ::open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return false;
     }
-    if (!file.commit()) return IoResult::failure(IoResult::WriteFailed, name, file.errorString());
+    const bool synced = ::fsync(fd) == 0;
+    *error = errno;
+    ::close(fd);
+    return synced;
+}
+
+// Writes all bytes to the descriptor, or as many as an injected fault lets
+// through; a short write is followed by the rest. True when all went.
+bool writeAll(int fd, const QString& name, const QByteArray& bytes, int* error) {
+    qint64 allowed = bytes.size();
+    if (g_faults) allowed = qBound<qint64>(0, g_faults->writable(name, bytes.size()), bytes.size());
+    qint64 done = 0;
+    while (done < allowed) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(allowed - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            *error = n < 0 ? errno : ENOSPC;
+            return false;
+        }
+        done += n;
+    }
+    *error = ENOSPC;
+    return allowed == bytes.size() && !injected(FaultInjector::Op::Write, name);
+}
+
+// Writes the bytes to a new temporary file in the data folder, with the mode
+// given, and forces them to the disk. On success *path names the file; on
+// failure nothing is left behind. `openOp` is the open that a fault may refuse.
+IoResult writeTemporary(const DataFolder& folder, const QString& name, const QByteArray& bytes, mode_t mode,
+                        FaultInjector::Op openOp, QByteArray* path) {
+    if (injected(openOp, name)) return IoResult::failure(IoResult::WriteFailed, name, systemError(EACCES));
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        *path = temporaryPath(folder, name);
+        fd = ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return IoResult::failure(IoResult::WriteFailed, name, systemError(errno));
+    // The mode is set before the sync, so that it reaches the disk with the data.
+    int error = 0;
+    bool written = true;
+    if (::fchmod(fd, mode) != 0) {
+        error = errno;
+        written = false;
+    } else if (!writeAll(fd, name, bytes, &error)) {
+        written = false;
+    } else if (::fsync(fd) != 0) {
+        error = errno;
+        written = false;
+    } else if (injected(FaultInjector::Op::Commit, name)) {
+        error = EIO;
+        written = false;
+    }
+    // A failed close may be the first sign of a write that never reached the disk.
+    if (::close(fd) != 0 && written) {
+        error = errno;
+        written = false;
+    }
+    if (!written) {
+        ::unlink(path->constData());
+        return IoResult::failure(IoResult::WriteFailed, name, systemError(error));
+    }
     return IoResult::success();
 }
+
+// Replaces the file: the bytes go to a temporary file beside it, which is
+// synced, given the old file's mode (0600 for a new file) and renamed over it;
+// then the folder is synced, so that the new name survives a power cut as well
+// as a killed process. Until the rename the old file is untouched. When the
+// folder cannot be synced, the change may not last, so it is undone: the
+// previous content (when known) is put back the same way, and the write fails.
+IoResult replaceFile(const DataFolder& folder, const QString& name, const QByteArray& bytes, FaultInjector::Op openOp,
+                     const std::optional<QByteArray>& previous) {
+    const QByteArray path = QFile::encodeName(folder.filePath(name));
+    struct stat old {};
+    const bool existed = ::stat(path.constData(), &old) == 0;
+    if (existed && ::access(path.constData(), W_OK) != 0)
+        return IoResult::failure(IoResult::WriteFailed, name, systemError(errno));
+    const mode_t mode = existed ? (old.st_mode & 07777) : (S_IRUSR | S_IWUSR);
+    QByteArray temporary;
+    if (IoResult written = writeTemporary(folder, name, bytes, mode, openOp, &temporary); !written.ok())
+        return written;
+    if (::rename(temporary.constData(), path.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return IoResult::failure(IoResult::WriteFailed, name, systemError(error));
+    }
+    int error = 0;
+    if (syncFolder(folder, &error)) return IoResult::success();
+    if (previous) {
+        (void)replaceFile(folder, name, *previous, openOp, std::nullopt);
+    } else if (!existed) {
+        ::unlink(path.constData());
+    }
+    return IoResult::failure(IoResult::WriteFailed, name, systemError(error));
+}
+
 }  // namespace
 
 IoResult rewriteDataFile(const DataFolder& folder, const QString& name, const QString& text) {
     if (!QFileInfo(folder.path()).isDir()) return IoResult::failure(IoResult::MissingFolder, name);
     const auto bytes = encodeText(text);
     if (!bytes) return IoResult::failure(IoResult::Unstorable, name);
+    // The old content is kept to be put back should the change not last; a
+    // file that cannot even be read is not replaced.
+    std::optional<QByteArray> previous;
+    QFile old(folder.filePath(name));
+    if (old.exists()) {
+        QByteArray content;
+        if (!old.open(QIODevice::ReadOnly) || !readAll(old, &content))
+            return IoResult::failure(IoResult::WriteFailed, name, old.errorString());
+        old.close();
+        previous = std::move(content);
+    }
     if (g_beforeWrite) g_beforeWrite(folder);
-    return replaceFile(folder.filePath(name), name, *bytes, FaultInjector::Op::OpenWrite);
+    return replaceFile(folder, name, *bytes, FaultInjector::Op::OpenWrite, previous);
 }
 
 IoResult appendDataFile(const DataFolder& folder, const QString& name, const QString& text) {
@@ -162,15 +261,40 @@ IoResult appendDataFile(const DataFolder& folder, const QString& name, const QSt
     // record at its end and the copy replaces it, as a rewrite does.
     QByteArray whole;
     QFile old(folder.filePath(name));
+    std::optional<QByteArray> previous;
     if (old.exists()) {
         if (injected(FaultInjector::Op::OpenAppend, name) || !old.open(QIODevice::ReadOnly))
             return IoResult::failure(IoResult::WriteFailed, name, old.errorString());
         if (!readAll(old, &whole)) return IoResult::failure(IoResult::WriteFailed, name, old.errorString());
         old.close();
+        previous = whole;
     }
     whole += *bytes;
     if (g_beforeWrite) g_beforeWrite(folder);
-    return replaceFile(folder.filePath(name), name, whole, FaultInjector::Op::OpenAppend);
+    return replaceFile(folder, name, whole, FaultInjector::Op::OpenAppend, previous);
+}
+
+bool isWriteLeftover(const QString& fileName) {
+    for (const QString& name : kDataFiles) {
+        const QString prefix = u'.' + name + kTemporaryTag;
+        if (fileName.size() != prefix.size() + kTemporaryLetters || !fileName.startsWith(prefix)) continue;
+        bool letters = true;
+        for (QChar c : QStringView(fileName).mid(prefix.size()))
+            letters = letters && c.unicode() < 128 && c.isLetterOrNumber();
+        if (letters) return true;
+    }
+    return false;
+}
+
+IoResult removeWriteLeftovers(const DataFolder& folder) {
+    const QDir dir(folder.path());
+    IoResult result;
+    for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!isWriteLeftover(file)) continue;
+        if (::unlink(QFile::encodeName(dir.filePath(file)).constData()) != 0 && errno != ENOENT && result.ok())
+            result = IoResult::failure(IoResult::WriteFailed, file, systemError(errno));
+    }
+    return result;
 }
 
 IoResult createDataFolder(const DataFolder& folder) {
@@ -184,7 +308,9 @@ IoResult createEmptyDataFile(const DataFolder& folder, const QString& name) {
     if (!QFileInfo(folder.path()).isDir()) return IoResult::failure(IoResult::MissingFolder, name);
     QFile file(folder.filePath(name));
     if (file.exists()) return IoResult::success();
-    if (injected(FaultInjector::Op::OpenWrite, name) || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    // Readable by its owner only, like every data file the program makes.
+    if (injected(FaultInjector::Op::OpenWrite, name) ||
+        !file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return file.exists() ? IoResult::success()
                              : IoResult::failure(IoResult::WriteFailed, name, file.errorString());
     return IoResult::success();

@@ -53,8 +53,10 @@ QString userMessage(const IoResult& result);
 
 // Reads a whole data file and decodes it. MissingFolder / MissingFile when absent.
 IoResult readDataFile(const DataFolder& folder, const QString& name, QString* text);
-// Replaces the whole file: written beside it, then renamed over it. The old
-// file stays as it was when anything fails.
+// Replaces the whole file: written to a temporary file beside it, synced, and
+// renamed over it; then the folder is synced. The old file stays as it was
+// when anything fails, and keeps its permissions; a new file is readable by
+// its owner only.
 IoResult rewriteDataFile(const DataFolder& folder, const QString& name, const QString& text);
 // Adds the text at the end of the file (created when missing). The file is
 // replaced as by a rewrite, by a copy with the text at its end, so that neither
@@ -65,6 +67,13 @@ IoResult appendDataFile(const DataFolder& folder, const QString& name, const QSt
 // be written (the program makes its day copy there). None by default.
 using BeforeWrite = std::function<void(const DataFolder& folder)>;
 void setBeforeWrite(BeforeWrite hook);
+// Whether a file name is that of a temporary file a write of a data file makes
+// (".Perros.dat.velmora-" and six letters or digits).
+bool isWriteLeftover(const QString& fileName);
+// Removes the temporary files that a write stopped halfway (the program
+// killed, the power cut) left in the data folder; no other file is touched.
+// Run once at start-up, before anything is read or written.
+IoResult removeWriteLeftovers(const DataFolder& folder);
 
 IoResult createDataFolder(const DataFolder& folder);
 IoResult createEmptyDataFile(const DataFolder& folder, const QString& name);

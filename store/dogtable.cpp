@@ -45,6 +45,7 @@ void DogTable::writeRecord(RecordWriter& writer, const DogRecord& dog) {
 IoResult DogTable::load() {
     dogs_.clear();
     problem_ = IoResult::success();
+    missingLineEnd_.clear();
     QString text;
     IoResult access;
     const IoResult read = readKeptFile(folder_, kDogsFile, &text, &access);
@@ -61,6 +62,9 @@ IoResult DogTable::load() {
 IoResult DogTable::loadDogsFromText(const QString& text) {
     dogs_.clear();
     problem_ = IoResult::success();
+    // A last line without CR LF (a value, a stray line, even one ending in a
+    // lone CR, which the reader keeps as part of the line) gets a whole CR LF.
+    missingLineEnd_ = text.isEmpty() || text.endsWith(kCrLf) ? QString() : kCrLf.toString();
     RecordReader reader(text);
     while (!reader.atEnd()) {
         if (reader.readValue() != kMarker) continue;  // a line outside any record
@@ -99,13 +103,18 @@ IoResult DogTable::appendDog(const DogRecord& dog) {
     if (dogs_.size() >= MAX_DOGS) return IoResult::failure(IoResult::ReadOnly, kDogsFile);
     RecordWriter writer;
     writeRecord(writer, dog);
-    const IoResult result = appendToReadFile(folder_, kDogsFile, writer.text(), !dogs_.isEmpty(), [&] {
+    // A last line without its line break would swallow the new marker.
+    const QString appended = missingLineEnd_ + writer.text();
+    const IoResult result = appendToReadFile(folder_, kDogsFile, appended, !dogs_.isEmpty(), [&] {
         RecordWriter whole;
         for (const DogRecord& d : dogs_) writeRecord(whole, d);
         writeRecord(whole, dog);
         return whole.text();
     });
-    if (result.ok()) dogs_.append(dog);
+    if (result.ok()) {
+        dogs_.append(dog);
+        missingLineEnd_.clear();
+    }
     return result;
 }
 
@@ -114,7 +123,10 @@ IoResult DogTable::replaceDog(int entry, const DogRecord& dog) {
     QList<DogRecord> changed = dogs_;
     changed[entry - 1] = dog;
     const IoResult result = rewrite(changed);
-    if (result.ok()) dogs_ = std::move(changed);
+    if (result.ok()) {
+        dogs_ = std::move(changed);
+        missingLineEnd_.clear();
+    }
     return result;
 }
 
@@ -123,7 +135,10 @@ IoResult DogTable::deleteDog(int entry) {
     QList<DogRecord> changed = dogs_;
     changed.removeAt(entry - 1);
     const IoResult result = rewrite(changed);
-    if (result.ok()) dogs_ = std::move(changed);
+    if (result.ok()) {
+        dogs_ = std::move(changed);
+        missingLineEnd_.clear();
+    }
     return result;
 }
 

@@ -71,6 +71,9 @@ private:
     DataFolder folder_;
     QList<DogRecord> dogs_;
     IoResult problem_;
+    // What the file's last line lacks of its line break ("" or CR LF), written
+    // before an appended record so that its marker starts a line of its own.
+    QString missingLineEnd_;
 };
 
 }  // namespace velmora

@@ -67,21 +67,20 @@ bool RecordReader::readCount(qsizetype* count) {
     QStringView digits = QStringView(line);
     while (!digits.isEmpty() && digits.front() == u' ') digits = digits.mid(1);
     while (!digits.isEmpty() && digits.back() == u' ') digits.chop(1);
-    if (digits.isEmpty() || digits.size() > 12) {
-        --line_;
-        markDamaged();
-        return false;
-    }
+    // Digits only, leading zeros allowed; a count past what is left of the
+    // file is damage, however many digits it has (and the sum never grows
+    // past that, so it cannot overflow).
+    const qsizetype left = text_.size() - pos_;
     qsizetype n = 0;
+    bool number = !digits.isEmpty();
     for (QChar c : digits) {
         if (c < u'0' || c > u'9') {
-            --line_;
-            markDamaged();
-            return false;
+            number = false;
+            break;
         }
-        n = n * 10 + (c.unicode() - u'0');
+        if (n <= left) n = n * 10 + (c.unicode() - u'0');
     }
-    if (n > text_.size() - pos_) {  // the block would run past the end of the file
+    if (!number || n > left) {  // not a number, or the block would run past the end of the file
         --line_;
         markDamaged();
         return false;
@@ -95,11 +94,14 @@ bool RecordReader::readBlockParts(QString* count, QString* text) {
     if (!readCount(&n)) return false;
     *text = text_.mid(pos_, n);
     pos_ += n;
-    line_ += int(text->count(u'\n'));
+    // The text's own line breaks are lines of the file; a lone LF is not one.
+    line_ += int(text->count(kCrLf));
     if (count) *count = QString::number(n);
     // The rest of the line after the text: empty in a file written by writeBlock.
-    // A file that ends right after the text has only lost that CR LF.
+    // A file that ends right after the text has only lost that CR LF; the
+    // text's last line is a line of the file all the same.
     if (!atEnd()) readValue();
+    else ++line_;
     return !damaged_;
 }
 

@@ -2,6 +2,7 @@
 // failures that must leave the old file whole.
 #include <QDir>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "store/datafile.h"
 #include "tests/support/faults.h"
@@ -114,6 +115,46 @@ private slots:
         QCOMPARE(result.code, IoResult::WriteFailed);
         QCOMPARE(app.readFile(kFile), QByteArray("~~\r\nOLD\r\n"));
         QCOMPARE(app.dataFiles(), QStringList{kFile});  // no temporary file left behind
+    }
+
+    // A data file the program makes is for its owner only, whatever the
+    // umask; a file that exists keeps its permissions through every rewrite
+    // and append, although each replaces it with a new file.
+    void permissions_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("before");  // -1: no file yet
+        QTest::addColumn<int>("after");
+        QTest::newRow("rewrite, new file") << "rewrite" << -1 << 0600;
+        QTest::newRow("append, new file") << "append" << -1 << 0600;
+        QTest::newRow("created empty") << "create" << -1 << 0600;
+        QTest::newRow("rewrite, 0644") << "rewrite" << 0644 << 0644;
+        QTest::newRow("rewrite, 0604") << "rewrite" << 0604 << 0604;
+        QTest::newRow("append, 0640") << "append" << 0640 << 0640;
+        QTest::newRow("append, 0666") << "append" << 0666 << 0666;
+        QTest::newRow("append, 0600") << "append" << 0600 << 0600;
+    }
+    void permissions() {
+        QFETCH(QString, how);
+        QFETCH(int, before);
+        QFETCH(int, after);
+        TempAppFolder app;
+        QDir().mkpath(app.dataFolder());
+        const QByteArray path = QFile::encodeName(app.dataFile(kFile));
+        if (before >= 0) {
+            app.writeFile(kFile, "~~\r\nOLD\r\n");
+            QVERIFY(::chmod(path.constData(), mode_t(before)) == 0);
+        }
+        const mode_t umask = ::umask(0);  // the loosest umask: nothing is taken away
+        IoResult result;
+        if (how == "rewrite") result = rewriteDataFile(app.folder(), kFile, QStringLiteral("~~\r\nNEW\r\n"));
+        if (how == "append") result = appendDataFile(app.folder(), kFile, QStringLiteral("~~\r\nNEW\r\n"));
+        if (how == "create") result = createEmptyDataFile(app.folder(), kFile);
+        ::umask(umask);
+        QVERIFY(result.ok());
+        struct stat info {};
+        QVERIFY(::stat(path.constData(), &info) == 0);
+        QCOMPARE(QString::number(info.st_mode & 07777, 8), QString::number(after, 8));
+        QCOMPARE(app.dataFiles(), QStringList{kFile});
     }
 
     void appendAddsAtTheEnd() {

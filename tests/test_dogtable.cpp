@@ -126,6 +126,44 @@ private slots:
         QCOMPARE(names(table), (QStringList{"A", "B", "C", "D"}));
     }
 
+    // A file whose last line lacks its CR LF (edited by hand, or written by
+    // another program) gets it before the new record, so that the new marker
+    // starts a line and the last line keeps its text.
+    void appendAfterALastLineWithoutLineEnd_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("lastPhoto");
+        const QByteArray a = record("A");
+        QTest::newRow("last record") << a.chopped(2) << QStringList{"A"} << "-";
+        QTest::newRow("last record, LF lost") << a.chopped(1) << QStringList{"A"} << "-\r";
+        QTest::newRow("stray line after the last record")
+            << a + "linea suelta" << QStringList{"A"} << "-";
+        QTest::newRow("only a stray line") << QByteArray("linea suelta") << QStringList{} << QString();
+        QTest::newRow("whole line end") << a << QStringList{"A"} << "-";
+    }
+    void appendAfterALastLineWithoutLineEnd() {
+        QFETCH(QByteArray, before);
+        QFETCH(QStringList, names);
+        QFETCH(QString, lastPhoto);
+        TempAppFolder app;
+        app.writeFile("Perros.dat", before);
+        DogTable table(app.folder());
+        QVERIFY(table.loadDogs().ok());
+        QCOMPARE(::names(table), names);
+        QVERIFY(table.appendDog(dog("D")).ok());
+        const QByteArray lineEnd = before.endsWith("\r\n") ? QByteArray() : QByteArray("\r\n");
+        QCOMPARE(app.readFile("Perros.dat"), before + lineEnd + record("D"));
+        QVERIFY(table.appendDog(dog("E")).ok());  // the second one needs nothing more
+        QCOMPARE(app.readFile("Perros.dat"), before + lineEnd + record("D") + record("E"));
+
+        DogTable restarted(app.folder());
+        QVERIFY(restarted.loadDogs().ok());
+        QCOMPARE(::names(restarted), names + QStringList({"D", "E"}));
+        if (!names.isEmpty()) QCOMPARE(restarted.dogAt(1).photoPath, lastPhoto);
+        QCOMPARE(restarted.dogAt(restarted.dogCount()), dog("E"));
+        for (int i = 1; i <= table.dogCount(); ++i) QCOMPARE(restarted.dogAt(i), table.dogAt(i));
+    }
+
     void deleteAndReplace_data() {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<int>("entry");

@@ -132,6 +132,26 @@ private slots:
         QVERIFY(principal.isEnabled());
     }
 
+    // The temporary files of writes stopped halfway go at start-up; every
+    // other file in the data folder stays.
+    void startRemovesWhatStoppedWritesLeft() {
+        TempAppFolder app;
+        app.writeFile("Perros.dat", "");
+        const QStringList leftovers{".Perros.dat.velmora-aB3xY9", ".Pedigree.dat.velmora-000000",
+                                    ".Expo.dat.velmora-ZZZZZZ", ".Criasnacidas.dat.velmora-q1w2e3"};
+        const QStringList kept{"Pedigree.dat", "notas.txt", ".Perros.dat.velmora-abc", ".Perros.dat.velmora-abcdefg",
+                               "Perros.dat.velmora-abcdef", ".Otro.dat.velmora-abcdef", ".Perros.dat.velmora-ab.def",
+                               ".Perros.dat.tmp"};
+        for (const QString& name : leftovers + kept) app.writeFile(name, "x");
+        ScriptedToolkit tk(app.path());
+        Principal principal(tk);
+        principal.start();
+        QStringList expected = kept + QStringList{"Perros.dat"};
+        expected.sort();
+        QCOMPARE(app.dataFiles(), expected);
+        QVERIFY(tk.messages.isEmpty());
+    }
+
     void programIconIsBuiltIn() {
         const QIcon icon(QStringLiteral(":/velmora.svg"));
         QVERIFY(!icon.isNull());

@@ -1,10 +1,14 @@
 // Crash consistency: every kind of write runs in a child process that is
-// killed with SIGKILL, once just before each of the write's file calls (every
-// piece of every write() included), and then at random moments while it
-// repeats its actions. After each kill the file must load without damage,
-// hold every change the child reported done, and equal exactly the file
-// before or after the action that was under way: nothing half there. The
-// program must then go on writing the same file as if nothing had happened.
+// killed with SIGKILL, once just before each file call of the action and of
+// the next one, begun after the first was reported done (every piece of every
+// write() included), and then at random moments while it repeats its actions.
+// After each kill the file must load without damage, hold every change the
+// child reported done, and equal exactly the expected file (built by the
+// tests' own writer) before or after the action that was under way, read as
+// the records that file holds: nothing half there. The program must then start
+// again, removing what the write left beside the file, and go on writing the
+// same file as if nothing had happened. Power cuts are replayed from the
+// logged file calls (powerloss.h): a cut may also lose what was not synced.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -15,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/crash/powerloss.h"
 #include "tests/crash/syscalltap.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/writeactions.h"
@@ -70,20 +75,26 @@ ChildEnd finishChild(pid_t pid, int readEnd) {
 void report(int fd, const QByteArray& line) { tap::rawWriteAll(fd, (line + '\n').constData(), size_t(line.size() + 1)); }
 
 // The file's bytes after each action of the run, from the seed: states[0] is
-// the seed, states[i + 1] the file after action i.
+// the seed, states[i + 1] the file after action i. They are the expected
+// files of the action, built without the program's writer; the program's own
+// undisturbed run must write exactly them, and read back what they hold.
 QString referenceStates(const WriteAction& action, QList<QByteArray>* states) {
+    states->clear();
+    for (const ExpectedFile& file : action.expected) *states << file.bytes;
+    if (states->size() != action.steps + 1) return QStringLiteral("the expected files do not match the steps");
     TempAppFolder app;
     app.writeFile(action.fileName, action.seed);
     auto session = action.makeSession();
     if (!session->open(app.folder()).ok()) return QStringLiteral("the seed does not open");
-    states->clear();
-    *states << app.readFile(action.fileName);
+    if (session->memory() != action.expected[0].records) return QStringLiteral("the seed reads as other records");
     for (int i = 0; i < action.steps; ++i) {
         const IoResult result = session->step(i);
         if (!result.ok()) return QStringLiteral("action %1 failed: %2").arg(i).arg(userMessage(result));
         const QByteArray bytes = app.readFile(action.fileName);
-        if (states->contains(bytes)) return QStringLiteral("action %1 left the file as an earlier one").arg(i);
-        *states << bytes;
+        if (bytes != states->at(i + 1)) return QStringLiteral("action %1 wrote another file than expected").arg(i);
+        if (session->memory() != action.expected[i + 1].records)
+            return QStringLiteral("after action %1 the program holds other records than expected").arg(i);
+        if (states->indexOf(bytes) <= i) return QStringLiteral("action %1 left the file as an earlier one").arg(i);
     }
     return {};
 }
@@ -102,8 +113,28 @@ struct Totals {
     long lost = 0;            // reported done, not in the file (must stay 0)
     long halfThere = 0;       // neither the old nor the new file (must stay 0)
     QSet<QString> staleFiles;  // files a kill left beside the data file
+    // Power cuts replayed from the logged calls.
+    long powerStates = 0;      // distinct states a cut may leave, built
+    long powerLoaded = 0;      // of which the reader loaded without damage
+    long powerReported = 0;    // changes reported done before the cut, over all states
+    long powerLost = 0;        // of which the state has lost
+    long powerHalfThere = 0;   // states whose file is neither an old nor a new one
+    long powerStrayFiles = 0;  // states with a file the next start would not remove
 };
 Totals g_totals;
+
+int environmentNumber(const char* name, int fallback) {
+    return qEnvironmentVariableIsSet(name) ? std::max(0, qEnvironmentVariableIntValue(name)) : fallback;
+}
+
+// Whether the program's next start removes the file from the data folder.
+bool removedAtStart(const QString& name) { return isWriteLeftover(name); }
+
+FolderFiles folderFiles(const TempAppFolder& app) {
+    FolderFiles files;
+    for (const QString& name : app.dataFiles()) files.insert(name, app.readFile(name));
+    return files;
+}
 
 }  // namespace
 
@@ -135,10 +166,16 @@ class TestCrash : public QObject {
                 .arg(reported)
                 .arg(bytes.size());
         }
+        if (outcome.records != action.expected[*now].records)
+            return QStringLiteral("the file holds %1 actions but reads as other records").arg(*now);
         g_totals.changesChecked += done;
 
         for (const QString& file : app.dataFiles())
             if (file != action.fileName) g_totals.staleFiles.insert(app.dataFile(file));
+        // The next start removes what the kill left beside the file, and nothing else.
+        if (!removeWriteLeftovers(app.folder()).ok()) return QStringLiteral("the leftovers cannot be removed");
+        if (app.dataFiles() != QStringList{action.fileName})
+            return QStringLiteral("files left after the next start: %1").arg(app.dataFiles().join(u' '));
 
         auto session = action.makeSession();
         const IoResult opened = session->open(app.folder());
@@ -168,6 +205,50 @@ private slots:
         QVERIFY2(calls >= 4 + 3, qPrintable(QStringLiteral("only %1 file calls seen").arg(calls)));
     }
 
+    // The replay itself, on calls made up: it keeps only what POSIX promises.
+    void powerCutReplayKeepsOnlyWhatWasSynced_data() {
+        QTest::addColumn<QStringList>("syncs");  // after which call a sync comes: "file", "folder"
+        QTest::addColumn<QList<QByteArray>>("expected");  // contents a cut at the end may leave for "a"
+        QTest::newRow("nothing synced") << QStringList{} << QList<QByteArray>{"OLD", "", "NEW", "NEWDAT", "NEWDATA"};
+        QTest::newRow("file synced") << QStringList{"file"} << QList<QByteArray>{"OLD", "NEWDATA"};
+        QTest::newRow("file and folder synced")
+            << QStringList{"file", "folder"} << QList<QByteArray>{"NEWDATA"};
+        QTest::newRow("folder only") << QStringList{"folder"} << QList<QByteArray>{"", "NEW", "NEWDAT", "NEWDATA"};
+    }
+    void powerCutReplayKeepsOnlyWhatWasSynced() {
+        QFETCH(QStringList, syncs);
+        QFETCH(QList<QByteArray>, expected);
+        PowerCutReplay replay(QStringLiteral("/d"), {{QStringLiteral("a"), "OLD"}});
+        const auto event = [](tap::Event::Kind kind, int fd, std::string path = {}, std::string data = {}) {
+            tap::Event e;
+            e.kind = kind;
+            e.fd = fd;
+            e.path = std::move(path);
+            e.data = std::move(data);
+            return e;
+        };
+        tap::Event open = event(tap::Event::Open, 3, "/d/t");
+        open.created = true;
+        QList<tap::Event> events{open, event(tap::Event::Write, 3, {}, "NEWDATA")};
+        if (syncs.contains("file")) events << event(tap::Event::Sync, 3);
+        events << event(tap::Event::Close, 3);
+        tap::Event rename = event(tap::Event::Rename, -1, "/d/t");
+        rename.path2 = "/d/a";
+        events << rename;
+        if (syncs.contains("folder")) events << event(tap::Event::Open, 4, "/d") << event(tap::Event::Sync, 4);
+        for (const tap::Event& e : events) QCOMPARE(replay.apply(e), QString());
+        QCOMPARE(replay.current(), (FolderFiles{{QStringLiteral("a"), "NEWDATA"}}));
+        QList<QByteArray> left;
+        for (const FolderFiles& files : replay.cutStates(QStringLiteral("a"), 1)) {
+            // Until the folder is synced the rename may be lost, and the new file then keeps its own name.
+            QVERIFY(files.size() == 1 || (files.size() == 2 && files.contains("t") && files.value("a") == "OLD"));
+            if (!left.contains(files.value("a"))) left << files.value("a");
+        }
+        std::sort(left.begin(), left.end());
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(left, expected);
+    }
+
     void killedAtEveryCall_data() {
         QTest::addColumn<int>("action");
         for (int i = 0; i < writeActions().size(); ++i)
@@ -182,19 +263,23 @@ private slots:
         const QList<int> sampled{0, act.steps / 2, act.steps - 1};
         long kills = 0;
         for (int step : sampled) {
-            // The file calls the action makes from this state, its writes cut
-            // in about 120 pieces (VELMORA_CRASH_PIECES).
+            // The action, and the next one once it is reported done: kills
+            // also land after a change is reported, while the program goes on.
+            const int last = std::min(step + 2, act.steps);
+            // The file calls the actions make from this state, the writes of
+            // each cut in about 120 pieces (VELMORA_CRASH_PIECES).
             const auto countCalls = [&](long* calls, long* bytes) {
                 TempAppFolder app;
                 app.writeFile(act.fileName, states[step]);
                 auto session = act.makeSession();
                 QVERIFY(session->open(app.folder()).ok());
                 tap::arm(0);
-                const IoResult result = session->step(step);
+                bool ok = true;
+                for (int i = step; i < last; ++i) ok = session->step(i).ok() && ok;
                 *calls = tap::disarm();
                 *bytes = tap::bytesWritten();
-                QVERIFY(result.ok());
-                QCOMPARE(app.readFile(act.fileName), states[step + 1]);
+                QVERIFY(ok);
+                QCOMPARE(app.readFile(act.fileName), states[last]);
             };
             long calls = 0;
             long bytes = 0;
@@ -203,7 +288,7 @@ private slots:
             const long pieces = qEnvironmentVariableIsSet("VELMORA_CRASH_PIECES")
                                     ? std::max(1, qEnvironmentVariableIntValue("VELMORA_CRASH_PIECES"))
                                     : 120;
-            tap::setPieces(size_t(std::max(16L, bytes / pieces)), 0);
+            tap::setPieces(size_t(std::max(16L, bytes / (pieces * (last - step)))), 0);
             countCalls(&calls, &bytes);
             if (QTest::currentTestFailed()) return;
             QVERIFY(calls > 0);
@@ -219,9 +304,10 @@ private slots:
                             return;
                         }
                         tap::arm(killAt);
-                        const IoResult result = session->step(step);
+                        for (int i = step; i < last; ++i)
+                            report(fd, session->step(i).ok() ? "done" : "failed");
+                        session.reset();  // the program ends: whatever is left closes
                         tap::disarm();
-                        report(fd, result.ok() ? "done" : "failed");
                     },
                     &readEnd);
                 const ChildEnd end = finishChild(pid, readEnd);
@@ -232,7 +318,8 @@ private slots:
                                                     .arg(calls)));
                 ++kills;
                 int now = -1;
-                const QString problem = checkAfterKill(app, act, states, step, end.lines.contains("done") ? 1 : 0, &now);
+                QVERIFY2(!end.lines.contains("failed") && !end.lines.contains("open failed"), "an action failed");
+                const QString problem = checkAfterKill(app, act, states, step, int(end.lines.count("done")), &now);
                 QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("%1, action %2, killed at call %3 of %4: %5")
                                                            .arg(act.name)
                                                            .arg(step)
@@ -334,11 +421,143 @@ private slots:
         QVERIFY(kills > trials / 2);
     }
 
+    // A power cut at every point of two actions in a row (the second one
+    // begun after the first was reported done): the calls are logged, then
+    // replayed in a model of the disk that keeps only what POSIX promises
+    // (PowerCutReplay), and every state a cut may leave is loaded. Each must
+    // load without damage, hold a whole old or new file, and keep every change
+    // reported done before the cut. VELMORA_POWER_TEARS sets the cut points
+    // inside each unsynced write, VELMORA_POWER_STATES the most states checked
+    // per action (spread evenly over the ones built).
+    void powerCutAtEveryCall_data() { killedAtEveryCall_data(); }
+    void powerCutAtEveryCall() {
+        QFETCH(int, action);
+        const WriteAction& act = writeActions()[action];
+        QList<QByteArray> states;
+        const QString prepared = referenceStates(act, &states);
+        QVERIFY2(prepared.isEmpty(), qPrintable(prepared));
+        const int tears = environmentNumber("VELMORA_POWER_TEARS", 3);
+        const int most = std::max(1, environmentNumber("VELMORA_POWER_STATES", 4000));
+
+        struct Cut {
+            int from = 0;      // the action the run began with
+            int reported = 0;  // actions reported done before the cut
+            int begun = 0;     // actions begun before the cut
+            FolderFiles files;
+        };
+        QList<Cut> cuts;
+        QSet<QByteArray> seen;
+        // Every pair of actions in a row, or every VELMORA_POWER_STRIDE-th.
+        const int stride = std::max(1, environmentNumber("VELMORA_POWER_STRIDE", 1));
+        for (int step = 0; step + 2 <= act.steps; step += stride) {
+            TempAppFolder app;
+            app.writeFile(act.fileName, states[step]);
+            auto session = act.makeSession();
+            QVERIFY(session->open(app.folder()).ok());
+            const FolderFiles before = folderFiles(app);
+            tap::startLog();
+            for (int i = step; i < step + 2; ++i) {
+                tap::mark("begin");
+                const IoResult result = session->step(i);
+                tap::mark(result.ok() ? "done" : "failed");
+            }
+            const std::vector<tap::Event> events = tap::stopLog();
+            session.reset();
+            QCOMPARE(app.readFile(act.fileName), states[step + 2]);
+
+            if (qEnvironmentVariableIsSet("VELMORA_POWER_TRACE")) {  // the calls, to see what the replay sees
+                static const char* const kinds[] = {"open", "write", "truncate", "sync", "rename", "link",
+                                                    "unlink", "close", "mkdir", "mark"};
+                for (const tap::Event& e : events)
+                    qInfo("  %s fd %d %s %s %lld bytes at %lld%s%s%s", kinds[e.kind], e.fd, e.path.c_str(),
+                          e.path2.c_str(), qint64(e.data.size()), e.offset, e.created ? " created" : "",
+                          e.truncated ? " truncated" : "", e.anonymous ? " anonymous" : "");
+            }
+            PowerCutReplay replay(app.dataFolder(), before);
+            int reported = 0;
+            int begun = 0;
+            for (size_t i = 0; i <= events.size(); ++i) {
+                for (const FolderFiles& files : replay.cutStates(act.fileName, tears)) {
+                    QByteArray key = QByteArray::number(step + reported) + '/' + QByteArray::number(begun) + '/';
+                    for (auto it = files.begin(); it != files.end(); ++it)
+                        key += it.key().toUtf8() + '\0' + (it.key() == act.fileName ? it.value() : QByteArray()) + '\0';
+                    if (seen.contains(key)) continue;
+                    seen.insert(key);
+                    cuts.append(Cut{step, reported, begun, files});
+                }
+                if (i == events.size()) break;
+                const tap::Event& event = events[i];
+                if (event.kind == tap::Event::Mark) {
+                    QVERIFY2(event.path != "failed", "an action failed");
+                    if (event.path == "begin") ++begun;
+                    if (event.path == "done") ++reported;
+                }
+                const QString problem = replay.apply(event);
+                QVERIFY2(problem.isEmpty(), qPrintable(problem));
+            }
+            // Nothing lost, the model must hold what the real folder holds.
+            QVERIFY2(replay.current() == folderFiles(app), "the replay does not match the folder");
+        }
+
+        long checked = 0, loaded = 0, reportedChanges = 0, lost = 0, halfThere = 0, stray = 0;
+        const double every = std::max(1.0, double(cuts.size()) / most);
+        for (double at = 0; at < cuts.size(); at += every) {
+            const Cut& cut = cuts[qsizetype(at)];
+            ++checked;
+            const bool exists = cut.files.contains(act.fileName);
+            const QByteArray bytes = cut.files.value(act.fileName);
+            const ReadOutcome outcome = readWithReader(act, bytes);
+            if (exists && outcome.ok) ++loaded;
+            const int mustHave = cut.from + cut.reported;
+            reportedChanges += cut.reported;
+            int holds = -1;
+            for (int k = cut.from + cut.begun; k >= 0 && exists; --k)
+                if (states.value(k) == bytes) {
+                    holds = k;
+                    break;
+                }
+            if (holds < 0) {
+                ++halfThere;
+                if (halfThere <= 3)
+                    qWarning("%s: a cut after %d actions leaves %s", qPrintable(act.name), mustHave,
+                             exists ? "a file that is neither an old nor a new one" : "no file");
+            } else {
+                if (holds < mustHave) lost += mustHave - holds;
+                if (outcome.records != act.expected[holds].records) {
+                    ++halfThere;
+                    qWarning("%s: a cut leaves the file of %d actions, read as other records", qPrintable(act.name), holds);
+                }
+            }
+            for (auto it = cut.files.begin(); it != cut.files.end(); ++it)
+                if (it.key() != act.fileName && !removedAtStart(it.key())) {
+                    ++stray;
+                    break;
+                }
+        }
+        g_totals.powerStates += checked;
+        g_totals.powerLoaded += loaded;
+        g_totals.powerReported += reportedChanges;
+        g_totals.powerLost += lost;
+        g_totals.powerHalfThere += halfThere;
+        g_totals.powerStrayFiles += stray;
+        qInfo("%s: %ld power-cut states of %lld built checked, %ld loaded without damage, %ld reported changes, "
+              "%ld lost, %ld with files the next start leaves",
+              qPrintable(act.name), checked, qsizetype(cuts.size()), loaded, reportedChanges, lost, stray);
+        QCOMPARE(loaded, checked);
+        QCOMPARE(halfThere, 0L);
+        QCOMPARE(lost, 0L);   // the folder is synced before a change is reported done
+        QCOMPARE(stray, 0L);  // what a cut leaves beside the file, the next start removes
+    }
+
     void cleanupTestCase() {
         qInfo("crash summary: %ld kill points (%ld at file calls, %ld at random moments), %ld reported changes "
               "checked, %ld lost, %ld half there, %ld files left beside the data files",
               g_totals.killsAtCalls + g_totals.killsAtRandom, g_totals.killsAtCalls, g_totals.killsAtRandom,
               g_totals.changesChecked, g_totals.lost, g_totals.halfThere, long(g_totals.staleFiles.size()));
+        qInfo("power-cut summary: %ld states built and loaded, %ld loaded without damage, %ld reported changes, "
+              "%ld lost, %ld half there, %ld with files the next start leaves",
+              g_totals.powerStates, g_totals.powerLoaded, g_totals.powerReported, g_totals.powerLost,
+              g_totals.powerHalfThere, g_totals.powerStrayFiles);
         QCOMPARE(g_totals.lost, 0L);
         QCOMPARE(g_totals.halfThere, 0L);
     }

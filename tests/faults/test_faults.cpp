@@ -121,10 +121,12 @@ QList<FaultKind> writeFaults() {
         libc("write EIO", "posix/io/rw/write", EIO),
         libc("write EDQUOT", "posix/io/rw/write", EDQUOT),
         brokenWrite,
+        // The second sync is the data folder's, after the rename: the old
+        // content must be put back and the failure reported.
         libc("fsync EIO", "posix/io/sync/fsync", EIO),
         libc("fsync ENOSPC", "posix/io/sync/fsync", ENOSPC),
-        // The program syncs the new file itself first; QSaveFile's own sync is
-        // then a second one whose failure loses nothing.
+        // The program syncs with fsync; a failing fdatasync, should a later
+        // version sync that way too, must lose nothing.
         libc("fdatasync EIO", "posix/io/sync/fdatasync", EIO, Expect::Either),
         libc("rename EIO", "posix/io/dir/rename", EIO),
         libc("rename EACCES", "posix/io/dir/rename", EACCES),
@@ -184,17 +186,11 @@ private:
     std::optional<ScopedFaultInjector> scope_;
 };
 
-// The file before each action of the run and after the last one.
+// The file before each action of the run and after the last one, as the
+// action's expected files have it (built without the program's writer).
 QList<QByteArray> statesOf(const WriteAction& action, int upTo) {
-    TempAppFolder app;
-    app.writeFile(action.fileName, action.seed);
-    auto session = action.makeSession();
-    QList<QByteArray> states{action.seed};
-    if (!session->open(app.folder()).ok()) qFatal("%s does not open", qPrintable(action.name));
-    for (int i = 0; i <= upTo; ++i) {
-        if (!session->step(i).ok()) qFatal("%s does not run", qPrintable(action.name));
-        states << app.readFile(action.fileName);
-    }
+    QList<QByteArray> states;
+    for (int i = 0; i <= upTo + 1; ++i) states << action.expected[i].bytes;
     return states;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "store/codec.h"
+#include "tests/support/referencereaders.h"
 #include "tests/support/writeactions.h"
 
 #ifndef VELMORA_READER
@@ -20,7 +21,14 @@ using namespace velmora::testing;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const FileReader& reader = fileReader(QStringLiteral(VELMORA_READER));
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    const ReadOutcome outcome = reader.read(decodeText(bytes));
+    const QString text = decodeText(bytes);
+    const ReadOutcome outcome = reader.read(text);
+    const QString difference = outcomeDifference(outcome, referenceRead(reader.name, text));
+    if (!difference.isEmpty()) {
+        std::fprintf(stderr, "%s: the reader and the reference reader disagree: %s\n", VELMORA_READER,
+                     qPrintable(difference));
+        std::abort();
+    }
     if (outcome.ok && reader.rewrite) {
         const ReadOutcome again = reader.read(reader.rewrite(outcome.records));
         if (!again.ok || again.records != outcome.records) {

@@ -7,23 +7,54 @@
 #include "store/pedigreefile.h"
 #include "store/recordfile.h"
 
+#include <optional>
+
 namespace velmora::testing {
 
 namespace {
 
+// Every seed ends in a last line without its CR LF, as a file edited by hand
+// may: the first action must not glue its record onto that line.
+QString withoutLastLineEnd(const QString& text) {
+    Q_ASSERT(text.endsWith(QStringLiteral("\r\n")));
+    return text.chopped(2);
+}
+
+// ---- the tests' own writer ------------------------------------------------
+// The expected files are built from the record values with these few lines of
+// the file rules, never with the program's writer, which is what is tested.
+
+QString line(const QString& text) { return text + QStringLiteral("\r\n"); }
+
+// A counted text block: " n " (or bare digits, as a rewrite from the pedigree
+// image writes them), then the text, then CR LF. One byte per character.
+QString block(const QString& text, bool bareCount = false) {
+    const QString count = QString::number(text.size());
+    return line(bareCount ? count : u' ' + count + u' ') + line(text);
+}
+
+QByteArray bytesOf(const QString& text) {
+    const auto bytes = encodeText(text);
+    if (!bytes) qFatal("an expected file is not Windows-1252");
+    return *bytes;
+}
+
 // ---- dogs ---------------------------------------------------------------
 
+// One dog's record, which is also the form its reader's records take.
 QString dogText(const DogRecord& dog) {
-    RecordWriter writer;
-    DogTable::writeRecord(writer, dog);
-    return writer.text();
+    return line(QStringLiteral("~~")) + line(dog.name) + line(dog.isMale ? QStringLiteral("True") : QStringLiteral("False")) +
+           line(dog.tattoo) + line(dog.birthDate) + line(dog.breeder) + line(dog.owner) + line(dog.address) +
+           block(dog.consanguinity) + block(dog.siblings) + block(dog.exams) + block(dog.services) +
+           line(dog.photoPath);
 }
 
-QStringList dogRecords(const DogTable& table) {
+QStringList dogRecords(const QList<DogRecord>& dogs) {
     QStringList records;
-    for (int i = 1; i <= table.dogCount(); ++i) records << dogText(table.dogAt(i));
+    for (const DogRecord& dog : dogs) records << dogText(dog);
     return records;
 }
+
 
 // A dog whose texts grow with n, so that records range from a few lines to
 // well over a kilobyte; accents, "~~" values and blocks ending in a line break.
@@ -50,10 +81,50 @@ DogRecord sampleDog(const QString& name, int n) {
     return dog;
 }
 
-QByteArray dogSeed(int count, const QByteArray& strayLine) {
-    RecordWriter writer;
-    for (int n = 0; n < count; ++n) DogTable::writeRecord(writer, sampleDog(QStringLiteral("PERRO %1").arg(n), n));
-    return strayLine + *encodeText(writer.text());
+QList<DogRecord> seedDogs(int count) {
+    QList<DogRecord> dogs;
+    for (int n = 0; n < count; ++n) dogs << sampleDog(QStringLiteral("PERRO %1").arg(n), n);
+    return dogs;
+}
+
+QString dogsText(const QList<DogRecord>& dogs) { return dogRecords(dogs).join(QString()); }
+
+DogRecord newDog(int i) { return sampleDog(QStringLiteral("NUEVO %1 ÑANDÚ").arg(i), 100 + i); }
+DogRecord changedDog(int i) { return sampleDog(QStringLiteral("CAMBIADO %1").arg(i), 200 + i); }
+
+// Appending to a seed of 5 dogs after a stray line, its last line without CR LF.
+QList<ExpectedFile> dogsAppended(int steps) {
+    const QList<DogRecord> seed = seedDogs(5);
+    QString text = withoutLastLineEnd(QStringLiteral("linea suelta antes del primer perro\r\n") + dogsText(seed));
+    QList<ExpectedFile> files{{bytesOf(text), dogRecords(seed)}};
+    QList<DogRecord> dogs = seed;
+    text += QStringLiteral("\r\n");
+    for (int i = 0; i < steps; ++i) {
+        dogs << newDog(i);
+        text += dogText(dogs.last());
+        files << ExpectedFile{bytesOf(text), dogRecords(dogs)};
+    }
+    return files;
+}
+
+// Changing and deleting in a seed of 30 dogs after an empty line: every
+// third action deletes. The first rewrite drops the empty line.
+QList<ExpectedFile> dogsRewritten(int steps) {
+    QList<DogRecord> dogs = seedDogs(30);
+    QList<ExpectedFile> files{{bytesOf(withoutLastLineEnd(QStringLiteral("\r\n") + dogsText(dogs))), dogRecords(dogs)}};
+    for (int i = 0; i < steps; ++i) {
+        const int count = int(dogs.size());
+        if (i % 3 == 2) dogs.removeAt((i * 5) % count);
+        else dogs[(i * 7) % count] = changedDog(i);
+        files << ExpectedFile{bytesOf(dogsText(dogs)), dogRecords(dogs)};
+    }
+    return files;
+}
+
+QList<DogRecord> dogsOf(const DogTable& table) {
+    QList<DogRecord> dogs;
+    for (int i = 1; i <= table.dogCount(); ++i) dogs << table.dogAt(i);
+    return dogs;
 }
 
 class DogSession : public WriteSession {
@@ -65,7 +136,7 @@ public:
         return table_.loadDogs();
     }
     IoResult step(int index) override { return act_(table_, index); }
-    QStringList memory() const override { return dogRecords(table_); }
+    QStringList memory() const override { return dogRecords(dogsOf(table_)); }
 
 private:
     DogTable table_{DataFolder()};
@@ -75,7 +146,8 @@ private:
 ReadOutcome readDogs(const QString& text) {
     DogTable table{DataFolder()};
     const IoResult result = table.loadDogsFromText(text);
-    return {result.ok(), result.ok() ? QString() : userMessage(table.problem()), dogRecords(table)};
+    return {result.ok(), result.ok() ? QString() : userMessage(table.problem()), dogRecords(dogsOf(table)),
+            result.line};
 }
 
 // ---- pedigrees ----------------------------------------------------------
@@ -98,19 +170,94 @@ PedigreeEntry samplePedigree(const QString& key, int n) {
     return entry;
 }
 
-QByteArray pedigreeSeed(int count) {
-    QString text = QStringLiteral("linea suelta antes de la primera entrada\r\n");
-    for (int n = 0; n < count; ++n) {
-        PedigreeEntry entry = samplePedigree(QStringLiteral("PERRO %1").arg(n), n);
-        applyEmptyCellRule(entry);
-        text += pedigreeEntryText(entry);
-        if (n == 2) text += QStringLiteral("\r\notra linea suelta\r\n");
+// Every empty cell stored as "-".
+PedigreeEntry stored(PedigreeEntry entry) {
+    for (QString& cell : entry.padre)
+        if (cell.isEmpty()) cell = QStringLiteral("-");
+    for (QString& cell : entry.madre)
+        if (cell.isEmpty()) cell = QStringLiteral("-");
+    return entry;
+}
+
+// A pedigree file as lines outside entries and entries, in file order.
+struct PedigreePart {
+    QString stray;
+    std::optional<PedigreeEntry> entry;
+};
+
+QString pedigreeText(const QList<PedigreePart>& parts, bool bareCounts) {
+    QString text;
+    for (const PedigreePart& part : parts) {
+        if (!part.entry) {
+            text += line(part.stray);
+            continue;
+        }
+        text += line(QStringLiteral("~~")) + line(part.entry->key);
+        for (int k = 0; k < kCellsPerSide; ++k)
+            text += block(part.entry->padre[size_t(k)], bareCounts) + block(part.entry->madre[size_t(k)], bareCounts);
+    }
+    return text;
+}
+
+// The pedigree image: a stray line is one item; an entry is its marker, its
+// key, and a count (bare digits) and a text for each block.
+QStringList pedigreeImage(const QList<PedigreePart>& parts) {
+    QStringList items;
+    for (const PedigreePart& part : parts) {
+        if (!part.entry) {
+            items << part.stray;
+            continue;
+        }
+        items << QStringLiteral("~~") << part.entry->key;
+        for (int k = 0; k < kCellsPerSide; ++k)
+            for (const QString& cell : {part.entry->padre[size_t(k)], part.entry->madre[size_t(k)]})
+                items << QString::number(cell.size()) << cell;
+    }
+    return items;
+}
+
+// Eight entries with stray lines before and among them, then "PERRO 1" again.
+QList<PedigreePart> pedigreeSeed() {
+    QList<PedigreePart> parts{{QStringLiteral("linea suelta antes de la primera entrada"), {}}};
+    for (int n = 0; n < 8; ++n) {
+        parts << PedigreePart{{}, stored(samplePedigree(QStringLiteral("PERRO %1").arg(n), n))};
+        if (n == 2) parts << PedigreePart{QString(), {}} << PedigreePart{QStringLiteral("otra linea suelta"), {}};
     }
     // A key stored twice: a replace changes both entries.
-    PedigreeEntry twice = samplePedigree(QStringLiteral("PERRO 1"), 99);
-    applyEmptyCellRule(twice);
-    text += pedigreeEntryText(twice);
-    return *encodeText(text);
+    parts << PedigreePart{{}, stored(samplePedigree(QStringLiteral("PERRO 1"), 99))};
+    return parts;
+}
+
+PedigreeEntry newPedigree(int i) { return samplePedigree(QStringLiteral("NUEVO %1 ÑANDÚ").arg(i), 100 + i); }
+PedigreeEntry changedPedigree(int i) { return samplePedigree(QStringLiteral("PERRO %1").arg((i * 3) % 8), 200 + i); }
+
+// Appended entries (counts " n ") after a seed whose last line lacks its CR LF.
+QList<ExpectedFile> pedigreesAppended(int steps) {
+    QList<PedigreePart> parts = pedigreeSeed();
+    QString text = withoutLastLineEnd(pedigreeText(parts, false));
+    QList<ExpectedFile> files{{bytesOf(text), pedigreeImage(parts)}};
+    text += QStringLiteral("\r\n");
+    for (int i = 0; i < steps; ++i) {
+        const QList<PedigreePart> added{{{}, stored(newPedigree(i))}};
+        parts += added;
+        text += pedigreeText(added, false);
+        files << ExpectedFile{bytesOf(text), pedigreeImage(parts)};
+    }
+    return files;
+}
+
+// Replaced entries: every entry under the key changes, and the whole file is
+// written again from the image, every count as bare digits, stray lines kept.
+QList<ExpectedFile> pedigreesReplaced(int steps) {
+    QList<PedigreePart> parts = pedigreeSeed();
+    QList<ExpectedFile> files{{bytesOf(pedigreeText(parts, false).chopped(1)), pedigreeImage(parts)}};
+    for (int i = 0; i < steps; ++i) {
+        const PedigreeEntry entry = stored(changedPedigree(i));
+        for (PedigreePart& part : parts)
+            if (part.entry && part.entry->key == entry.key) part.entry = entry;
+        files << ExpectedFile{bytesOf(pedigreeText(parts, true)), pedigreeImage(parts)};
+    }
+    return files;
 }
 
 class PedigreeSession : public WriteSession {
@@ -133,7 +280,7 @@ private:
 };
 
 ReadOutcome pedigreeOutcome(const PedigreeRead& read) {
-    return {read.result.ok(), read.result.ok() ? QString() : userMessage(read.problem()), read.image};
+    return {read.result.ok(), read.result.ok() ? QString() : userMessage(read.problem()), read.image, read.result.line};
 }
 
 // The file as a rewrite writes it from the image: every item, then CR LF.
@@ -162,15 +309,71 @@ QStringList bornValues(int n, const QString& tag) {
 
 using LitterValues = QStringList (*)(int, const QString&);
 
-QByteArray litterSeed(const LitterLayout& layout, LitterValues values, int count) {
-    LitterFile file(layout, DataFolder());
-    QString text = QStringLiteral("linea suelta\r\n");
-    for (int n = 0; n < count; ++n) {
-        text += kMarker.toString() + kCrLf.toString();
-        for (const QString& v : file.storedForm(values(n, QStringLiteral("SEMILLA")))) text += v + kCrLf.toString();
-        if (n % 4 == 1) text += QStringLiteral("entre registros\r\n");
+// A litter file as its lines, with the position of each record's first value line.
+struct LitterLines {
+    QStringList lines;
+    QList<qsizetype> records;
+    void add(const QStringList& values) {
+        lines << QStringLiteral("~~");
+        records << lines.size();
+        lines += values;
     }
-    return *encodeText(text);
+    QString text() const {
+        QString text;
+        for (const QString& l : lines) text += line(l);
+        return text;
+    }
+};
+
+// Records with stray lines before and among them; the sample values are
+// already in their stored form (upper case, dates as dd/mm/yy).
+LitterLines litterSeed(LitterValues values, int count) {
+    LitterLines file;
+    file.lines << QStringLiteral("linea suelta");
+    for (int n = 0; n < count; ++n) {
+        file.add(values(n, QStringLiteral("SEMILLA")));
+        if (n % 4 == 1) file.lines << QStringLiteral("entre registros");
+    }
+    return file;
+}
+
+QList<ExpectedFile> littersAppended(LitterValues values, int steps) {
+    LitterLines file = litterSeed(values, 6);
+    QString text = withoutLastLineEnd(file.text());
+    QList<ExpectedFile> files{{bytesOf(text), file.lines}};
+    text += QStringLiteral("\r\n");
+    for (int i = 0; i < steps; ++i) {
+        const QStringList added = values(100 + i, QStringLiteral("NUEVA"));
+        file.add(added);
+        text += line(QStringLiteral("~~"));
+        for (const QString& value : added) text += line(value);
+        files << ExpectedFile{bytesOf(text), file.lines};
+    }
+    return files;
+}
+
+// Every third action deletes a record, the others change one; a rewrite
+// writes every line back, stray ones included.
+QList<ExpectedFile> littersRewritten(LitterValues values, int steps) {
+    LitterLines file = litterSeed(values, 24);
+    QList<ExpectedFile> files{{bytesOf(withoutLastLineEnd(file.text())), file.lines}};
+    for (int i = 0; i < steps; ++i) {
+        const int count = int(file.records.size());
+        if (i % 3 == 2) {
+            const int r = (i * 5) % count;
+            const qsizetype marker = file.records[r] - 1;
+            const qsizetype size = values(0, {}).size() + 1;
+            file.lines.remove(marker, size);
+            file.records.removeAt(r);
+            for (qsizetype j = r; j < file.records.size(); ++j) file.records[j] -= size;
+        } else {
+            const QStringList changed = values(200 + i, QStringLiteral("CAMBIADA"));
+            const qsizetype first = file.records[(i * 7) % count];
+            for (qsizetype j = 0; j < changed.size(); ++j) file.lines[first + j] = changed[j];
+        }
+        files << ExpectedFile{bytesOf(file.text()), file.lines};
+    }
+    return files;
 }
 
 class LitterSession : public WriteSession {
@@ -192,26 +395,30 @@ private:
 ReadOutcome readLitters(const LitterLayout& layout, const QString& text) {
     LitterFile file(layout, DataFolder());
     const IoResult result = file.loadFromText(text);
-    return {result.ok(), result.ok() ? QString() : userMessage(result), file.lines()};
+    return {result.ok(), result.ok() ? QString() : userMessage(result), file.lines(), result.line};
 }
 
 void addLitterActions(QList<WriteAction>& actions, const QString& kind, const QString& reader,
                       const LitterLayout& layout, LitterValues values) {
-    actions << WriteAction{kind + QStringLiteral("-append"), layout.fileName, reader, litterSeed(layout, values, 6), 40,
+    const QList<ExpectedFile> appended = littersAppended(values, 40);
+    actions << WriteAction{kind + QStringLiteral("-append"), layout.fileName, reader, appended[0].bytes, 40,
                            [&layout, values] {
                                return std::make_unique<LitterSession>(layout, [values](LitterFile& file, int i) {
                                    return file.append(file.storedForm(values(100 + i, QStringLiteral("NUEVA"))));
                                });
-                           }};
+                           },
+                           appended};
+    const QList<ExpectedFile> rewritten = littersRewritten(values, 30);
     actions << WriteAction{
-        kind + QStringLiteral("-rewrite"), layout.fileName, reader, litterSeed(layout, values, 24), 30,
+        kind + QStringLiteral("-rewrite"), layout.fileName, reader, rewritten[0].bytes, 30,
         [&layout, values] {
             return std::make_unique<LitterSession>(layout, [values](LitterFile& file, int i) {
                 const int count = std::max(1, file.recordCount());  // a file that failed to load refuses anyway
                 if (i % 3 == 2) return file.remove((i * 5) % count);
                 return file.change((i * 7) % count, file.storedForm(values(200 + i, QStringLiteral("CAMBIADA"))));
             });
-        }};
+        },
+        rewritten};
 }
 
 // ---- shows notebook -------------------------------------------------------
@@ -223,6 +430,14 @@ QString notebookText(int n) {
     if (n % 4 == 0) text += kCrLf;  // a text that ends in a line break of its own
     if (n == 5) text.clear();  // once: an empty notebook
     return text;
+}
+
+// The seed holds a text without the CR LF that saving adds; action i saves
+// notebookText(i + 1).
+QList<ExpectedFile> notebookSaved(int steps) {
+    QList<ExpectedFile> files{{bytesOf(notebookText(1)), {notebookText(1)}}};
+    for (int i = 0; i < steps; ++i) files << ExpectedFile{bytesOf(line(notebookText(i + 1))), {notebookText(i + 1)}};
+    return files;
 }
 
 // The notebook window opens only when its text was read, so nothing is saved
@@ -251,41 +466,38 @@ private:
 
 QList<WriteAction> buildActions() {
     QList<WriteAction> actions;
+    const QList<ExpectedFile> dogsAdded = dogsAppended(60);
+    actions << WriteAction{QStringLiteral("dogs-append"), kDogsFile, QStringLiteral("dogs"), dogsAdded[0].bytes, 60,
+                           [] {
+                               return std::make_unique<DogSession>(
+                                   [](DogTable& table, int i) { return table.appendDog(newDog(i)); });
+                           },
+                           dogsAdded};
+    const QList<ExpectedFile> dogsChanged = dogsRewritten(45);
     actions << WriteAction{
-        QStringLiteral("dogs-append"), kDogsFile, QStringLiteral("dogs"),
-        dogSeed(5, "linea suelta antes del primer perro\r\n"), 60, [] {
-            return std::make_unique<DogSession>([](DogTable& table, int i) {
-                return table.appendDog(sampleDog(QStringLiteral("NUEVO %1 ÑANDÚ").arg(i), 100 + i));
-            });
-        }};
-    actions << WriteAction{
-        QStringLiteral("dogs-rewrite"), kDogsFile, QStringLiteral("dogs"), dogSeed(30, "\r\n"), 45, [] {
+        QStringLiteral("dogs-rewrite"), kDogsFile, QStringLiteral("dogs"), dogsChanged[0].bytes, 45, [] {
             return std::make_unique<DogSession>([](DogTable& table, int i) {
                 const int count = std::max(1, table.dogCount());  // a table that failed to load refuses anyway
                 if (i % 3 == 2) return table.deleteDog(1 + (i * 5) % count);
-                return table.replaceDog(1 + (i * 7) % count,
-                                        sampleDog(QStringLiteral("CAMBIADO %1").arg(i), 200 + i));
+                return table.replaceDog(1 + (i * 7) % count, changedDog(i));
             });
-        }};
+        },
+        dogsChanged};
+    const QList<ExpectedFile> pedigreesAdded = pedigreesAppended(40);
     actions << WriteAction{QStringLiteral("pedigree-append"), kPedigreeFile, QStringLiteral("pedigree"),
-                           pedigreeSeed(8), 40, [] {
-                               return std::make_unique<PedigreeSession>([](int i) {
-                                   return samplePedigree(QStringLiteral("NUEVO %1 ÑANDÚ").arg(i), 100 + i);
-                               });
-                           }};
+                           pedigreesAdded[0].bytes, 40,
+                           [] { return std::make_unique<PedigreeSession>(newPedigree); }, pedigreesAdded};
+    const QList<ExpectedFile> pedigreesChanged = pedigreesReplaced(40);
     actions << WriteAction{QStringLiteral("pedigree-replace"), kPedigreeFile, QStringLiteral("pedigree"),
-                           pedigreeSeed(8), 40, [] {
-                               return std::make_unique<PedigreeSession>([](int i) {
-                                   return samplePedigree(QStringLiteral("PERRO %1").arg((i * 3) % 8), 200 + i);
-                               });
-                           }};
+                           pedigreesChanged[0].bytes, 40,  // its last line lacks only the LF
+                           [] { return std::make_unique<PedigreeSession>(changedPedigree); }, pedigreesChanged};
     addLitterActions(actions, QStringLiteral("planned"), QStringLiteral("planned-litters"), plannedLitterLayout(),
                      plannedValues);
     addLitterActions(actions, QStringLiteral("born"), QStringLiteral("born-litters"), bornLitterLayout(),
                      bornValues);
-    actions << WriteAction{QStringLiteral("notebook-save"), kNotebookFile, QStringLiteral("notebook"),
-                           *encodeText(notebookFileContentOf(notebookText(0))), 40,
-                           [] { return std::make_unique<NotebookSession>(); }};
+    const QList<ExpectedFile> notes = notebookSaved(40);
+    actions << WriteAction{QStringLiteral("notebook-save"), kNotebookFile, QStringLiteral("notebook"), notes[0].bytes,
+                           40, [] { return std::make_unique<NotebookSession>(); }, notes};
     return actions;
 }
 
@@ -307,7 +519,8 @@ QList<FileReader> buildReaders() {
                               QStringList records = scan.image;
                               for (const QString& cell : scan.cells.padre) records << cell;
                               for (const QString& cell : scan.cells.madre) records << cell;
-                              return ReadOutcome{!scan.damaged, scan.damaged ? QStringLiteral("damaged") : QString(), records};
+                              return ReadOutcome{!scan.damaged, scan.damaged ? QStringLiteral("damaged") : QString(),
+                                                 records, scan.damageLine};
                           },
                           {}};
     const auto lines = [](const QStringList& records) {
@@ -326,6 +539,8 @@ QList<FileReader> buildReaders() {
 }
 
 }  // namespace
+
+QString dogRecordText(const DogRecord& dog) { return dogText(dog); }
 
 const QList<FileReader>& fileReaders() {
     static const QList<FileReader> readers = buildReaders();

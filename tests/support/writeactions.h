@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "store/datafile.h"
+#include "store/dogtable.h"
 
 namespace velmora::testing {
 
@@ -21,6 +22,7 @@ struct ReadOutcome {
     bool ok = true;
     QString problem;  // what the reader reported when not ok
     QStringList records;
+    int damageLine = 0;  // the 1-based line where damage was met; 0 when none (or not damage)
 };
 
 struct FileReader {
@@ -50,6 +52,14 @@ public:
     virtual QStringList memory() const = 0;
 };
 
+// A data file as it must be after some actions of a run: built from the
+// record values by the tests' own few lines of the file rules, never by the
+// program's writer. Its bytes, and the records its reader must give.
+struct ExpectedFile {
+    QByteArray bytes;
+    QStringList records;
+};
+
 struct WriteAction {
     QString name;        // "dogs-append"
     QString fileName;    // the file it writes
@@ -57,11 +67,16 @@ struct WriteAction {
     QByteArray seed;     // the file's bytes before action 0
     int steps = 0;       // how many actions in a row the seed allows
     std::function<std::unique_ptr<WriteSession>()> makeSession;
+    // The file after k actions from the seed, k = 0..steps (0 is the seed).
+    QList<ExpectedFile> expected;
 };
 
 const QList<FileReader>& fileReaders();
 const FileReader& fileReader(const QString& name);
 const QList<WriteAction>& writeActions();
+
+// One dog as the dogs reader gives its records: the dog's record in the file.
+QString dogRecordText(const DogRecord& dog);
 
 // Reads the data file's bytes as the action's reader reads them.
 ReadOutcome readWithReader(const WriteAction& action, const QByteArray& bytes);

@@ -1,0 +1,323 @@
+#include "tests/support/referencereaders.h"
+
+#include <optional>
+
+namespace velmora::testing {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kMark = QStringLiteral("~~");
+
+// The text of a file read line by line, as the rules say: a line is what
+// comes before the next CR LF; the last line may lack it. Lines are numbered
+// from 1; a block's text adds the line breaks (CR LF) it holds.
+class Cursor {
+public:
+    explicit Cursor(const QString& text) : text_(text) {}
+    bool atEnd() const { return pos_ >= text_.size(); }
+    int line() const { return line_; }
+    qsizetype left() const { return text_.size() - pos_; }
+
+    std::optional<QString> value() {
+        if (atEnd()) return std::nullopt;
+        const qsizetype end = text_.indexOf(kCrLf, pos_);
+        QString value = text_.mid(pos_, end < 0 ? -1 : end - pos_);
+        pos_ = end < 0 ? text_.size() : end + 2;
+        ++line_;
+        return value;
+    }
+    QString take(qsizetype n) {
+        QString taken = text_.mid(pos_, n);
+        pos_ += n;
+        line_ += int(taken.count(kCrLf));
+        return taken;
+    }
+    QStringView rest() const { return QStringView(text_).mid(pos_); }
+    // Drops the rest of the line, whatever it holds. The line counts even
+    // when the file ends before it does: a block's text takes its own lines.
+    void endLine() {
+        if (!value()) ++line_;
+    }
+
+private:
+    const QString& text_;
+    qsizetype pos_ = 0;
+    int line_ = 1;
+};
+
+struct Damage {
+    int line = 0;
+};
+
+// A count line: digits with blanks around them, at most what is left of the file.
+std::optional<qsizetype> count(Cursor& in, Damage* damage) {
+    const int at = in.line();
+    const std::optional<QString> text = in.value();
+    if (!text) {
+        damage->line = at;
+        return std::nullopt;
+    }
+    QString digits = *text;
+    while (digits.startsWith(u' ')) digits.remove(0, 1);
+    while (digits.endsWith(u' ')) digits.chop(1);
+    qsizetype n = 0;
+    bool number = !digits.isEmpty();
+    for (QChar c : digits) {
+        if (!number || c < u'0' || c > u'9' || n > in.left()) {
+            number = false;
+            break;
+        }
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    if (!number || n > in.left()) {
+        damage->line = at;
+        return std::nullopt;
+    }
+    return n;
+}
+
+// A block as the dogs file reads it: the count, the text, and the rest of the
+// line dropped, whatever it holds.
+std::optional<QString> looseBlock(Cursor& in, Damage* damage) {
+    const std::optional<qsizetype> n = count(in, damage);
+    if (!n) return std::nullopt;
+    QString text = in.take(*n);
+    in.endLine();
+    return text;
+}
+
+// A block whose text must end its line: CR LF right after it, or the end of
+// the file (a lone CR there being a line break cut short). Damage is on the
+// count line.
+std::optional<QString> strictBlock(Cursor& in, Damage* damage, QString* bareCount) {
+    const int at = in.line();
+    const std::optional<qsizetype> n = count(in, damage);
+    if (!n) return std::nullopt;
+    QString text = in.take(*n);
+    const QStringView rest = in.rest();
+    if (rest.startsWith(kCrLf) || rest.isEmpty() || rest == u"\r") {
+        in.endLine();  // the empty rest of the text's last line, its line break perhaps cut
+    } else {
+        damage->line = at;
+        return std::nullopt;
+    }
+    *bareCount = QString::number(*n);
+    return text;
+}
+
+bool isLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+// Day/month/year with "/" between becomes dd/mm/yy: day and month of one or
+// two digits, the year of one, two or four; years of two digits or fewer are
+// 1930 to 2029. Anything else, or a day the calendar lacks, stays as it is.
+QString normalizedDate(const QString& text) {
+    const QStringList parts = text.split(u'/');
+    if (parts.size() != 3) return text;
+    const auto number = [](const QString& digits, QList<int> sizes) {
+        if (!sizes.contains(int(digits.size()))) return -1;
+        int n = 0;
+        for (QChar c : digits) {
+            if (c < u'0' || c > u'9') return -1;
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        return n;
+    };
+    const int day = number(parts[0], {1, 2});
+    const int month = number(parts[1], {1, 2});
+    int year = number(parts[2], {1, 2, 4});
+    if (day < 0 || month < 0 || year < 0) return text;
+    if (parts[2].size() <= 2) year += year < 30 ? 2000 : 1900;
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year == 0 || month < 1 || month > 12 || day < 1) return text;
+    if (day > days[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0)) return text;
+    return QStringLiteral("%1/%2/%3")
+        .arg(day, 2, 10, QChar(u'0'))
+        .arg(month, 2, 10, QChar(u'0'))
+        .arg(year % 100, 2, 10, QChar(u'0'));
+}
+
+ReadOutcome damaged(QStringList records, int line) { return {false, QStringLiteral("damaged"), records, line}; }
+
+ReadOutcome readDogs(const QString& text) {
+    Cursor in(text);
+    QStringList records;
+    Damage damage;
+    while (!in.atEnd()) {
+        if (*in.value() != kMark) continue;
+        DogRecord dog;
+        bool whole = true;
+        const auto value = [&](QString* field) {
+            if (!whole) return;
+            const int at = in.line();
+            const std::optional<QString> v = in.value();
+            if (!v) {
+                damage.line = at;
+                whole = false;
+                return;
+            }
+            *field = *v;
+        };
+        const auto blockInto = [&](QString* field) {
+            if (!whole) return;
+            const std::optional<QString> b = looseBlock(in, &damage);
+            if (!b) whole = false;
+            else *field = *b;
+        };
+        value(&dog.name);
+        const int booleanLine = in.line();
+        QString male;
+        value(&male);
+        if (whole && male != u"True" && male != u"False") {
+            damage.line = booleanLine;
+            whole = false;
+        }
+        dog.isMale = male == u"True";
+        value(&dog.tattoo);
+        value(&dog.birthDate);
+        dog.birthDate = normalizedDate(dog.birthDate);
+        value(&dog.breeder);
+        value(&dog.owner);
+        value(&dog.address);
+        blockInto(&dog.consanguinity);
+        blockInto(&dog.siblings);
+        blockInto(&dog.exams);
+        blockInto(&dog.services);
+        value(&dog.photoPath);
+        if (!whole) return damaged(records, damage.line);
+        if (records.size() == MAX_DOGS) return {false, QStringLiteral("too many"), records, 0};
+        records << dogRecordText(dog);
+    }
+    return {true, {}, records, 0};
+}
+
+ReadOutcome readPedigree(const QString& text, bool checkMarkers) {
+    Cursor in(text);
+    QStringList items;
+    Damage damage;
+    while (!in.atEnd()) {
+        const qsizetype start = items.size();
+        const QString marker = *in.value();
+        items << marker;
+        if (checkMarkers && marker != kMark) continue;
+        const int keyLine = in.line();
+        const std::optional<QString> key = in.value();
+        if (!key) {
+            items.resize(start);
+            return damaged(items, keyLine);
+        }
+        items << *key;
+        for (int block = 0; block < 30; ++block) {
+            QString bare;
+            const std::optional<QString> cell = strictBlock(in, &damage, &bare);
+            if (!cell) {
+                items.resize(start);
+                return damaged(items, damage.line);
+            }
+            items << bare << *cell;
+        }
+    }
+    return {true, {}, items, 0};
+}
+
+// Where cell k of a parent's side goes in the litter's side whose cell 0 is
+// that parent: the parent's padre(0) is the litter's cell 1, its madre(0)
+// cell 2, and on each side the sire and dam of a cell c are 2c+1 and 2c+2.
+int litterCell(bool fromPadre, int k) {
+    if (k == 0) return fromPadre ? 1 : 2;
+    const int parent = litterCell(fromPadre, (k - 1) / 2);
+    return 2 * parent + 1 + (k - 1) % 2;
+}
+
+ReadOutcome readScan(const QString& text) {
+    const QString sire = QStringLiteral("REX");
+    const QString dam = QStringLiteral("LAIKA");
+    Cursor in(text);
+    QStringList items;
+    QStringList padre(15), madre(15);
+    Damage damage;
+    const auto outcome = [&](bool ok) {
+        return ReadOutcome{ok, ok ? QString() : QStringLiteral("damaged"), items + padre + madre, ok ? 0 : damage.line};
+    };
+    while (!in.atEnd()) {
+        const qsizetype start = items.size();
+        const QString first = *in.value();
+        items << first;
+        if (first != kMark) continue;
+        const int keyLine = in.line();
+        const std::optional<QString> key = in.value();
+        if (!key) {
+            items.resize(start);
+            damage.line = keyLine;
+            return outcome(false);
+        }
+        items << *key;
+        if (*key != sire && *key != dam) continue;
+        QStringList parentPadre, parentMadre;
+        for (int block = 0; block < 14; ++block) {
+            QString bare;
+            const std::optional<QString> cell = strictBlock(in, &damage, &bare);
+            if (!cell) {
+                items.resize(start);
+                return outcome(false);
+            }
+            items << bare << *cell;
+            (block % 2 == 0 ? parentPadre : parentMadre) << *cell;
+        }
+        QStringList& side = *key == sire ? padre : madre;
+        for (int k = 0; k < 7; ++k) {
+            side[litterCell(true, k)] = parentPadre[k];
+            side[litterCell(false, k)] = parentMadre[k];
+        }
+    }
+    return outcome(true);
+}
+
+ReadOutcome readLitters(const QString& text, int valueLines, int dateLine) {
+    Cursor in(text);
+    QStringList lines;
+    while (!in.atEnd()) {
+        const QString first = *in.value();
+        lines << first;
+        if (first != kMark) continue;
+        for (int i = 0; i < valueLines; ++i) {
+            const int at = in.line();
+            const std::optional<QString> value = in.value();
+            if (!value) return damaged(lines, at);
+            lines << (i == dateLine ? normalizedDate(*value) : *value);
+        }
+    }
+    return {true, {}, lines, 0};
+}
+
+}  // namespace
+
+ReadOutcome referenceRead(const QString& reader, const QString& text) {
+    if (reader == u"dogs") return readDogs(text);
+    if (reader == u"pedigree") return readPedigree(text, true);
+    if (reader == u"pedigree-unchecked") return readPedigree(text, false);
+    if (reader == u"pedigree-scan") return readScan(text);
+    if (reader == u"planned-litters") return readLitters(text, 3, -1);
+    if (reader == u"born-litters") return readLitters(text, 7, 4);
+    if (reader == u"notebook") return {true, {}, {text.endsWith(kCrLf) ? text.chopped(2) : text}, 0};
+    qFatal("no reference reader named %s", qPrintable(reader));
+}
+
+QString outcomeDifference(const ReadOutcome& program, const ReadOutcome& reference) {
+    if (program.ok != reference.ok)
+        return QStringLiteral("the program reads %1, the reference %2")
+            .arg(program.ok ? "no damage" : "damage", reference.ok ? "no damage" : "damage");
+    if (program.damageLine != reference.damageLine)
+        return QStringLiteral("damage on line %1 for the program, %2 for the reference")
+            .arg(program.damageLine)
+            .arg(reference.damageLine);
+    if (program.records.size() != reference.records.size())
+        return QStringLiteral("%1 records for the program, %2 for the reference")
+            .arg(program.records.size())
+            .arg(reference.records.size());
+    for (qsizetype i = 0; i < program.records.size(); ++i)
+        if (program.records[i] != reference.records[i]) return QStringLiteral("record %1 differs").arg(i);
+    return {};
+}
+
+}  // namespace velmora::testing

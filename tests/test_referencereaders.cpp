@@ -1,0 +1,93 @@
+// Each reader of the data files against the reference reader written from the
+// file rules, on every seed of the fuzz corpus and on a few files made here:
+// the same records, damage on the same line. The fuzz targets go on from there.
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "store/codec.h"
+#include "tests/support/referencereaders.h"
+#include "tests/support/writeactions.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+class TestReferenceReaders : public QObject {
+    Q_OBJECT
+private slots:
+    void corpusReadsAlike_data() {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QString>("file");
+        for (const FileReader& reader : fileReaders()) {
+            QDir corpus(QStringLiteral(VELMORA_CORPUS "/") + reader.name);
+            if (!corpus.exists()) corpus.setPath(QStringLiteral(VELMORA_CORPUS "/") + reader.name.section(u'-', 0, 0));
+            const QStringList files = corpus.entryList(QDir::Files);
+            QVERIFY2(!files.isEmpty(), qPrintable(reader.name));
+            for (const QString& file : files)
+                QTest::addRow("%s, %s", qPrintable(reader.name), qPrintable(file)) << reader.name << corpus.filePath(file);
+        }
+    }
+    void corpusReadsAlike() {
+        QFETCH(QString, reader);
+        QFETCH(QString, file);
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QString text = decodeText(in.readAll());
+        const ReadOutcome program = fileReader(reader).read(text);
+        const QString difference = outcomeDifference(program, referenceRead(reader, text));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // The expected files of every write action: no damage, the same records.
+    void expectedFilesReadAlike() {
+        for (const WriteAction& action : writeActions()) {
+            for (const ExpectedFile& expected : action.expected) {
+                const QString text = decodeText(expected.bytes);
+                const ReadOutcome reference = referenceRead(action.readerName, text);
+                QVERIFY2(reference.ok, qPrintable(action.name));
+                QCOMPARE(reference.records, expected.records);
+                QCOMPARE(outcomeDifference(readWithReader(action, expected.bytes), reference), QString());
+            }
+        }
+    }
+
+    // The reference reader finds damage where the rules put it.
+    void referenceDamageLines_data() {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+        QTest::newRow("dogs: cut after the name") << "dogs" << "~~\r\nREX\r\n" << 3;
+        QTest::newRow("dogs: Boolean in Spanish") << "dogs" << "~~\r\nREX\r\nVerdadero\r\n" << 3;
+        QTest::newRow("dogs: count not a number")
+            << "dogs" << "~~\r\nREX\r\nTrue\r\nT\r\nD\r\nB\r\nO\r\nA\r\nuno\r\n" << 9;
+        QTest::newRow("dogs: count past the end")
+            << "dogs" << "~~\r\nREX\r\nTrue\r\nT\r\nD\r\nB\r\nO\r\nA\r\n 99 \r\nAB\r\n" << 9;
+        // Lines end in CR LF, in a block's text too: a lone LF there ends no line.
+        QTest::newRow("dogs: a lone LF inside a block")
+            << "dogs" << "~~\r\nREX\r\nTrue\r\nT\r\nD\r\nB\r\nO\r\nA\r\n 0 \r\n\r\n 1 \r\n\nX\r\n-\r\n" << 13;
+        QTest::newRow("pedigree: a lone LF inside a block")
+            << "pedigree" << "~~\r\nK\r\n 3 \r\na\nb\r\n 1 \r\nAB\r\n" << 5;
+        QTest::newRow("dogs: a count with leading zeros")
+            << "dogs" << "~~\r\nREX\r\nTrue\r\nT\r\nD\r\nB\r\nO\r\nA\r\n 00000000000000000001 \r\nA\r\nx\r\n" << 11;
+        // A block's text takes its lines even when the file ends in it.
+        QTest::newRow("pedigree: the file ends in a text")
+            << "pedigree" << "~~\r\nK\r\n 2 \r\nab" << 5;
+        QTest::newRow("pedigree: the file ends in an empty text")
+            << "pedigree" << "~~\r\nK\r\n 0 \r\n" << 5;
+        QTest::newRow("litters: cut short") << "planned-litters" << "x\r\n~~\r\nA\r\n" << 4;
+        QTest::newRow("pedigree: text longer than its count") << "pedigree" << "~~\r\nK\r\n 1 \r\nAB\r\n" << 3;
+        QTest::newRow("pedigree: no key") << "pedigree" << "~~" << 2;
+    }
+    void referenceDamageLines() {
+        QFETCH(QString, reader);
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        const ReadOutcome reference = referenceRead(reader, text);
+        QVERIFY(!reference.ok);
+        QCOMPARE(reference.damageLine, line);
+        QCOMPARE(outcomeDifference(fileReader(reader).read(text), reference), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReferenceReaders)
+#include "test_referencereaders.moc"
