@@ -225,6 +225,15 @@ std::optional<QByteArray> emfToSvg(const QByteArray& bytes) {
         }
     }
     if (!ended) return std::nullopt;
+    // The description (two texts in UTF-16) lies within the header record, as
+    // the format has it. libemf2svg reads it where the header says without
+    // looking, and then reads past its end by as much as its first text is
+    // long (found by fuzz_pictures).
+    const quint32 descriptionLength = le32(bytes, 60);  // in UTF-16 units
+    const quint32 descriptionAt = le32(bytes, 64);
+    if (descriptionAt != 0 &&
+        (descriptionAt < 88 || quint64(descriptionAt) + 2 * quint64(descriptionLength) > headerSize))
+        return std::nullopt;
 
     generatorOptions options{};
     options.nameSpace = const_cast<char*>("svg");
@@ -232,9 +241,13 @@ std::optional<QByteArray> emfToSvg(const QByteArray& bytes) {
     options.emfplus = true;
     options.svgDelimiter = true;
     QByteArray data = bytes.left(at);
+    // Zeros after the end record, which the converter is not told of: its
+    // reads past the description end in them, and its search for the end of
+    // the first text stops there at the latest.
+    if (descriptionAt != 0) data.append(QByteArray(qsizetype(descriptionLength) * 2 + 4, '\0'));
     char* out = nullptr;
     size_t length = 0;
-    const int done = emf2svg(data.data(), size_t(data.size()), &out, &length, &options);
+    const int done = emf2svg(data.data(), size_t(at), &out, &length, &options);
     QByteArray svg;
     if (out) {
         svg = QByteArray(out, qsizetype(length));

@@ -175,6 +175,9 @@ private slots:
         QTest::newRow("wmf") << wmfFile() << "dibujo.wmf" << QSize(80, 60) << QPoint(40, 30) << red;
         QTest::newRow("emf") << emfFile() << "dibujo.emf" << QSize(80, 60) << QPoint(40, 30)
                              << QColor(0, 0, 0);
+        QTest::newRow("emf with a description")
+            << emfWithDescription(QStringLiteral("Velmora\u0000Perro\u0000\u0000")) << "dibujo.emf"
+            << QSize(80, 60) << QPoint(40, 30) << QColor(0, 0, 0);
         QTest::newRow("icon") << iconFile({32, 32}) << "icono.ico" << QSize(32, 32) << QPoint(30, 5) << blue;
         QTest::newRow("cursor") << cursorFile({32, 32}) << "flecha.cur" << QSize(32, 32) << QPoint(2, 5)
                                 << red;
@@ -255,6 +258,19 @@ private slots:
             << QByteArray("GIF89a\x06\xFF\x00\x03\x00\x00\xFF,\x00\x00\xD8\xFF\x01\x00\x00\x00\x00\xFAGG);",
                           28)
             << "dibujo.gif";
+        // A description said to lie past the header record (libemf2svg would
+        // read it wherever it is said to be), or to run past its end.
+        QByteArray farDescription = emfWithDescription(QStringLiteral("Velmora\u0000Perro\u0000\u0000"));
+        qToLittleEndian(quint32(200), farDescription.data() + 64);
+        QTest::newRow("emf description past its header") << farDescription << "dibujo.emf";
+        // Its first text ends with the file: libemf2svg then reads past the
+        // end (the sanitizer build sees it).
+        QByteArray descriptionAtTheEnd = emfFile();
+        qToLittleEndian(quint32(descriptionAtTheEnd.size() - 2), descriptionAtTheEnd.data() + 64);
+        QTest::newRow("emf description at the end of the file") << descriptionAtTheEnd << "dibujo.emf";
+        QByteArray longDescription = emfWithDescription(QStringLiteral("Velmora\u0000Perro\u0000\u0000"));
+        qToLittleEndian(quint32(400), longDescription.data() + 60);
+        QTest::newRow("emf description longer than its header") << longDescription << "dibujo.emf";
         QTest::newRow("emf without end record") << emfFile().left(emfFile().size() - 20) << "dibujo.emf";
     }
     void filesRefused() {

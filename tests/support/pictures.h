@@ -184,6 +184,22 @@ inline QByteArray emfFile() {
     return header + records;
 }
 
+// The enhanced metafile above with a description in its header record: the
+// texts (UTF-16, each ended by a zero, the last by two) right after the
+// header's 88 bytes, the record padded to whole 32-bit words.
+inline QByteArray emfWithDescription(const QString& texts) {
+    const QByteArray emf = emfFile();
+    QByteArray description(reinterpret_cast<const char*>(texts.utf16()), texts.size() * 2);
+    while (description.size() % 4 != 0) description.append('\0');
+    QByteArray header = emf.left(88) + description;
+    auto setLe32 = [&header](qsizetype at, quint32 value) { qToLittleEndian(value, header.data() + at); };
+    setLe32(4, quint32(header.size()));                     // the header record's size
+    setLe32(48, quint32(emf.size() + description.size()));  // the file's
+    setLe32(60, quint32(texts.size()));                     // the description's length, UTF-16 units
+    setLe32(64, 88);                                        // and where it is
+    return header + emf.mid(88);
+}
+
 // A picture of the size in four quarters: red top left, blue top right, green
 // bottom left, yellow bottom right. Turned or mirrored, it shows which way.
 inline QImage quarteredImage(QSize size) {
