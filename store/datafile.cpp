@@ -50,6 +50,8 @@ void setBeforeWrite(BeforeWrite hook) { g_beforeWrite = std::move(hook); }
 DataFolder::DataFolder(const QString& applicationFolder)
     : path_(QDir::cleanPath(applicationFolder) + u'/' + kDataFolderName) {}
 
+void DataFolder::setReadOnly(const IoResult& reason) { readOnly_ = std::make_shared<const IoResult>(reason); }
+
 QString userMessage(const IoResult& result) {
     switch (result.code) {
         case IoResult::Ok:
@@ -83,6 +85,22 @@ QString userMessage(const IoResult& result) {
                 .arg(MAX_DOGS);
         case IoResult::ReadOnly:
             return QStringLiteral("El archivo \"%1\" no se puede modificar en este momento.").arg(result.fileName);
+        case IoResult::ReadOnlyFolder: {
+            QString message = QStringLiteral("Los datos están en una carpeta de solo lectura («%1»): se pueden ver "
+                                             "e imprimir, pero no se pueden guardar cambios.")
+                                  .arg(result.fileName);
+            if (!result.systemError.isEmpty()) message += QStringLiteral(" (%1)").arg(result.systemError);
+            return message;
+        }
+        case IoResult::ReadOnlyFile:
+            return QStringLiteral("El archivo \"%1\" es de solo lectura: se puede ver e imprimir, pero no se "
+                                  "pueden guardar cambios en él.")
+                .arg(result.fileName);
+        case IoResult::DiskFull:
+            return QStringLiteral("El disco de la carpeta de datos («%1») está lleno: se pueden ver e imprimir "
+                                  "los datos, pero no se pueden guardar cambios. Libere espacio en el disco y "
+                                  "vuelva a abrir Velmora.")
+                .arg(result.fileName);
     }
     return {};
 }

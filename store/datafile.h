@@ -4,8 +4,11 @@
 // action that needs the open-or-create rule runs through runOpenOrCreate.
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace velmora {
+
+struct IoResult;
 
 // The data folder: "Perros" inside the folder the program was started from.
 // It is chosen once at start-up and handed to every file class and window
@@ -17,16 +20,24 @@ public:
     const QString& path() const { return path_; }
     QString filePath(const QString& name) const { return path_ + u'/' + name; }
 
+    // Why start-up decided that nothing is to be written in the folder (its
+    // lock could not be created, its disk is full); null when the folder and
+    // its files say for themselves (see store/folderaccess.h).
+    const IoResult* readOnlyReason() const { return readOnly_.get(); }
+    void setReadOnly(const IoResult& reason);
+
 private:
     QString path_;
+    std::shared_ptr<const IoResult> readOnly_;
 };
 
 // What happened to a file operation. A failure names the file and keeps the
 // system's own words for the details; damage also gives the line where it is.
 struct [[nodiscard]] IoResult {
-    enum Code { Ok, MissingFolder, MissingFile, ReadFailed, WriteFailed, Unstorable, Damaged, ReadOnly, TooMany };
+    enum Code { Ok, MissingFolder, MissingFile, ReadFailed, WriteFailed, Unstorable, Damaged, ReadOnly, TooMany,
+                ReadOnlyFolder, ReadOnlyFile, DiskFull };
     Code code = Ok;
-    QString fileName;     // "Perros.dat" and so on
+    QString fileName;     // "Perros.dat" and so on; the data folder's path for ReadOnlyFolder and DiskFull
     int line = 0;         // for damage: the 1-based line of the file where it was met
     QString systemError;  // the system's description of the failure, when it gave one
     bool ok() const { return code == Ok; }

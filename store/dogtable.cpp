@@ -2,6 +2,7 @@
 
 
 #include "store/dates.h"
+#include "store/folderaccess.h"
 #include "store/recordfile.h"
 
 namespace velmora {
@@ -45,13 +46,16 @@ IoResult DogTable::load() {
     dogs_.clear();
     problem_ = IoResult::success();
     QString text;
-    const IoResult read =
-        runOpenOrCreate(folder_, kDogsFile, [&] { return readDataFile(folder_, kDogsFile, &text); });
+    IoResult access;
+    const IoResult read = readKeptFile(folder_, kDogsFile, &text, &access);
     if (!read.ok()) {
         problem_ = read;
         return read;
     }
-    return loadDogsFromText(text);
+    const IoResult loaded = loadDogsFromText(text);
+    // Damage says more than a file that cannot be written; otherwise the table is read-only for that.
+    if (problem_.ok()) problem_ = access;
+    return loaded;
 }
 
 IoResult DogTable::loadDogsFromText(const QString& text) {

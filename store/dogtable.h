@@ -38,7 +38,9 @@ public:
 
     // Reads "Perros.dat" into the table (creating the folder and file when missing).
     // A damaged or over-full file loads the whole records it can and makes the
-    // table read-only, so that no rewrite drops what it could not hold.
+    // table read-only, so that no rewrite drops what it could not hold. So
+    // does a file or data folder that cannot be written (problem() says
+    // which), though the load itself succeeded.
     IoResult load();
     IoResult loadDogs() { return load(); }
     // The same from the decoded text of a file, without touching the disk.

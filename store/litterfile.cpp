@@ -2,6 +2,7 @@
 
 #include "store/codec.h"
 #include "store/dates.h"
+#include "store/folderaccess.h"
 #include "store/recordfile.h"
 #include "store/uppercase.h"
 
@@ -41,7 +42,8 @@ const LitterLayout& bornLitterLayout() {
 IoResult LitterFile::load() {
     const QString& name = layout_.fileName;
     QString text;
-    const IoResult read = runOpenOrCreate(folder_, name, [&] { return readDataFile(folder_, name, &text); });
+    IoResult access;
+    const IoResult read = readKeptFile(folder_, name, &text, &access);
     if (!read.ok()) {
         lines_.clear();
         records_.clear();
@@ -49,7 +51,10 @@ IoResult LitterFile::load() {
         problem_ = read;
         return problem_;
     }
-    return loadFromText(text);
+    const IoResult loaded = loadFromText(text);
+    // Damage says more than a file that cannot be written; otherwise the file is read-only for that.
+    if (problem_.ok()) problem_ = access;
+    return loaded;
 }
 
 IoResult LitterFile::loadFromText(const QString& text) {

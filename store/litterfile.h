@@ -60,6 +60,8 @@ public:
     // Reads the file (creating the folder and the file when missing). A file
     // that ends inside a record, or that cannot be read, keeps the whole
     // records read and makes the file read-only, so no rewrite loses the rest.
+    // A file or data folder that cannot be written makes it read-only too
+    // (problem() says which), though the load itself succeeded.
     IoResult load();
     // The same from the decoded text of the file, without touching the disk.
     IoResult loadFromText(const QString& text);

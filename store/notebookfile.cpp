@@ -1,5 +1,6 @@
 #include "store/notebookfile.h"
 
+#include "store/folderaccess.h"
 #include "store/recordfile.h"
 
 namespace velmora {
@@ -11,13 +12,12 @@ QString notebookTextOf(const QString& fileContent) {
 
 QString notebookFileContentOf(const QString& text) { return text + kCrLf.toString(); }
 
-IoResult readNotebook(const DataFolder& folder, QString* text) {
+IoResult readNotebook(const DataFolder& folder, QString* text, IoResult* access) {
     const QString& name = kNotebookFile;
     QString content;
-    const IoResult result = runOpenOrCreate(folder, name, [&] {
-        content.clear();
-        return readDataFile(folder, name, &content);
-    });
+    IoResult allowed;
+    const IoResult result = readKeptFile(folder, name, &content, &allowed);
+    if (access) *access = allowed;
     if (result.ok()) *text = notebookTextOf(content);
     return result;
 }

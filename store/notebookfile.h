@@ -16,8 +16,11 @@ QString notebookTextOf(const QString& fileContent);
 QString notebookFileContentOf(const QString& text);
 
 // Reads the notebook under the open-or-create rule: a missing file (or data
-// folder) is created and the notebook is empty.
-IoResult readNotebook(const DataFolder& folder, QString* text);
+// folder) is created and the notebook is empty. In a data folder that cannot
+// be written nothing is created: a missing file is an empty notebook.
+// `access`, when given, receives whether the notebook may be saved
+// (store/folderaccess.h).
+IoResult readNotebook(const DataFolder& folder, QString* text, IoResult* access = nullptr);
 
 // Replaces the file atomically with the text and its CR LF; a data folder
 // removed meanwhile is created again. When the write fails but the file

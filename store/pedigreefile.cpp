@@ -3,6 +3,7 @@
 #include "store/uppercase.h"
 
 #include "store/codec.h"
+#include "store/folderaccess.h"
 #include "store/recordfile.h"
 
 namespace velmora {
@@ -120,8 +121,8 @@ PedigreeRead parsePedigreeText(const QString& text, const QString& wantedKey, bo
 
 PedigreeRead readPedigreeFile(const DataFolder& folder, const QString& wantedKey, bool checkMarkers) {
     QString text;
-    const IoResult io =
-        runOpenOrCreate(folder, kPedigreeFile, [&] { return readDataFile(folder, kPedigreeFile, &text); });
+    IoResult access;
+    const IoResult io = readKeptFile(folder, kPedigreeFile, &text, &access);
     if (!io.ok()) {
         PedigreeRead failed;
         failed.result = io;
@@ -130,6 +131,7 @@ PedigreeRead readPedigreeFile(const DataFolder& folder, const QString& wantedKey
     }
     PedigreeRead read = parsePedigreeText(text, wantedKey, checkMarkers);
     read.folder = folder;
+    read.access = access;
     return read;
 }
 
@@ -141,13 +143,13 @@ void applyEmptyCellRule(PedigreeEntry& cells) {
 }
 
 IoResult savePedigreeEntry(PedigreeRead& copy, PedigreeEntry& entry) {
-    if (!copy.saveAllowed()) return copy.result;
+    if (!copy.saveAllowed()) return copy.problem();
     if (copy.entryNames.contains(entry.key)) return replacePedigreeEntry(copy, entry);
     return appendPedigreeEntry(copy, entry);
 }
 
 IoResult replacePedigreeEntry(PedigreeRead& copy, PedigreeEntry& entry) {
-    if (!copy.saveAllowed()) return copy.result;
+    if (!copy.saveAllowed()) return copy.problem();
     applyEmptyCellRule(entry);
     // Every entry read under the key, found through the positions the read kept.
     QList<qsizetype> changed;
@@ -189,7 +191,7 @@ QString pedigreeEntryText(const PedigreeEntry& entry) {
 }
 
 IoResult appendPedigreeEntry(PedigreeRead& copy, PedigreeEntry& entry) {
-    if (!copy.saveAllowed()) return copy.result;
+    if (!copy.saveAllowed()) return copy.problem();
     applyEmptyCellRule(entry);
     // A last line without its line break would swallow the new marker.
     const QString text = copy.missingLineEnd + pedigreeEntryText(entry);
@@ -269,14 +271,15 @@ LitterPedigree readLitterPedigree(const DataFolder& folder, const QString& listT
     litter.cells.key = listText;
     litter.read.folder = folder;
     QString text;
-    const IoResult io =
-        runOpenOrCreate(folder, kPedigreeFile, [&] { return readDataFile(folder, kPedigreeFile, &text); });
+    IoResult access;
+    const IoResult io = readKeptFile(folder, kPedigreeFile, &text, &access);
     if (!io.ok()) {
         litter.read.result = io;
         return litter;
     }
     litter.read = parsePedigreeText(text, listText, true);
     litter.read.folder = folder;
+    litter.read.access = access;
     if (litter.read.wanted) litter.cells = *litter.read.wanted;
     // A damaged file: what was read is shown, nothing is assembled.
     if (!litter.read.result.ok()) return litter;

@@ -45,12 +45,17 @@ struct PedigreeRead {
     // written before an appended entry so that its marker starts a line.
     QString missingLineEnd;
 
+    // What the data folder and the file allow (store/folderaccess.h): Ok, or
+    // why changes cannot be saved in them.
+    IoResult access;
+
     bool damaged() const { return result.code == IoResult::Damaged; }
-    // Whether entries may be saved over this copy: only after a whole, clean read.
-    bool saveAllowed() const { return result.ok(); }
-    bool isReadOnly() const { return !result.ok(); }
-    // Why the copy cannot be saved over; Ok when it can.
-    const IoResult& problem() const { return result; }
+    // Whether entries may be saved over this copy: only after a whole, clean
+    // read of a file that may be written.
+    bool saveAllowed() const { return result.ok() && access.ok(); }
+    bool isReadOnly() const { return !saveAllowed(); }
+    // Why the copy cannot be saved over (the read first); Ok when it can.
+    const IoResult& problem() const { return result.ok() ? access : result; }
 };
 
 // Builds the copy from the text of the file. With markers checked, a line other
