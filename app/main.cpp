@@ -1,8 +1,8 @@
 // Velmora: start-up. Builds the main window, which loads the dogs, and runs
 // until the user leaves.
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
-#include <QLockFile>
 #include <QTranslator>
 
 #include "app/principal.h"
@@ -27,16 +27,15 @@ int main(int argc, char* argv[]) {
     QtToolkit toolkit(folder);
     const DataFolder data(folder);
 
-    if (!createDataFolder(data).ok()) {
+    // An existing folder is used as it is, even where nothing can be created.
+    if (!QFileInfo(data.path()).isDir() && !createDataFolder(data).ok()) {
         toolkit.message(nullptr, userMessage(IoResult::failure(IoResult::MissingFolder, QStringLiteral("Perros.dat"))),
                         MessageIcon::Error);
         return 1;
     }
-    const std::unique_ptr<QLockFile> lock = lockDataFolder(data.path());
-    if (!lock) {
-        toolkit.message(nullptr, alreadyRunningMessage(), MessageIcon::Error);
-        return 1;
-    }
+    const OpenedDataFolder opened = openDataFolder(toolkit, data);
+    if (!opened.start) return 1;
+    toolkit.setDataFolder(opened.folder);
 
     Principal principal(toolkit);
     principal.enableDailyCopies();

@@ -15,13 +15,14 @@
 #include "litters/criasp.h"
 #include "pedigree/pedigree.h"
 #include "shows/expo.h"
+#include "store/folderaccess.h"
 
 namespace velmora {
 
 QString Principal::caption() { return QStringLiteral("Software gentileza de www.velmora.example"); }
 
 Principal::Principal(Toolkit& toolkit)
-    : QMainWindow(nullptr), toolkit_(toolkit), dogs_(DataFolder(toolkit.applicationFolder())) {
+    : QMainWindow(nullptr), toolkit_(toolkit), dogs_(toolkit.dataFolder()) {
     setObjectName(QStringLiteral("Principal"));
     setWindowTitle(caption());
     buildMenus();
@@ -102,7 +103,14 @@ void Principal::loadData() { (void)dogs_.loadDogs(); }
 void Principal::start() {
     loadData();
     showMaximized();
-    if (dogs_.isReadOnly()) toolkit_.message(this, userMessage(dogs_.problem()), MessageIcon::Error);
+    // A data folder that cannot be written is told once, here; the windows
+    // then show everything and refuse each change with the same words.
+    const IoResult folder = folderAccess(toolkit_.dataFolder());
+    if (!folder.ok())
+        toolkit_.message(this, userMessage(folder),
+                         folder.code == IoResult::DiskFull ? MessageIcon::Error : MessageIcon::Information);
+    if (dogs_.isReadOnly() && !concernsWholeFolder(dogs_.problem()))
+        toolkit_.message(this, userMessage(dogs_.problem()), MessageIcon::Error);
 }
 
 void Principal::whenReady(void (Principal::*action)()) {

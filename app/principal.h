@@ -26,8 +26,9 @@ public:
     explicit Principal(Toolkit& toolkit);
     ~Principal() override;
 
-    // Loads the dogs, then shows the window maximized; a dogs file that could
-    // not be fully loaded is reported.
+    // Loads the dogs, then shows the window maximized; a data folder that
+    // cannot be written, and a dogs file that could not be fully loaded or
+    // cannot be written, are reported.
     void start();
     // Loads the dog table from "Perros.dat" (creating it when missing).
     void loadData();

@@ -3,6 +3,7 @@
 #include "dogs/foto.h"
 #include "store/picturelookup.h"
 #include "store/codec.h"
+#include "store/folderaccess.h"
 #include "store/uppercase.h"
 #include "toolkit/fonts.h"
 
@@ -163,7 +164,9 @@ void Perros::load() {
 }
 
 void Perros::warnIfReadOnly() {
-    if (dogs_.isReadOnly()) toolkit().message(this, userMessage(dogs_.problem()), MessageIcon::Error);
+    // A data folder that cannot be written was told when the program started.
+    if (dogs_.isReadOnly() && !concernsWholeFolder(dogs_.problem()))
+        toolkit().message(this, userMessage(dogs_.problem()), MessageIcon::Error);
 }
 
 void Perros::fillList() {

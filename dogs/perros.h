@@ -22,7 +22,8 @@ public:
     // The register edits the dog table it is given.
     Perros(Toolkit& toolkit, DogTable& dogs);
 
-    // Tells once, as the register opens, that the dogs file cannot be changed.
+    // Tells once, as the register opens, that the dogs file cannot be changed
+    // (unless the whole data folder cannot, which start-up told).
     void warnIfReadOnly();
 
     // Controls.

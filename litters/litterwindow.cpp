@@ -7,13 +7,14 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "store/folderaccess.h"
 #include "toolkit/fonts.h"
 
 namespace velmora {
 
 LitterWindow::LitterWindow(Toolkit& tk, const LitterLayout& layout, const QString& caption,
                            int widthTwips, int heightTwips, const QString& pedigreeCaption)
-    : ListForm(tk, caption, widthTwips, heightTwips), file_(layout, DataFolder(tk.applicationFolder())) {
+    : ListForm(tk, caption, widthTwips, heightTwips), file_(layout, tk.dataFolder()) {
     Frame1 = new QGroupBox(QStringLiteral("Datos de la cría:"), this);
     Frame1->setFont(uiFont(Face::MsSansSerif, 9.75, false, true));
     List1 = new QListWidget(Frame1);
@@ -128,8 +129,10 @@ void LitterWindow::load() {
 
 void LitterWindow::showEvent(QShowEvent* event) {
     Form::showEvent(event);
-    // A file that could not be read whole is reported once, over the shown window.
-    if (!loadReported_ && file_.isReadOnly()) {
+    // A file that could not be read whole, or cannot be written, is reported
+    // once, over the shown window; a data folder that cannot be written was
+    // told when the program started.
+    if (!loadReported_ && file_.isReadOnly() && !concernsWholeFolder(file_.problem())) {
         loadReported_ = true;
         QMetaObject::invokeMethod(this, &LitterWindow::reportLoadProblem, Qt::QueuedConnection);
     }
@@ -182,7 +185,14 @@ void LitterWindow::applyEnableRule() {
     Command4->setEnabled(filled);
 }
 
+bool LitterWindow::refusedAsReadOnly() {
+    if (!isReadOnlyAccess(file_.problem())) return false;
+    showError(file_.problem());
+    return true;
+}
+
 void LitterWindow::add() {
+    if (refusedAsReadOnly()) return;
     clearSelection();
     for (LineBox* box : boxes_) box->clear();
     enterAdding();
@@ -192,6 +202,7 @@ void LitterWindow::add() {
 void LitterWindow::accept() {
     // As leaving the date box would, in case the focus never left it.
     if (description_.dateBox) normalizeDateBox(description_.dateBox);
+    if (refusedAsReadOnly()) return;  // the boxes keep what was typed
     const QStringList typed = typedTexts();
     if (selected_ && typed == loadedValues_) {  // nothing changed: nothing to write
         resetToIdle();
@@ -218,6 +229,7 @@ void LitterWindow::accept() {
 void LitterWindow::remove() {
     if (!selected_) return;
     const int row = *selected_;
+    if (refusedAsReadOnly()) return;
     if (file_.isReadOnly()) {
         showError(IoResult::failure(IoResult::ReadOnly, file_.layout().fileName));
         return;

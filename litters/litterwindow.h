@@ -101,6 +101,8 @@ private:
     QStringList typedTexts() const;
     QStringList fileValues(const QStringList& texts) const;  // box order to file order
     void showError(const IoResult& result);
+    // A file or data folder that cannot be written: told, and true.
+    bool refusedAsReadOnly();
 
     LitterFile file_;
     Description description_;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "pedigree/opener.h"
+#include "store/folderaccess.h"
 #include "toolkit/fonts.h"
 #include "toolkit/textbox.h"
 
@@ -183,7 +184,9 @@ void Pedigree::open(Form* opener, const QString& key) {
 
 void Pedigree::tellReadProblem() {
     // The window shows what could be read; saving stays refused (see accept).
-    if (!copy_.saveAllowed()) toolkit().message(this, userMessage(copy_.problem()), MessageIcon::Error);
+    // A data folder that cannot be written was told when the program started.
+    if (!copy_.saveAllowed() && !concernsWholeFolder(copy_.problem()))
+        toolkit().message(this, userMessage(copy_.problem()), MessageIcon::Error);
 }
 
 void Pedigree::openForDog(Form* opener, const QString& dogName) {
@@ -204,6 +207,11 @@ void Pedigree::openForLitter(Form* opener, const QString& listText, const QStrin
 }
 
 void Pedigree::modify() {
+    // Where nothing can be saved, nothing is typed: the cells stay as stored.
+    if (isReadOnlyAccess(copy_.problem())) {
+        toolkit().message(this, userMessage(copy_.problem()), MessageIcon::Error);
+        return;
+    }
     setBoxesLocked(false);
     Command1->setEnabled(true);
     state_ = State::Editing;

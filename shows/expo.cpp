@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "store/folderaccess.h"
 #include "store/notebookfile.h"
 #include "toolkit/fonts.h"
 
@@ -36,22 +37,35 @@ Expo::Expo(Toolkit& tk) : Form(tk, QStringLiteral("Exposiciones"), 6735, 8295) {
 
 bool Expo::loadText(QWidget* messageParent) {
     QString text;
-    const IoResult result = readNotebook(dataFolder(), &text);
+    IoResult access;
+    const IoResult result = readNotebook(dataFolder(), &text, &access);
     if (!result.ok()) {
         toolkit().message(messageParent, userMessage(result), MessageIcon::Error);
         return false;
     }
-    // Putting the text in does not touch the lock: a notebook left editable stays so.
+    // Putting the text in does not touch the lock: a notebook left editable
+    // stays so, unless it can no longer be saved.
     Text1->setText(text);
+    readOnly_ = access;
+    if (!readOnly_.ok()) {
+        Text1->setLocked(true);
+        // A data folder that cannot be written was told when the program started.
+        if (!concernsWholeFolder(readOnly_)) toolkit().message(messageParent, userMessage(readOnly_), MessageIcon::Error);
+    }
     return true;
 }
 
 void Expo::edit() {
+    if (!readOnly_.ok()) {
+        toolkit().message(this, userMessage(readOnly_), MessageIcon::Error);
+        return;
+    }
     Text1->setLocked(false);
     Text1->setFocus();
 }
 
 bool Expo::save() {
+    if (!readOnly_.ok()) return true;  // never editable, so nothing to save
     const IoResult result = saveNotebook(dataFolder(), Text1->text());
     if (result.ok()) return true;
     toolkit().message(
@@ -63,7 +77,7 @@ bool Expo::save() {
 }
 
 void Expo::saveAtExit() {
-    if (!open_) return;  // hidden: saved when it was left
+    if (!open_ || !readOnly_.ok()) return;  // hidden: saved when it was left; read-only: nothing changed
     const IoResult result = saveNotebook(dataFolder(), Text1->text());
     if (!result.ok())
         toolkit().message(

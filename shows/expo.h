@@ -44,6 +44,8 @@ private:
 
     // Shown from the main window and not yet left: the end of the program saves it.
     bool open_ = false;
+    // Why the notebook cannot be saved (a read-only file or data folder); Ok when it can.
+    IoResult readOnly_;
 };
 
 }  // namespace velmora

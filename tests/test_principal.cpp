@@ -1,17 +1,108 @@
 // The main window: start-up, menus, shortcuts, and the main window staying
 // disabled while a window opened from it is shown.
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
 #include <QLockFile>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "app/principal.h"
 #include "app/startup.h"
+#include "dogs/perros.h"
+#include "litters/litterwindow.h"
+#include "pedigree/pedigree.h"
+#include "shows/expo.h"
+#include "store/folderaccess.h"
+#include "store/pedigreefile.h"
 #include "tests/support/guitest.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/scriptedtoolkit.h"
 
 using namespace velmora;
 using velmora::testing::TempAppFolder;
+using Shown = ScriptedToolkit::Shown;
+
+namespace {
+
+QByteArray dogBytes(const QString& name) {
+    return velmora::testing::cp1252(QStringLiteral("~~\r\n") + name +
+                                    QStringLiteral("\r\nTrue\r\nT1\r\n07/03/83\r\nANA\r\nLUIS\r\nCALLE 5\r\n 2 "
+                                                   "\r\nNO\r\n 2 \r\nNO\r\n 2 \r\nOK\r\n 2 \r\nNO\r\n-\r\n"));
+}
+
+// A kennel with something in every file: two dogs, REX with a pedigree, a
+// planned and a born litter, and notes.
+void writeKennel(const TempAppFolder& app) {
+    app.writeFile("Perros.dat", dogBytes("REX") + dogBytes("LAIKA"));
+    PedigreeEntry rex;
+    rex.key = "REX";
+    rex.padre[0] = "PADRE";
+    rex.madre[0] = "MADRE";
+    app.writeFile("Pedigree.dat", velmora::testing::cp1252(pedigreeEntryText(rex)));
+    app.writeFile("Criasplanificadas.dat", "~~\r\nREX\r\nLAIKA\r\nPRIMERA\r\n");
+    app.writeFile("Criasnacidas.dat", "~~\r\nA\r\nPRIMERA\r\nREX\r\nLAIKA\r\n07/03/83\r\n3\r\n2\r\n");
+    app.writeFile("Expo.dat", "Palermo\r\n");
+}
+
+// Every file of the data folder with its bytes and its inode, which a file
+// replaced by the same bytes does not keep.
+QMap<QString, QByteArray> filesOf(const TempAppFolder& app) {
+    QMap<QString, QByteArray> files;
+    for (const QString& name : app.dataFiles()) {
+        struct stat st {};
+        ::stat(QFile::encodeName(app.dataFile(name)).constData(), &st);
+        files[name] = app.readFile(name) + "#inode " + QByteArray::number(qulonglong(st.st_ino));
+    }
+    return files;
+}
+
+// Takes the write bits away for the scope.
+class FolderMode {
+public:
+    FolderMode(const QString& path, QFileDevice::Permissions keep) : path_(path), old_(QFile::permissions(path)) {
+        if (!QFile::setPermissions(path, keep)) qFatal("cannot change permissions");
+    }
+    FolderMode(const QString& path, int octal) : FolderMode(path, permissionsOf(octal)) {}
+    ~FolderMode() { QFile::setPermissions(path_, old_); }
+
+private:
+    static QFileDevice::Permissions permissionsOf(int octal) {
+        QFileDevice::Permissions p;
+        if (octal & 0400) p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+        if (octal & 0200) p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+        if (octal & 0100) p |= QFileDevice::ExeOwner | QFileDevice::ExeUser;
+        if (octal & 0040) p |= QFileDevice::ReadGroup;
+        if (octal & 0010) p |= QFileDevice::ExeGroup;
+        if (octal & 0004) p |= QFileDevice::ReadOther;
+        if (octal & 0001) p |= QFileDevice::ExeOther;
+        return p;
+    }
+    QString path_;
+    QFileDevice::Permissions old_;
+};
+
+// A pid no process has: above the system's limit.
+qint64 deadPid() {
+    QFile file(QStringLiteral("/proc/sys/kernel/pid_max"));
+    return (file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 4194304) + 7;
+}
+
+// A lock file as QLockFile writes it: process number, program, computer.
+QByteArray lockFile(qint64 pid, const QString& host) {
+    return QByteArray::number(pid) + '\n' + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() +
+           '\n' + host.toUtf8() + '\n';
+}
+
+Pedigree* shownPedigree() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* pedigree = qobject_cast<Pedigree*>(widget); pedigree && pedigree->isVisible()) return pedigree;
+    return nullptr;
+}
+
+}  // namespace
 
 class TestPrincipal : public QObject {
     Q_OBJECT
@@ -190,15 +281,299 @@ private slots:
         QCOMPARE(app.readFile("Perros.dat"), QByteArray("~~\r\nREX\r\nQuizas\r\n"));
     }
 
-    void secondCopyCannotTakeTheLock() {
+    // ----- start-up: the lock and the data folder -----
+
+    void lockAtStartUp_data() {
+        QTest::addColumn<QByteArray>("lock");  // "<none>", "<held>" by a copy running here, or the file's bytes
+        QTest::addColumn<int>("answer");       // to a question, if one is asked
+        QTest::addColumn<bool>("starts");
+        QTest::addColumn<QString>("message");  // "" for none
+        const QString here = ThisComputer::current().hostname;
+        const int none = -1;
+        QTest::newRow("free") << QByteArray("<none>") << none << true << "";
+        QTest::newRow("running copy here") << QByteArray("<held>") << none << false << "already";
+        QTest::newRow("dead process here") << lockFile(deadPid(), here) << none << true << "";
+        QTest::newRow("empty, after a power cut") << QByteArray() << none << true << "";
+        QTest::newRow("unreadable") << QByteArray("\xff\xfe\x01\n") << none << true << "";
+        QTest::newRow("other computer, open anyway")
+            << lockFile(4242, "oficina-pc") << int(MessageAnswer::Yes) << true << "other";
+        QTest::newRow("other computer, do not open")
+            << lockFile(4242, "oficina-pc") << int(MessageAnswer::No) << false << "other";
+    }
+    void lockAtStartUp() {
+        QFETCH(QByteArray, lock);
+        QFETCH(int, answer);
+        QFETCH(bool, starts);
+        QFETCH(QString, message);
         TempAppFolder app;
-        QDir().mkpath(app.dataFolder());
-        auto first = lockDataFolder(app.dataFolder());
-        QVERIFY(first);
-        QVERIFY(!lockDataFolder(app.dataFolder()));
-        QVERIFY(alreadyRunningMessage().contains("ya está abierto"));
-        first.reset();
-        QVERIFY(lockDataFolder(app.dataFolder()));  // free again once the first copy ends
+        app.writeFile("Perros.dat", dogBytes("REX"));
+        const QString lockPath = app.dataFile(kLockFileName);
+        std::unique_ptr<DataFolderLock> running;
+        if (lock == "<held>") {
+            running = std::make_unique<DataFolderLock>(app.folder());
+            QCOMPARE(running->attempt().result, LockAttempt::Result::Taken);
+        } else if (lock != "<none>") {
+            app.writeFile(kLockFileName, lock);
+            // Written on 7 March 2024 at 10:15, local time.
+            QFile file(lockPath);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime(QDate(2024, 3, 7), QTime(10, 15)), QFileDevice::FileModificationTime));
+        }
+        const QByteArray before = app.readFile(kLockFileName);
+        ScriptedToolkit tk(app.path());
+        if (answer >= 0) tk.answers.enqueue(MessageAnswer(answer));
+
+        const OpenedDataFolder opened = openDataFolder(tk, app.folder());
+        QCOMPARE(opened.start, starts);
+        QCOMPARE(tk.messages.size(), message.isEmpty() ? 0 : 1);
+        if (message == "already") {
+            QCOMPARE(tk.messages[0].text, alreadyRunningMessage());
+            QVERIFY(tk.messages[0].text.contains("ya está abierto"));
+            QCOMPARE(tk.messages[0].icon, MessageIcon::Error);
+        } else if (message == "other") {
+            const Shown& asked = tk.messages[0];
+            QCOMPARE(asked.buttons, MessageButtons::YesNo);
+            QCOMPARE(asked.icon, MessageIcon::Question);
+            QVERIFY(asked.text.contains("otro equipo («oficina-pc»)"));
+            QVERIFY(asked.text.contains("desde el 07/03/2024 a las 10:15"));
+            QVERIFY(asked.text.contains(app.dataFolder()));
+            QVERIFY(!asked.text.contains("ya está abierto"));
+        }
+        if (starts) {
+            // The lock is this copy's, and the folder may be written.
+            QVERIFY(opened.lock && opened.lock->isLocked());
+            QVERIFY(app.readFile(kLockFileName).startsWith(QByteArray::number(QCoreApplication::applicationPid())));
+            QVERIFY(folderAccess(opened.folder).ok());
+            tk.setDataFolder(opened.folder);
+            Principal principal(tk);
+            principal.start();
+            QCOMPARE(tk.messages.size(), message.isEmpty() ? 0 : 1);
+            QCOMPARE(principal.dogs().dogCount(), 1);
+            QVERIFY(!principal.dogs().isReadOnly());
+        } else {
+            QVERIFY(!opened.lock);
+            QCOMPARE(app.readFile(kLockFileName), before);  // another copy's lock is left alone
+        }
+        // Ends with the copy: the next start takes it at once.
+        running.reset();
+        if (starts) {
+            const_cast<OpenedDataFolder&>(opened).lock.reset();
+            QVERIFY(!app.exists(kLockFileName));
+        }
+    }
+
+    // A data folder that cannot be written (a CD, a read-only share): the
+    // program starts, says so once, shows everything and refuses every change
+    // with the same words, writing nothing.
+    void readOnlyDataFolder_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("register: add") << "register add";
+        QTest::newRow("register: accept a change") << "register accept";
+        QTest::newRow("register: delete") << "register delete";
+        QTest::newRow("planned litters: add") << "planned add";
+        QTest::newRow("planned litters: accept a change") << "planned accept";
+        QTest::newRow("born litters: delete") << "born delete";
+        QTest::newRow("pedigree: modify") << "pedigree modify";
+        QTest::newRow("notebook: edit") << "notebook edit";
+    }
+    void readOnlyDataFolder() {
+        QFETCH(QString, action);
+        TempAppFolder app;
+        writeKennel(app);
+        const auto before = filesOf(app);
+        FolderMode mode(app.dataFolder(), 0555);
+        ScriptedToolkit tk(app.path());
+        OpenedDataFolder opened = openDataFolder(tk, app.folder());
+        QVERIFY(opened.start);
+        QVERIFY(!opened.lock);  // nothing to lock where nothing can be written
+        tk.setDataFolder(opened.folder);
+        Principal principal(tk);
+        principal.start();
+
+        const QString message = userMessage(IoResult::failure(IoResult::ReadOnlyFolder, app.dataFolder()));
+        QCOMPARE(message, QStringLiteral("Los datos están en una carpeta de solo lectura («%1»): se pueden ver e "
+                                         "imprimir, pero no se pueden guardar cambios.")
+                              .arg(app.dataFolder()));
+        QCOMPARE(tk.messages.size(), 1);  // once, at the start
+        QCOMPARE(tk.messages[0].text, message);
+        QCOMPARE(tk.messages[0].icon, MessageIcon::Information);
+        QCOMPARE(principal.dogs().dogCount(), 2);
+
+        const QString window = action.section(u' ', 0, 0);
+        const QString step = action.section(u' ', 1);
+        tk.answers.enqueue(MessageAnswer::Yes);  // a deletion, if it were asked
+        if (window == "register" || window == "pedigree") {
+            principal.menuperros->trigger();
+            auto* perros = qobject_cast<Perros*>(principal.openWindow());
+            QVERIFY(perros);
+            QCOMPARE(perros->List1->count(), 2);  // the dogs are shown
+            QCOMPARE(tk.messages.size(), 1);      // and not told again
+            if (step == "add") {
+                perros->Command2->click();
+                QVERIFY(!perros->Text1->isEnabled());  // nothing can be typed
+            } else {
+                perros->List1->setCurrentRow(0);
+                QCOMPARE(perros->Text1->text(), "REX");
+                if (step == "accept") {
+                    perros->Text6->setText("OTRO DUEÑO");
+                    perros->Command1->click();
+                } else if (step == "delete") {
+                    perros->Command4->click();
+                    QCOMPARE(perros->List1->count(), 2);
+                } else {
+                    perros->Command3->click();
+                    Pedigree* pedigree = shownPedigree();
+                    QVERIFY(pedigree);
+                    QCOMPARE(pedigree->padre[0]->text(), "PADRE");  // shown
+                    QCOMPARE(tk.messages.size(), 1);
+                    pedigree->Command2->click();
+                    QVERIFY(pedigree->padre[0]->isLocked());
+                    QVERIFY(!pedigree->Command1->isEnabled());
+                    QCOMPARE(pedigree->state(), Pedigree::State::Viewing);
+                    pedigree->Command4->click();
+                }
+            }
+        } else if (window == "planned" || window == "born") {
+            (window == "planned" ? principal.planificadas : principal.nacidas)->trigger();
+            auto* litters = qobject_cast<LitterWindow*>(principal.openWindow());
+            QVERIFY(litters);
+            QTest::qWait(20);  // a problem of the file would be told over the shown window
+            QCOMPARE(litters->List1->count(), 1);
+            QCOMPARE(tk.messages.size(), 1);
+            if (step == "add") {
+                litters->Command2->click();
+                QVERIFY(!litters->boxes().front()->isEnabled());
+            } else {
+                litters->List1->setCurrentRow(0);
+                if (step == "accept") {
+                    litters->boxes().back()->setText("OTRA");
+                    litters->Command4->click();
+                    QCOMPARE(litters->boxes().back()->text(), "OTRA");  // kept as typed
+                } else {
+                    litters->Command6->click();
+                    QCOMPARE(litters->List1->count(), 1);
+                }
+            }
+        } else {
+            principal.menuexposiciones->trigger();
+            auto* expo = qobject_cast<Expo*>(principal.openWindow());
+            QVERIFY(expo);
+            QCOMPARE(expo->Text1->toPlainText(), "Palermo");
+            QCOMPARE(tk.messages.size(), 1);
+            expo->Command1->click();
+            QVERIFY(expo->Text1->isLocked());
+            QCOMPARE(tk.messages.size(), 2);
+            expo->Command2->click();  // leaving does not try to save
+            QVERIFY(principal.isEnabled());
+        }
+        QCOMPARE(tk.messages.size(), 2);
+        QCOMPARE(tk.messages[1].text, message);
+        QCOMPARE(tk.messages[1].icon, MessageIcon::Error);
+        QCOMPARE(tk.answers.size(), 1);  // no question was asked
+        QCOMPARE(filesOf(app), before);
+    }
+
+    // One file that cannot be written: its window says so when it opens and
+    // refuses changes; the others work as usual.
+    void readOnlySingleFile_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("dogs") << "Perros.dat";
+        QTest::newRow("planned litters") << "Criasplanificadas.dat";
+        QTest::newRow("pedigree") << "Pedigree.dat";
+        QTest::newRow("notebook") << "Expo.dat";
+    }
+    void readOnlySingleFile() {
+        QFETCH(QString, file);
+        TempAppFolder app;
+        writeKennel(app);
+        const QByteArray bytes = app.readFile(file);
+        FolderMode mode(app.dataFile(file), 0444);
+        ScriptedToolkit tk(app.path());
+        OpenedDataFolder opened = openDataFolder(tk, app.folder());
+        QVERIFY(opened.start && opened.lock);
+        tk.setDataFolder(opened.folder);
+        Principal principal(tk);
+        principal.start();
+        const QString message = userMessage(IoResult::failure(IoResult::ReadOnlyFile, file));
+        QVERIFY(message.contains(QStringLiteral("\"%1\" es de solo lectura").arg(file)));
+        // Only the dogs file is told at the start, since the main window holds the dogs.
+        QCOMPARE(tk.messages.size(), file == "Perros.dat" ? 1 : 0);
+
+        tk.answers.enqueue(MessageAnswer::Yes);
+        principal.menuperros->trigger();
+        auto* perros = qobject_cast<Perros*>(principal.openWindow());
+        QVERIFY(perros);
+        if (file == "Perros.dat" || file == "Pedigree.dat") {
+            perros->List1->setCurrentRow(0);
+            if (file == "Perros.dat") {
+                perros->Command4->click();
+            } else {
+                perros->Command3->click();
+                Pedigree* pedigree = shownPedigree();
+                QVERIFY(pedigree);
+                QCOMPARE(tk.messages.size(), 1);  // told as it opens
+                pedigree->Command2->click();
+                pedigree->Command4->click();
+            }
+        }
+        perros->Command5->click();
+        if (file == "Criasplanificadas.dat") {
+            principal.planificadas->trigger();
+            auto* litters = qobject_cast<LitterWindow*>(principal.openWindow());
+            QTRY_COMPARE(tk.messages.size(), 1);  // told over the shown window
+            litters->Command2->click();
+            QVERIFY(!litters->boxes().front()->isEnabled());
+            litters->Command5->click();
+        } else if (file == "Expo.dat") {
+            principal.menuexposiciones->trigger();
+            auto* expo = qobject_cast<Expo*>(principal.openWindow());
+            QCOMPARE(tk.messages.size(), 1);
+            expo->Command1->click();
+            QVERIFY(expo->Text1->isLocked());
+            expo->Command2->click();
+        }
+        const int told = file == "Perros.dat" ? 3 : 2;  // the register tells it as it opens too
+        QCOMPARE(tk.messages.size(), told);
+        for (const Shown& shown : tk.messages) QCOMPARE(shown.text, message);
+        QCOMPARE(tk.answers.size(), 1);
+        QCOMPARE(app.readFile(file), bytes);
+
+        // The other files are changed as usual: a new born litter.
+        principal.nacidas->trigger();
+        auto* born = qobject_cast<LitterWindow*>(principal.openWindow());
+        QVERIFY(born);
+        born->Command2->click();
+        const QStringList typed = {"REX", "LAIKA", "B", "07/03/83", "3", "2", "SEGUNDA"};
+        for (int i = 0; i < typed.size(); ++i) born->boxes()[i]->setText(typed[i]);
+        born->Command4->click();
+        QCOMPARE(born->List1->count(), 2);
+        QCOMPARE(tk.messages.size(), told);
+    }
+
+    // A lock file that cannot be taken over (here a folder of that name):
+    // the program does not claim that another copy runs; it opens read-only,
+    // saying why.
+    void lockThatCannotBeReplacedOpensReadOnly() {
+        TempAppFolder app;
+        app.writeFile("Perros.dat", dogBytes("REX"));
+        QVERIFY(QDir().mkpath(app.dataFile(kLockFileName) + "/dentro"));
+        ScriptedToolkit tk(app.path());
+        OpenedDataFolder opened = openDataFolder(tk, app.folder());
+        QVERIFY(opened.start);
+        QVERIFY(tk.messages.isEmpty());
+        tk.setDataFolder(opened.folder);
+        Principal principal(tk);
+        principal.start();
+        QCOMPARE(tk.messages.size(), 1);
+        QVERIFY(!tk.messages[0].text.contains("ya está abierto"));
+        QVERIFY(tk.messages[0].text.startsWith("Los datos están en una carpeta de solo lectura"));
+        QVERIFY(tk.messages[0].text.contains(".velmora.lock"));
+        principal.menuperros->trigger();
+        auto* perros = qobject_cast<Perros*>(principal.openWindow());
+        perros->Command2->click();
+        QCOMPARE(tk.messages.size(), 2);
+        QCOMPARE(tk.messages[1].text, tk.messages[0].text);
+        QCOMPARE(app.readFile("Perros.dat"), dogBytes("REX"));
     }
 };
 

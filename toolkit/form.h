@@ -25,7 +25,7 @@ public:
 
     Toolkit& toolkit() const { return toolkit_; }
     // The data folder: "Perros" in the application folder the toolkit was given.
-    DataFolder dataFolder() const { return DataFolder(toolkit_.applicationFolder()); }
+    DataFolder dataFolder() const { return toolkit_.dataFolder(); }
 
     // Places a control at left,top (twips, relative to its parent widget); a
     // width or height of 0 keeps the control's natural size (labels sized to their caption).

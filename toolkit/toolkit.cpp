@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <cmath>
 
+#include "store/folderaccess.h"
+
 namespace velmora {
 
 double Toolkit::logicalDpiX() const {
@@ -19,7 +21,9 @@ double Toolkit::logicalDpiY() const {
     return screen ? screen->logicalDotsPerInchY() : 96.0;
 }
 
-QString Toolkit::programFolder() { return QCoreApplication::applicationDirPath(); }
+QString Toolkit::programFolder() { return executableFolder(); }
+
+DataFolder Toolkit::dataFolder() { return dataFolder_ ? *dataFolder_ : DataFolder(applicationFolder()); }
 
 int Toolkit::twipsToPixelsX(double twips) const { return int(std::lround(twips * logicalDpiX() / 1440.0)); }
 int Toolkit::twipsToPixelsY(double twips) const { return int(std::lround(twips * logicalDpiY() / 1440.0)); }

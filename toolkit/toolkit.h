@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "store/datafile.h"
+
 class QWidget;
 class QPrinter;
 
@@ -72,6 +74,11 @@ public:
     virtual std::unique_ptr<Progress> startProgress(QWidget* parent, const QString& text) = 0;
     // The folder the program runs from; data live in its "Perros" folder.
     virtual QString applicationFolder() = 0;
+    // The data folder every window and table works in: "Perros" in the
+    // application folder, as start-up left it (a folder that start-up found
+    // could not be written stays marked so).
+    DataFolder dataFolder();
+    void setDataFolder(const DataFolder& folder) { dataFolder_ = folder; }
     // Starts a program without waiting for it. False when it could not be started.
     virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
     // Opens a document with the desktop's viewer, without waiting. False on failure.
@@ -90,6 +97,9 @@ public:
     // without line breaks, one line more for each line break.
     double textWidthTwips(const QFont& font, const QString& text) const;
     double textHeightTwips(const QFont& font, const QString& text) const;
+
+private:
+    std::optional<DataFolder> dataFolder_;
 };
 
 }  // namespace velmora
