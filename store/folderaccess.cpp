@@ -11,6 +11,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "store/codec.h"
 #include "store/filenames.h"
 
 namespace velmora {
@@ -101,7 +102,14 @@ QString displayPath(const QString& path) {
     char target[PATH_MAX];
     const ssize_t size = ::readlink(QFile::encodeName(link).constData(), target, sizeof target);
     if (size <= 0) return path;
-    return QFile::decodeName(QByteArray(target, size)) + (end < 0 ? QString() : path.mid(end));
+    // Each name that is not UTF-8 is read as the Windows text it most likely
+    // came from; the others as they are.
+    QStringList names;
+    for (const QByteArray& name : QByteArray(target, size).split('/')) {
+        const QString decoded = QFile::decodeName(name);
+        names << (QFile::encodeName(decoded) == name ? decoded : decodeText(name));
+    }
+    return names.join(u'/') + (end < 0 ? QString() : path.mid(end));
 }
 
 QString executableFolder() {

@@ -43,8 +43,8 @@ IoResult readKeptFile(const DataFolder& folder, const QString& name, QString* te
 // opened once and reached through /proc/self/fd for the rest of the run.
 // Empty when the folder cannot be opened.
 QString usableFolderPath(const QByteArray& nativePath);
-// How the user knows the folder that the path names (the folder's own name,
-// with U+FFFD for the bytes that are not UTF-8), for messages.
+// How the user knows the folder that the path names, for messages: its own
+// name, where a name that is not UTF-8 is read as Windows-1252 ("Peña").
 QString displayPath(const QString& path);
 
 // The folder holding the running program's executable, as a usable path.

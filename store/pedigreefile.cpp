@@ -68,6 +68,12 @@ QString missingLineEnd(const QString& text, bool endsWithBlock) {
     return kCrLf.toString();
 }
 
+// What a save over a copy that may not be saved over returns: the damage or
+// failure of the read, or the file refused as read-only (problem() says why).
+IoResult refusal(const PedigreeRead& copy) {
+    return copy.result.ok() ? IoResult::failure(IoResult::ReadOnly, kPedigreeFile) : copy.result;
+}
+
 }  // namespace
 
 PedigreeRead parsePedigreeText(const QString& text, const QString& wantedKey, bool checkMarkers) {
@@ -143,13 +149,13 @@ void applyEmptyCellRule(PedigreeEntry& cells) {
 }
 
 IoResult savePedigreeEntry(PedigreeRead& copy, PedigreeEntry& entry) {
-    if (!copy.saveAllowed()) return copy.problem();
+    if (!copy.saveAllowed()) return refusal(copy);
     if (copy.entryNames.contains(entry.key)) return replacePedigreeEntry(copy, entry);
     return appendPedigreeEntry(copy, entry);
 }
 
 IoResult replacePedigreeEntry(PedigreeRead& copy, PedigreeEntry& entry) {
-    if (!copy.saveAllowed()) return copy.problem();
+    if (!copy.saveAllowed()) return refusal(copy);
     applyEmptyCellRule(entry);
     // Every entry read under the key, found through the positions the read kept.
     QList<qsizetype> changed;
@@ -191,7 +197,7 @@ QString pedigreeEntryText(const PedigreeEntry& entry) {
 }
 
 IoResult appendPedigreeEntry(PedigreeRead& copy, PedigreeEntry& entry) {
-    if (!copy.saveAllowed()) return copy.problem();
+    if (!copy.saveAllowed()) return refusal(copy);
     applyEmptyCellRule(entry);
     // A last line without its line break would swallow the new marker.
     const QString text = copy.missingLineEnd + pedigreeEntryText(entry);

@@ -276,7 +276,9 @@ private slots:
             QVERIFY(!read.saveAllowed());
             checkProblem(read.problem());
             PedigreeEntry entry{"REX", {"OTRO"}, {}};
-            checkProblem(savePedigreeEntry(read, entry));
+            const IoResult refused = savePedigreeEntry(read, entry);
+            QCOMPARE(refused.code, IoResult::ReadOnly);
+            QCOMPARE(refused.fileName, "Pedigree.dat");
             LitterPedigree litter = readLitterPedigree(folder, "A     [X]", "REX", "LAIKA");
             QVERIFY(!litter.read.saveAllowed());
             checkProblem(litter.read.problem());
@@ -342,8 +344,8 @@ private slots:
         QVERIFY(!usable.isEmpty());
         QVERIFY(QFileInfo(usable).isDir());
         QCOMPARE(usableFolderPath(native), usable);  // opened once
-        QCOMPARE(displayPath(usable), dir.path() + QStringLiteral("/Criadero Pe\uFFFDa"));
-        QCOMPARE(displayPath(usable + "/Perros"), dir.path() + QStringLiteral("/Criadero Pe\uFFFDa/Perros"));
+        QCOMPARE(displayPath(usable), dir.path() + QStringLiteral("/Criadero Peña"));
+        QCOMPARE(displayPath(usable + "/Perros"), dir.path() + QStringLiteral("/Criadero Peña/Perros"));
         QCOMPARE(usableFolderPath(parent), dir.path());  // a UTF-8 name is kept as it is
 
         // Its "Perros" is the one used, and what it holds is read and written there.
@@ -414,7 +416,7 @@ private slots:
             ::chmod((native + "/Perros").constData(), 0755);
         }
         QVERIFY(lines.size() >= 2);
-        const QString shown = dir.path() + QStringLiteral("/Criadero Pe\uFFFDa");
+        const QString shown = dir.path() + QStringLiteral("/Criadero Peña");
         if (expected == "program") {
             QCOMPARE(lines[0], shown);
             QCOMPARE(lines[1], readOnly ? "read-only" : "writable");
