@@ -5,8 +5,11 @@
 #include <QListWidget>
 #include <QLockFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QMenuBar>
 #include <QTest>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include "app/principal.h"
@@ -106,8 +109,15 @@ Pedigree* shownPedigree() {
 
 class TestPrincipal : public QObject {
     Q_OBJECT
+    bool mounts_ = false;
+
 private slots:
-    void initTestCase() { testing::initGuiTest(); }
+    void initTestCase() {
+        testing::initGuiTest();
+        // A mount namespace of this process alone, for a small full disk of
+        // its own; without the right to make one, that case is skipped.
+        mounts_ = ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    }
 
     void firstStartInAnEmptyFolder() {
         TempAppFolder app;
@@ -548,6 +558,53 @@ private slots:
         born->Command4->click();
         QCOMPARE(born->List1->count(), 2);
         QCOMPARE(tk.messages.size(), told);
+    }
+
+    // A full disk: the lock cannot be written. The program says so, shows
+    // the dogs and refuses changes, as in a read-only folder.
+    void fullDiskAtStartUp() {
+        QTemporaryDir dir;
+        if (!mounts_ || ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=128k") != 0)
+            QSKIP("this run may not mount file systems");
+        const DataFolder data(dir.path());
+        QVERIFY(QDir().mkpath(data.path()));
+        {
+            QFile dogs(data.filePath("Perros.dat"));
+            QVERIFY(dogs.open(QIODevice::WriteOnly) && dogs.write(dogBytes("REX")) > 0 && dogs.flush());
+        }
+        {
+            QFile filler(dir.path() + "/relleno");
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        ScriptedToolkit tk(dir.path());
+        OpenedDataFolder opened = openDataFolder(tk, data);
+        QVERIFY(opened.start);
+        QVERIFY(!opened.lock);
+        QVERIFY(tk.messages.isEmpty());
+        tk.setDataFolder(opened.folder);
+        {
+            Principal principal(tk);
+            principal.start();
+            const QString message = userMessage(IoResult::failure(IoResult::DiskFull, data.path()));
+            QVERIFY(message.contains("está lleno"));
+            QCOMPARE(tk.messages.size(), 1);
+            QCOMPARE(tk.messages[0].text, message);
+            QCOMPARE(tk.messages[0].icon, MessageIcon::Error);
+            QVERIFY(!tk.messages[0].text.contains("ya está abierto"));
+            principal.menuperros->trigger();
+            auto* perros = qobject_cast<Perros*>(principal.openWindow());
+            QCOMPARE(perros->List1->count(), 1);
+            perros->Command2->click();
+            QCOMPARE(tk.messages.size(), 2);
+            QCOMPARE(tk.messages[1].text, message);
+            delete perros;
+        }
+        QCOMPARE(QDir(data.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Perros.dat"});
+        ::umount(QFile::encodeName(dir.path()).constData());
     }
 
     // A lock file that cannot be taken over (here a folder of that name):
