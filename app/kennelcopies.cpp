@@ -9,6 +9,7 @@
 #include "app/principal.h"
 #include "store/backupzip.h"
 #include "store/csvexport.h"
+#include "store/folderaccess.h"
 #include "store/restore.h"
 
 namespace velmora {
@@ -61,6 +62,11 @@ void Principal::makeBackup() {
 }
 
 void Principal::restoreCopy() {
+    // A data folder that cannot be written takes no copy back: said before any choice.
+    if (const IoResult access = folderAccess(toolkit_.dataFolder()); !access.ok()) {
+        toolkit_.message(this, userMessage(access), MessageIcon::Error);
+        return;
+    }
     const QString data = DataFolder(toolkit_.applicationFolder()).path();
     QList<CopyChoice> choices;
     for (const SnapshotInfo& copy : listSnapshots(data))

@@ -38,7 +38,7 @@ QTreeWidget* makeTable(QWidget* parent, const char* name, const QStringList& hea
 Consanguinidad::Consanguinidad(Toolkit& tk, const DogTable& dogs)
     : Form(tk, QStringLiteral("Consanguinidad"), 13455, 8415),
       dogs_(dogs),
-      planned_(plannedLitterLayout(), DataFolder(tk.applicationFolder())) {
+      planned_(plannedLitterLayout(), tk.dataFolder()) {
     setObjectName(QStringLiteral("Consanguinidad"));
     buildControls();
     readFiles();

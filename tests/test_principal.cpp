@@ -405,6 +405,7 @@ private slots:
         QTest::newRow("born litters: delete") << "born delete";
         QTest::newRow("pedigree: modify") << "pedigree modify";
         QTest::newRow("notebook: edit") << "notebook edit";
+        QTest::newRow("restore a copy") << "main restore";
     }
     void readOnlyDataFolder() {
         QFETCH(QString, action);
@@ -484,6 +485,11 @@ private slots:
                     QCOMPARE(litters->List1->count(), 1);
                 }
             }
+        } else if (window == "main") {
+            tk.copyChoices.enqueue(app.path() + "/copia.zip");  // were the list shown
+            principal.restaurar->trigger();
+            QVERIFY(tk.copyLists.isEmpty());  // refused before any choice
+            QVERIFY(principal.isEnabled());
         } else {
             principal.menuexposiciones->trigger();
             auto* expo = qobject_cast<Expo*>(principal.openWindow());
