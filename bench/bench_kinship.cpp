@@ -36,6 +36,7 @@
 #include "store/kinship.h"
 #include "store/pedigreefile.h"
 #include "store/recordfile.h"
+#include "bench/tablereporter.h"
 
 using namespace velmora;
 
@@ -252,17 +253,6 @@ BENCHMARK(BM_Coi12) SIZES;
 BENCHMARK(BM_Rank100Males) SIZES;
 
 namespace {
-// Keeps the time of every run so that the table can be printed at the end.
-class TableReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> millis;  // benchmark name -> ms per iteration (real time)
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                millis[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 void printTable(const TableReporter& reporter, const char* title) {
     std::printf("\n%s\n%8s | %9s %9s %6s %8s %9s %8s | %8s %8s | %8s %6s\n", title, "entries", "floor ms",

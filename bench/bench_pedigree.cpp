@@ -24,6 +24,7 @@
 #include "store/codec.h"
 #include "store/datafile.h"
 #include "store/pedigreefile.h"
+#include "bench/tablereporter.h"
 
 using namespace velmora;
 
@@ -130,17 +131,6 @@ BENCHMARK(BM_Floor_Rewrite) SIZES;
 BENCHMARK(BM_Save_ReplaceLast) SIZES;
 
 namespace {
-// Keeps the time of every run so that the table can be printed at the end.
-class TableReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> millis;  // benchmark name -> ms per iteration (real time)
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                millis[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 void printTable(const TableReporter& reporter, const char* title) {
     std::printf("\n%s\n%9s | %10s %10s %6s %9s | %10s %10s %6s %6s %9s\n", title, "entries", "floor ms",

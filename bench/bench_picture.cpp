@@ -23,6 +23,7 @@
 #include "store/dogtable.h"
 #include "tests/support/scriptedtoolkit.h"
 #include "toolkit/fonts.h"
+#include "bench/tablereporter.h"
 
 using namespace velmora;
 
@@ -125,20 +126,6 @@ static void BM_SelectDogWithPhoto(benchmark::State& state) {
 #define PHOTO_WIDTHS ->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 BENCHMARK(BM_Floor_DecodeAtThumbnailSize) PHOTO_WIDTHS;
 BENCHMARK(BM_SelectDogWithPhoto) PHOTO_WIDTHS;
-
-namespace {
-// Keeps the time of every run so that the ratios can be printed at the end.
-class TableReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> millis;  // benchmark name -> ms per iteration (real time)
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                millis[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

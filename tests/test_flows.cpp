@@ -14,14 +14,6 @@
 using namespace velmora;
 using namespace velmora::testing;
 
-namespace {
-Pedigree* shownPedigree() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<Pedigree*>(w); p && p->isVisible() && !p->isUnloading()) return p;
-    return nullptr;
-}
-}  // namespace
-
 class TestFlows : public QObject {
     Q_OBJECT
 private slots:

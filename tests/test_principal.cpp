@@ -25,6 +25,7 @@
 #include "tests/support/scriptedtoolkit.h"
 
 using namespace velmora;
+using velmora::testing::shownPedigree;
 using velmora::testing::TempAppFolder;
 using Shown = ScriptedToolkit::Shown;
 
@@ -97,12 +98,6 @@ qint64 deadPid() {
 QByteArray lockFile(qint64 pid, const QString& host) {
     return QByteArray::number(pid) + '\n' + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() +
            '\n' + host.toUtf8() + '\n';
-}
-
-Pedigree* shownPedigree() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* pedigree = qobject_cast<Pedigree*>(widget); pedigree && pedigree->isVisible()) return pedigree;
-    return nullptr;
 }
 
 }  // namespace

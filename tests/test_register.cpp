@@ -712,9 +712,7 @@ private slots:
             typeKeys(p->Text6, "\b");
         }
         p->Command3->click();  // the pedigree window opens and disables the register
-        QPointer<Pedigree> pedigree;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<Pedigree*>(w); found && found->isVisible()) pedigree = found;
+        QPointer<Pedigree> pedigree = shownPedigree();
         QVERIFY(pedigree);
         QVERIFY(!p->isEnabled());
         pedigree->Command4->click();  // Volver: control back to the register

@@ -26,12 +26,6 @@ using namespace velmora::testing;
 
 namespace {
 
-Pedigree* shownPedigree() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<Pedigree*>(w); p && p->isVisible() && !p->isUnloading()) return p;
-    return nullptr;
-}
-
 QString run(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);

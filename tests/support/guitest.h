@@ -6,6 +6,7 @@
 #include <QTranslator>
 
 #include "app/startup.h"
+#include "pedigree/pedigree.h"
 #include "toolkit/fonts.h"
 
 namespace velmora::testing {
@@ -29,6 +30,13 @@ inline void typeText(QWidget* widget, const QString& text) {
         const QString typed = key == Qt::Key_Return ? QStringLiteral("\r") : QString(c);
         QTest::sendKeyEvent(QTest::Click, widget, key, typed, Qt::NoModifier);
     }
+}
+
+// The pedigree window on screen (opened from a register or litter window), if one is.
+inline Pedigree* shownPedigree() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<Pedigree*>(w); p && p->isVisible() && !p->isUnloading()) return p;
+    return nullptr;
 }
 
 }  // namespace velmora::testing
