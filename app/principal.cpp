@@ -159,7 +159,13 @@ void Principal::closeEvent(QCloseEvent* event) {
     event->ignore();
     // While a window opened from the menus is shown the main window takes no
     // input, its close box included: only the ready main window ends the program.
-    if (open_) return;
+    // The window manager may have raised the main window over the open one: put
+    // that one back in front, where the user can go on.
+    if (open_) {
+        open_->raise();
+        open_->activateWindow();
+        return;
+    }
     endProgram();
 }
 
