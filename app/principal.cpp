@@ -170,6 +170,9 @@ void Principal::closeEvent(QCloseEvent* event) {
 }
 
 void Principal::openPerros() {
+    // The register lists the dogs of the file as it is now, also after
+    // another program changed it while the main window waited.
+    if (dogs_.changedOutside()) (void)dogs_.load();
     auto* perros = new Perros(toolkit_, dogs_);
     connect(perros, &Perros::pedigreeRequested, perros, [this, perros](const QString& name) {
         auto* pedigree = new Pedigree(toolkit_);

@@ -257,10 +257,36 @@ bool Perros::refusedAsReadOnly() {
     return true;
 }
 
-bool Perros::reportFailure(const IoResult& result) {
+bool Perros::reportFailure(const IoResult& result, bool deleting) {
     if (result.ok()) return false;
+    if (result.code == IoResult::ChangedOutside) {
+        reloadChangedFile(result, deleting);
+        return true;
+    }
     toolkit().message(this, userMessage(result), MessageIcon::Error);
     return true;
+}
+
+void Perros::reloadChangedFile(const IoResult& refused, bool deleting) {
+    const std::optional<QString> shown =
+        selectedDog_ ? std::optional<QString>(dogs_.dogAt(*selectedDog_).name) : std::nullopt;
+    (void)dogs_.load();
+    fillList();
+    if (shown) {
+        selectedDog_ = dogs_.findDogByName(*shown);
+        if (selectedDog_) {
+            changeListByProgram([this] { List1->setCurrentRow(*selectedDog_ - 1); });
+        } else if (deleting) {
+            resetForm();
+        } else {
+            enterIdle(false);
+            enterAdding();
+            enableRule();
+        }
+    }
+    QString message = userMessage(refused);
+    if (dogs_.isReadOnly()) message += QStringLiteral("\n\n") + userMessage(dogs_.problem());
+    toolkit().message(this, message, MessageIcon::Error);
 }
 
 void Perros::accept() {
@@ -315,7 +341,7 @@ void Perros::deleteSelected() {
     const QString name = dogs_.dogAt(*selectedDog_).name;
     if (!confirmDeletion(name)) return;
     const int entry = *selectedDog_;
-    if (reportFailure(dogs_.deleteDog(entry))) return;
+    if (reportFailure(dogs_.deleteDog(entry), true)) return;
     changeListByProgram([&] { delete List1->takeItem(entry - 1); });
     resetForm();
 }

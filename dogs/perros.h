@@ -97,7 +97,13 @@ private:
     QList<QWidget*> formControls() const;  // the labels, boxes and options of the dog
     QList<QWidget*> textBoxes() const;     // the ten boxes of the Enable rule
     bool refusedAsReadOnly();
-    bool reportFailure(const IoResult& result);
+    bool reportFailure(const IoResult& result, bool deleting = false);
+    // After a write refused because another program changed "Perros.dat":
+    // the table is read again and the list shows the file as it is now; the
+    // form keeps what was typed, so the change can be made again. A changed
+    // dog that is no longer in the file becomes a new dog with those texts; a
+    // deleted one needs no deleting, and the form is emptied.
+    void reloadChangedFile(const IoResult& refused, bool deleting);
     void fillList();
 
     DogTable& dogs_;

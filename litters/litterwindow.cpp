@@ -164,6 +164,38 @@ void LitterWindow::showError(const IoResult& result) {
     toolkit().message(this, userMessage(result), MessageIcon::Error);
 }
 
+void LitterWindow::reloadChangedFile(const IoResult& refused, bool deleting) {
+    const std::optional<QStringList> before =
+        selected_ ? std::optional<QStringList>(file_.values(*selected_)) : std::nullopt;
+    load();
+    if (before) {
+        std::optional<int> found;
+        for (int r = 0; r < file_.recordCount() && !found; ++r)
+            if (file_.values(r) == *before) found = r;
+        if (!found) found = file_.findByListText(file_.layout().listText(*before));
+        if (found) {
+            selected_ = found;
+            changeListByProgram([&] { List1->setCurrentRow(*found); });
+            // What the record holds now: accepting it unchanged writes nothing.
+            const QStringList values = file_.values(*found);
+            loadedValues_.clear();
+            for (int i = 0; i < boxes_.size(); ++i) loadedValues_ << values[description_.fields[i]];
+        } else if (deleting) {
+            for (LineBox* box : boxes_) box->clear();
+            clearSelection();
+            enterIdle(false);
+        } else {
+            clearSelection();
+            enterIdle(false);
+            enterAdding();
+            applyEnableRule();
+        }
+    }
+    QString message = userMessage(refused);
+    if (file_.isReadOnly()) message += QStringLiteral("\n\n") + userMessage(file_.problem());
+    toolkit().message(this, message, MessageIcon::Error);
+}
+
 // The record of the row itself, so that two records listed under the same
 // text can each be reached. Whatever was typed before is dropped.
 void LitterWindow::select(int row) {
@@ -215,6 +247,10 @@ void LitterWindow::accept() {
         return;
     }
     const IoResult result = selected_ ? file_.change(*selected_, stored) : file_.append(stored);
+    if (result.code == IoResult::ChangedOutside) {
+        reloadChangedFile(result, false);
+        return;
+    }
     if (!result.ok()) {  // the file and the list stay as they were; the boxes keep what was typed
         showError(result);
         return;
@@ -236,6 +272,10 @@ void LitterWindow::remove() {
     }
     if (!confirmDeletion(List1->item(row)->text())) return;
     const IoResult result = file_.remove(row);
+    if (result.code == IoResult::ChangedOutside) {
+        reloadChangedFile(result, true);
+        return;
+    }
     if (!result.ok()) {  // the record stays, in the file and in the window
         showError(result);
         return;

@@ -103,6 +103,13 @@ private:
     void showError(const IoResult& result);
     // A file or data folder that cannot be written: told, and true.
     bool refusedAsReadOnly();
+    // After a write refused because another program changed the file: the
+    // file is read again and the list shows it as it is now; the boxes keep
+    // what was typed, so the change can be made again. The record being
+    // changed stays selected when it is still there (the same values, or
+    // else the same list text); otherwise what was typed becomes a new
+    // record, or, for a deletion, the form is emptied.
+    void reloadChangedFile(const IoResult& refused, bool deleting);
 
     LitterFile file_;
     Description description_;

@@ -191,7 +191,8 @@ void Pedigree::tellReadProblem() {
 
 void Pedigree::openForDog(Form* opener, const QString& dogName) {
     open(opener, dogName);
-    copy_ = readPedigreeFile(dataFolder(), dogName, false);
+    checkMarkers_ = false;
+    copy_ = readPedigreeFile(dataFolder(), dogName, checkMarkers_);
     PedigreeEntry entry;
     if (copy_.wanted) entry = *copy_.wanted;
     showCells(entry);
@@ -201,6 +202,7 @@ void Pedigree::openForDog(Form* opener, const QString& dogName) {
 void Pedigree::openForLitter(Form* opener, const QString& listText, const QString& sire, const QString& dam) {
     open(opener, listText);
     LitterPedigree litter = readLitterPedigree(dataFolder(), listText, sire, dam);
+    checkMarkers_ = true;  // as the litter's read does
     copy_ = std::move(litter.read);
     showCells(litter.cells);
     tellReadProblem();
@@ -223,7 +225,13 @@ void Pedigree::accept() {
     PedigreeEntry entry = cells();
     const IoResult result = savePedigreeEntry(copy_, entry);
     if (!result.ok()) {
-        const QString message = userMessage(copy_.saveAllowed() ? result : copy_.problem());
+        QString message = userMessage(copy_.saveAllowed() ? result : copy_.problem());
+        if (result.code == IoResult::ChangedOutside) {
+            // Another program changed the file: the copy is read again, so the
+            // next accept stores these cells in the file as it is now.
+            copy_ = readPedigreeFile(dataFolder(), entry.key, checkMarkers_);
+            if (!copy_.saveAllowed()) message += QStringLiteral("\n\n") + userMessage(copy_.problem());
+        }
         toolkit().message(this, message, MessageIcon::Error);
         // Nothing was stored: the typed texts stay, ready to be accepted again.
         setBoxesLocked(false);

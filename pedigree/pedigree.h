@@ -71,6 +71,8 @@ private:
     // The register or litter window that opened this one, given control back on the way out.
     QPointer<Form> opener_;
     PedigreeRead copy_;  // the file as read when the window opened
+    // How the copy was read: a litter's pedigree checks the entries' markers.
+    bool checkMarkers_ = false;
     State state_ = State::Viewing;
 };
 

@@ -8,7 +8,21 @@
 
 namespace velmora {
 
-Expo::Expo(Toolkit& tk) : Form(tk, QStringLiteral("Exposiciones"), 6735, 8295) {
+namespace {
+
+// The user's text, then the line, then the text another program left in the file.
+QString bothTexts(const QString& mine, const QString& theirs) {
+    return mine + QStringLiteral("\r\n") + Expo::otherTextLine() + QStringLiteral("\r\n") + theirs;
+}
+
+}  // namespace
+
+QString Expo::otherTextLine() {
+    return QStringLiteral("===== Texto que otro programa dejó en \"%1\" =====").arg(kNotebookFile);
+}
+
+Expo::Expo(Toolkit& tk)
+    : Form(tk, QStringLiteral("Exposiciones"), 6735, 8295), file_(tk.dataFolder()) {
     setObjectName(QStringLiteral("Expo"));
 
     Text1 = new MemoBox(toolkit(), this);
@@ -38,7 +52,7 @@ Expo::Expo(Toolkit& tk) : Form(tk, QStringLiteral("Exposiciones"), 6735, 8295) {
 bool Expo::loadText(QWidget* messageParent) {
     QString text;
     IoResult access;
-    const IoResult result = readNotebook(dataFolder(), &text, &access);
+    const IoResult result = file_.read(&text, &access);
     if (!result.ok()) {
         toolkit().message(messageParent, userMessage(result), MessageIcon::Error);
         return false;
@@ -46,6 +60,7 @@ bool Expo::loadText(QWidget* messageParent) {
     // Putting the text in does not touch the lock: a notebook left editable
     // stays so, unless it can no longer be saved.
     Text1->setText(text);
+    stored_ = text;
     readOnly_ = access;
     if (!readOnly_.ok()) {
         Text1->setLocked(true);
@@ -66,8 +81,13 @@ void Expo::edit() {
 
 bool Expo::save() {
     if (!readOnly_.ok()) return true;  // never editable, so nothing to save
-    const IoResult result = saveNotebook(dataFolder(), Text1->text());
-    if (result.ok()) return true;
+    const QString text = Text1->text();
+    const IoResult result = file_.save(text);
+    if (result.ok()) {
+        stored_ = text;
+        return true;
+    }
+    if (result.code == IoResult::ChangedOutside) return keepBothTexts();
     toolkit().message(
         this,
         userMessage(result) +
@@ -76,9 +96,54 @@ bool Expo::save() {
     return false;
 }
 
+bool Expo::keepBothTexts() {
+    const QString mine = Text1->text();
+    if (mine == stored_) return true;  // nothing typed: the next opening shows the file's new text
+    QString theirs;
+    const IoResult reread = file_.read(&theirs);
+    if (!reread.ok()) {
+        toolkit().message(this,
+                          userMessage(IoResult::failure(IoResult::ChangedOutside, kNotebookFile)) +
+                              QStringLiteral("\n\n") + userMessage(reread) +
+                              QStringLiteral("\n\nEl texto sigue en la ventana: puede copiarlo o volver a intentarlo."),
+                          MessageIcon::Error);
+        return false;
+    }
+    stored_ = theirs;
+    Text1->setText(bothTexts(mine, theirs));
+    Text1->setLocked(false);
+    toolkit().message(
+        this,
+        QStringLiteral("Otro programa cambió el archivo \"%1\" mientras el cuaderno estaba abierto. Para no "
+                       "borrar ese cambio, su texto no se guardó.\n\nSu texto sigue en la ventana y, debajo de "
+                       "la línea «%2», está el texto que tiene ahora el archivo. Deje el cuaderno como quiera "
+                       "conservarlo y vuelva a salir: se guardará lo que se vea en la ventana.")
+            .arg(kNotebookFile, otherTextLine()),
+        MessageIcon::Error);
+    return false;
+}
+
 void Expo::saveAtExit() {
     if (!open_ || !readOnly_.ok()) return;  // hidden: saved when it was left; read-only: nothing changed
-    const IoResult result = saveNotebook(dataFolder(), Text1->text());
+    const QString mine = Text1->text();
+    IoResult result = file_.save(mine);
+    if (result.code == IoResult::ChangedOutside) {
+        if (mine == stored_) return;  // nothing typed: the file's new text stands
+        // No one is left to choose between the two texts: both are kept.
+        QString theirs;
+        result = file_.read(&theirs);
+        if (result.ok()) result = file_.save(bothTexts(mine, theirs));
+        if (result.ok()) {
+            toolkit().message(
+                nullptr,
+                QStringLiteral("Otro programa cambió el archivo \"%1\" mientras el cuaderno estaba abierto.\n\n"
+                               "El programa se cierra: se guardaron los dos textos, el suyo primero y, debajo de "
+                               "la línea «%2», el del otro programa.")
+                    .arg(kNotebookFile, otherTextLine()),
+                MessageIcon::Error);
+            return;
+        }
+    }
     if (!result.ok())
         toolkit().message(
             nullptr,

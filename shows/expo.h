@@ -4,7 +4,7 @@
 // window, so a notebook left editable opens editable again.
 #include <QPushButton>
 
-#include "store/datafile.h"
+#include "store/notebookfile.h"
 #include "toolkit/form.h"
 #include "toolkit/textbox.h"
 
@@ -20,6 +20,10 @@ public:
     // Text1 as it was; the window must then not be shown, or leaving it
     // would overwrite a file it could not read.
     bool loadText(QWidget* messageParent = nullptr);
+
+    // The line put between the user's text and the text another program left
+    // in the file, when both are kept.
+    static QString otherTextLine();
 
     MemoBox* Text1 = nullptr;  // the notebook's text, locked until "&Editar"
     QPushButton* Command1 = nullptr;  // "&Editar"
@@ -39,9 +43,18 @@ private:
     // unloads it. When the text cannot be saved the user is told and the
     // window stays open with the text, to be copied or saved again.
     bool save();
+    // A save refused because another program changed the file meanwhile.
+    // True when the window may go: nothing was typed, so the file's new text
+    // simply stands. Otherwise both texts are kept in the box, the user's
+    // first, and the window stays: the next save is the user's decision.
+    bool keepBothTexts();
     void back();
     void saveAtExit();
 
+    NotebookFile file_;
+    // The text as the file held it when last read or saved: what the user
+    // typed is what differs from it.
+    QString stored_;
     // Shown from the main window and not yet left: the end of the program saves it.
     bool open_ = false;
     // Why the notebook cannot be saved (a read-only file or data folder); Ok when it can.

@@ -93,6 +93,11 @@ QString userMessage(const IoResult& result) {
                                   "los datos, pero no se pueden guardar cambios. Libere espacio en el disco y "
                                   "vuelva a abrir Velmora.")
                 .arg(result.fileName);
+        case IoResult::ChangedOutside:
+            return QStringLiteral("Otro programa cambió el archivo \"%1\" mientras Velmora estaba abierto. "
+                                  "Para no borrar ese cambio, el suyo no se guardó. Velmora volvió a leer el "
+                                  "archivo: revise los datos y, si todavía hace falta, haga su cambio otra vez.")
+                .arg(result.fileName);
     }
     return {};
 }

@@ -34,8 +34,9 @@ private:
 // What happened to a file operation. A failure names the file and keeps the
 // system's own words for the details; damage also gives the line where it is.
 struct [[nodiscard]] IoResult {
+    // ChangedOutside: another program changed the file since we read it; nothing was written.
     enum Code { Ok, MissingFolder, MissingFile, ReadFailed, WriteFailed, Unstorable, Damaged, ReadOnly, TooMany,
-                ReadOnlyFolder, ReadOnlyFile, DiskFull };
+                ReadOnlyFolder, ReadOnlyFile, DiskFull, ChangedOutside };
     Code code = Ok;
     QString fileName;     // "Perros.dat" and so on; the data folder's path for ReadOnlyFolder and DiskFull
     int line = 0;         // for damage: the 1-based line of the file where it was met

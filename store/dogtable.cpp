@@ -53,6 +53,7 @@ IoResult DogTable::load() {
         problem_ = read;
         return read;
     }
+    stamp_ = FileStamp::ofText(text);
     const IoResult loaded = loadDogsFromText(text);
     // Damage says more than a file that cannot be written; otherwise the table is read-only for that.
     if (problem_.ok()) problem_ = access;
@@ -82,6 +83,8 @@ IoResult DogTable::loadDogsFromText(const QString& text) {
     return IoResult::success();
 }
 
+bool DogTable::changedOutside() const { return !checkUnchanged(folder_, kDogsFile, stamp_).ok(); }
+
 std::optional<int> DogTable::findDogByName(const QString& name) const {
     for (int i = 0; i < dogs_.size(); ++i)
         if (dogs_[i].name == name) return i + 1;
@@ -95,7 +98,7 @@ IoResult DogTable::refuseIfReadOnly() const {
 IoResult DogTable::rewrite(const QList<DogRecord>& dogs) {
     RecordWriter writer;
     for (const DogRecord& dog : dogs) writeRecord(writer, dog);
-    return runOpenOrCreate(folder_, kDogsFile, [&] { return rewriteDataFile(folder_, kDogsFile, writer.text()); });
+    return rewriteIfUnchanged(folder_, kDogsFile, writer.text(), &stamp_);
 }
 
 IoResult DogTable::appendDog(const DogRecord& dog) {
@@ -105,12 +108,14 @@ IoResult DogTable::appendDog(const DogRecord& dog) {
     writeRecord(writer, dog);
     // A last line without its line break would swallow the new marker.
     const QString appended = missingLineEnd_ + writer.text();
-    const IoResult result = appendToReadFile(folder_, kDogsFile, appended, !dogs_.isEmpty(), [&] {
+    const auto wholeFile = [&] {
         RecordWriter whole;
         for (const DogRecord& d : dogs_) writeRecord(whole, d);
         writeRecord(whole, dog);
         return whole.text();
-    });
+    };
+    const IoResult result =
+        appendIfUnchanged(folder_, kDogsFile, appended, !dogs_.isEmpty(), wholeFile, &stamp_);
     if (result.ok()) {
         dogs_.append(dog);
         missingLineEnd_.clear();

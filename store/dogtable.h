@@ -8,6 +8,7 @@
 
 #include "store/datafile.h"
 #include "store/filenames.h"
+#include "store/filestamp.h"
 
 namespace velmora {
 
@@ -40,7 +41,8 @@ public:
     // A damaged or over-full file loads the whole records it can and makes the
     // table read-only, so that no rewrite drops what it could not hold. So
     // does a file or data folder that cannot be written (problem() says
-    // which), though the load itself succeeded.
+    // which), though the load itself succeeded. Also what reads the file
+    // again after another program changed it.
     IoResult load();
     IoResult loadDogs() { return load(); }
     // The same from the decoded text of a file, without touching the disk.
@@ -53,9 +55,17 @@ public:
     // compared exactly, as stored (in upper case).
     bool isDuplicate(const DogRecord& dog) const { return findDogByName(dog.name).has_value(); }
 
+    // Each writes the file first and changes the table only when the write
+    // succeeded. When another program changed the file since it was read (or
+    // since our last write), nothing is written: ChangedOutside, and the
+    // caller reads the file again with load().
     IoResult appendDog(const DogRecord& dog);
     IoResult replaceDog(int entry, const DogRecord& dog);
     IoResult deleteDog(int entry);
+
+    // Whether "Perros.dat" no longer holds what the table read or last wrote:
+    // another program changed it (or it cannot be read to tell).
+    bool changedOutside() const;
 
     // Why the file may not be changed (damage with its line, too many dogs, a
     // file that could not be read); Ok when it may.
@@ -74,6 +84,7 @@ private:
     // What the file's last line lacks of its line break ("" or CR LF), written
     // before an appended record so that its marker starts a line of its own.
     QString missingLineEnd_;
+    FileStamp stamp_;  // what the file held when last read or written by us
 };
 
 }  // namespace velmora

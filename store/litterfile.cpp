@@ -51,6 +51,7 @@ IoResult LitterFile::load() {
         problem_ = read;
         return problem_;
     }
+    stamp_ = FileStamp::ofText(text);
     const IoResult loaded = loadFromText(text);
     // Damage says more than a file that cannot be written; otherwise the file is read-only for that.
     if (problem_.ok()) problem_ = access;
@@ -148,8 +149,8 @@ IoResult LitterFile::append(const QStringList& stored) {
     if (!endsWithLineEnd_) added += kCrLf;
     for (const QString& line : record) added.append(line).append(kCrLf);
 
-    const IoResult result = appendToReadFile(folder_, name, added, !lines_.isEmpty(),
-                                             [&] { return textWith(lines_.size(), 0, record); });
+    const IoResult result = appendIfUnchanged(folder_, name, added, !lines_.isEmpty(),
+                                              [&] { return textWith(lines_.size(), 0, record); }, &stamp_);
     if (!result.ok()) return result;
     records_.push_back(lines_.size() + 1);
     lines_.append(record);
@@ -162,7 +163,7 @@ IoResult LitterFile::change(int record, const QStringList& stored) {
     const QString& name = layout_.fileName;
     const qsizetype first = recordLine(record);
     const QString text = textWith(first, layout_.valueLines, stored);
-    const IoResult result = runOpenOrCreate(folder_, name, [&] { return rewriteDataFile(folder_, name, text); });
+    const IoResult result = rewriteIfUnchanged(folder_, name, text, &stamp_);
     if (!result.ok()) return result;
     for (int i = 0; i < layout_.valueLines; ++i) lines_[first + i] = stored[i];
     endsWithLineEnd_ = true;
@@ -175,7 +176,7 @@ IoResult LitterFile::remove(int record) {
     const qsizetype marker = recordLine(record) - 1;
     const qsizetype count = layout_.valueLines + 1;
     const QString text = textWith(marker, count, {});
-    const IoResult result = runOpenOrCreate(folder_, name, [&] { return rewriteDataFile(folder_, name, text); });
+    const IoResult result = rewriteIfUnchanged(folder_, name, text, &stamp_);
     if (!result.ok()) return result;
     lines_.remove(marker, count);
     records_.erase(records_.begin() + record);

@@ -12,6 +12,7 @@
 
 #include "store/datafile.h"
 #include "store/filenames.h"
+#include "store/filestamp.h"
 
 namespace velmora {
 
@@ -90,7 +91,10 @@ public:
     bool isDuplicate(const QStringList& stored, std::optional<int> changing = std::nullopt) const;
 
     // Each writes the file first and changes the lines and records only when
-    // the write succeeded: afterwards memory always equals the file.
+    // the write succeeded: afterwards memory always equals the file. When
+    // another program changed the file since it was read (or since our last
+    // write), nothing is written: ChangedOutside, and the caller reads the
+    // file again with load().
     IoResult append(const QStringList& stored);
     IoResult change(int record, const QStringList& stored);
     IoResult remove(int record);
@@ -106,6 +110,7 @@ private:
     std::vector<qsizetype> records_;
     IoResult problem_;
     bool endsWithLineEnd_ = true;  // false when the file's last line has no CR LF
+    FileStamp stamp_;              // what the file held when last read or written by us
 };
 
 }  // namespace velmora

@@ -22,15 +22,30 @@ IoResult readNotebook(const DataFolder& folder, QString* text, IoResult* access)
     return result;
 }
 
-IoResult saveNotebook(const DataFolder& folder, const QString& text) {
+IoResult NotebookFile::read(QString* text, IoResult* access) {
+    QString content;
+    IoResult allowed;
+    const IoResult result = readKeptFile(folder_, kNotebookFile, &content, &allowed);
+    if (access) *access = allowed;
+    if (!result.ok()) return result;
+    stamp_ = FileStamp::ofText(content);
+    *text = notebookTextOf(content);
+    return result;
+}
+
+IoResult NotebookFile::save(const QString& text) {
     const QString& name = kNotebookFile;
     const QString content = notebookFileContentOf(text);
-    const IoResult result = runOpenOrCreate(folder, name, [&] { return rewriteDataFile(folder, name, content); });
-    if (result.ok() || result.code == IoResult::Unstorable) return result;
+    const IoResult result = rewriteIfUnchanged(folder_, name, content, &stamp_);
+    if (result.ok() || result.code == IoResult::Unstorable || result.code == IoResult::ChangedOutside)
+        return result;
     // A data folder that cannot be written (a read-only medium) must not keep
     // the user in a notebook they only read: what they see is already stored.
     QString stored;
-    if (readDataFile(folder, name, &stored).ok() && stored == content) return IoResult::success();
+    if (readDataFile(folder_, name, &stored).ok() && stored == content) {
+        stamp_ = FileStamp::ofText(stored);
+        return IoResult::success();
+    }
     return result;
 }
 

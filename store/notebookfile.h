@@ -6,6 +6,7 @@
 
 #include "store/datafile.h"
 #include "store/filenames.h"
+#include "store/filestamp.h"
 
 namespace velmora {
 
@@ -22,9 +23,27 @@ QString notebookFileContentOf(const QString& text);
 // (store/folderaccess.h).
 IoResult readNotebook(const DataFolder& folder, QString* text, IoResult* access = nullptr);
 
-// Replaces the file atomically with the text and its CR LF; a data folder
-// removed meanwhile is created again. When the write fails but the file
-// already holds exactly that content, nothing is lost and the save counts as done.
-IoResult saveNotebook(const DataFolder& folder, const QString& text);
+// The notebook file as the notebook window holds it: it remembers what it
+// read, so that saving never overwrites a text another program put in the
+// file meanwhile.
+class NotebookFile {
+public:
+    explicit NotebookFile(DataFolder folder) : folder_(std::move(folder)) {}
+
+    // Reads the notebook as readNotebook does and remembers what the file held.
+    IoResult read(QString* text, IoResult* access = nullptr);
+
+    // Replaces the file atomically with the text and its CR LF; a data folder
+    // removed meanwhile is created again. When another program changed the
+    // file since it was read (or last saved), nothing is written:
+    // ChangedOutside; read() then takes the file as it is now, and a save
+    // after it replaces that. When the write fails but the file already holds
+    // exactly that content, nothing is lost and the save counts as done.
+    IoResult save(const QString& text);
+
+private:
+    DataFolder folder_;
+    FileStamp stamp_;
+};
 
 }  // namespace velmora

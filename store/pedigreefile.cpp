@@ -138,6 +138,7 @@ PedigreeRead readPedigreeFile(const DataFolder& folder, const QString& wantedKey
     PedigreeRead read = parsePedigreeText(text, wantedKey, checkMarkers);
     read.folder = folder;
     read.access = access;
+    read.stamp = FileStamp::ofText(text);
     return read;
 }
 
@@ -173,8 +174,7 @@ IoResult replacePedigreeEntry(PedigreeRead& copy, PedigreeEntry& entry) {
         }
     }
     const QString text = joinItems(copy.image);
-    const IoResult result =
-        runOpenOrCreate(copy.folder, kPedigreeFile, [&] { return rewriteDataFile(copy.folder, kPedigreeFile, text); });
+    const IoResult result = rewriteIfUnchanged(copy.folder, kPedigreeFile, text, &copy.stamp);
     if (result.ok()) {
         copy.missingLineEnd.clear();
     } else {
@@ -200,9 +200,10 @@ IoResult appendPedigreeEntry(PedigreeRead& copy, PedigreeEntry& entry) {
     if (!copy.saveAllowed()) return refusal(copy);
     applyEmptyCellRule(entry);
     // A last line without its line break would swallow the new marker.
-    const QString text = copy.missingLineEnd + pedigreeEntryText(entry);
+    const QString added = pedigreeEntryText(entry);
     const IoResult result =
-        runOpenOrCreate(copy.folder, kPedigreeFile, [&] { return appendDataFile(copy.folder, kPedigreeFile, text); });
+        appendIfUnchanged(copy.folder, kPedigreeFile, copy.missingLineEnd + added, !copy.image.isEmpty(),
+                          [&] { return joinItems(copy.image) + added; }, &copy.stamp);
     if (!result.ok()) return result;
     copy.missingLineEnd.clear();
     copy.image.append(kMarker.toString());
@@ -286,6 +287,7 @@ LitterPedigree readLitterPedigree(const DataFolder& folder, const QString& listT
     litter.read = parsePedigreeText(text, listText, true);
     litter.read.folder = folder;
     litter.read.access = access;
+    litter.read.stamp = FileStamp::ofText(text);
     if (litter.read.wanted) litter.cells = *litter.read.wanted;
     // A damaged file: what was read is shown, nothing is assembled.
     if (!litter.read.result.ok()) return litter;

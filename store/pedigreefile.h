@@ -20,6 +20,7 @@
 
 #include "store/datafile.h"
 #include "store/filenames.h"
+#include "store/filestamp.h"
 #include "store/pedigreeentry.h"
 
 namespace velmora {
@@ -44,6 +45,10 @@ struct PedigreeRead {
     // What the file's last line lacks of its line break ("", "\n" or "\r\n"),
     // written before an appended entry so that its marker starts a line.
     QString missingLineEnd;
+    // What the file held when it was read, or when a save last wrote it: a
+    // save over a file another program changed meanwhile is refused
+    // (ChangedOutside) and the copy must be read again.
+    FileStamp stamp;
 
     // What the data folder and the file allow (store/folderaccess.h): Ok, or
     // why changes cannot be saved in them.
@@ -82,7 +87,8 @@ IoResult savePedigreeEntry(PedigreeRead& copy, PedigreeEntry& entry);
 IoResult replacePedigreeEntry(PedigreeRead& copy, PedigreeEntry& entry);
 
 // Adds the entry at the end of the file (counts written as blank, digits, blank).
-// Refused without touching the file when the copy is not whole.
+// Refused without touching the file when the copy is not whole. A file read
+// with entries in it and removed since is written whole: the image, then the entry.
 IoResult appendPedigreeEntry(PedigreeRead& copy, PedigreeEntry& entry);
 
 // The text of one entry as an append writes it.

@@ -4,10 +4,16 @@
 
 #include "store/dogtable.h"
 #include "tests/support/faults.h"
+#include "tests/support/outsideedit.h"
 #include "tests/support/tempfolder.h"
 
 using namespace velmora;
+using velmora::testing::changeBehind;
 using velmora::testing::cp1252;
+using velmora::testing::kNoOutsideChange;
+using velmora::testing::kOutsideChanges;
+using velmora::testing::Outside;
+using velmora::testing::outsideName;
 using velmora::testing::ScriptedFaults;
 using velmora::testing::TempAppFolder;
 using Op = FaultInjector::Op;
@@ -39,6 +45,26 @@ QStringList names(const DogTable& table) {
     QStringList list;
     for (int i = 1; i <= table.dogCount(); ++i) list << table.dogAt(i).name;
     return list;
+}
+
+// The three writes of the table on a table of A and B: C added, A replaced by
+// Z, A deleted.
+IoResult write(DogTable& table, const QString& operation) {
+    if (operation == "append") return table.appendDog(dog("C"));
+    if (operation == "replace") return table.replaceDog(1, dog("Z"));
+    return table.deleteDog(1);
+}
+QStringList namesAfter(const QString& operation) {
+    if (operation == "append") return {"A", "B", "C"};
+    if (operation == "replace") return {"Z", "B"};
+    return {"B"};
+}
+
+void addWriteRows(const QList<Outside>& kinds) {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("outside");
+    for (const char* operation : {"append", "replace", "delete"})
+        for (Outside kind : kinds) QTest::addRow("%s, %s", operation, outsideName(kind)) << operation << int(kind);
 }
 }  // namespace
 
@@ -323,6 +349,69 @@ private slots:
         QVERIFY(userMessage(table.problem()).contains("más de 100"));
         QCOMPARE(table.deleteDog(1).code, IoResult::ReadOnly);
         QCOMPARE(app.readFile("Perros.dat"), bytes);
+    }
+
+    // Another program changed the file after the table read it: no write goes
+    // over that change. The file keeps the other program's bytes and the
+    // table what it read, until it reads the file again; then the write goes on.
+    void changedByAnotherProgram_data() { addWriteRows(kOutsideChanges); }
+    void changedByAnotherProgram() {
+        QFETCH(QString, operation);
+        QFETCH(int, outside);
+        TempAppFolder app;
+        app.writeFile("Perros.dat", record("A") + record("B"));
+        DogTable table(app.folder());
+        QVERIFY(table.loadDogs().ok());
+        const QByteArray theirs = changeBehind(app, "Perros.dat", Outside(outside));
+
+        const IoResult result = write(table, operation);
+        QCOMPARE(result.code, IoResult::ChangedOutside);
+        QCOMPARE(result.fileName, QStringLiteral("Perros.dat"));
+        QVERIFY(userMessage(result).contains("Otro programa cambió el archivo \"Perros.dat\""));
+        QCOMPARE(app.readFile("Perros.dat"), theirs);
+        QCOMPARE(names(table), (QStringList{"A", "B"}));
+
+        QVERIFY(table.load().ok());
+        DogTable fresh(app.folder());
+        QVERIFY(fresh.loadDogs().ok());
+        QCOMPARE(names(table), names(fresh));
+        QVERIFY(table.appendDog(dog("C")).ok());
+        QCOMPARE(app.readFile("Perros.dat"), theirs + record("C"));
+    }
+
+    // A file saved again as it was holds nothing new, and a removed one
+    // nothing to protect: the write goes on (a removed file is written whole).
+    void noChangeToProtect_data() { addWriteRows(kNoOutsideChange); }
+    void noChangeToProtect() {
+        QFETCH(QString, operation);
+        QFETCH(int, outside);
+        TempAppFolder app;
+        app.writeFile("Perros.dat", record("A") + record("B"));
+        DogTable table(app.folder());
+        QVERIFY(table.loadDogs().ok());
+        changeBehind(app, "Perros.dat", Outside(outside));
+        QVERIFY(write(table, operation).ok());
+        QByteArray expected;
+        for (const QString& name : namesAfter(operation)) expected += record(name);
+        QCOMPARE(app.readFile("Perros.dat"), expected);
+        QCOMPARE(names(table), namesAfter(operation));
+    }
+
+    // The table's own writes, one after another without reading the file
+    // again, never look like another program's.
+    void ownWritesInARow() {
+        TempAppFolder app;
+        app.writeFile("Perros.dat", record("A") + record("B"));
+        DogTable table(app.folder());
+        QVERIFY(table.loadDogs().ok());
+        QVERIFY(table.appendDog(dog("C")).ok());
+        QVERIFY(table.replaceDog(2, dog("Y")).ok());
+        QVERIFY(table.deleteDog(1).ok());
+        QVERIFY(table.appendDog(dog("D")).ok());
+        QCOMPARE(app.readFile("Perros.dat"), record("Y") + record("C") + record("D"));
+        // ...and a change by another program after them is still found.
+        changeBehind(app, "Perros.dat", Outside::LetterChanged);
+        QCOMPARE(table.deleteDog(1).code, IoResult::ChangedOutside);
     }
 
     void exactlyAHundredDogsRefuseTheNext() {

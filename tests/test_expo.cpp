@@ -8,6 +8,8 @@
 
 #include "app/principal.h"
 #include "shows/expo.h"
+#include "store/codec.h"
+#include "store/notebookfile.h"
 #include "tests/support/faults.h"
 #include "tests/support/guitest.h"
 #include "tests/support/mainwindow.h"
@@ -296,6 +298,86 @@ private slots:
         QCOMPARE(f.app.readFile(kExpo), cp1252(typed) + "\r\n");
         QVERIFY(f.principal.isEnabled());
         QCOMPARE(f.tk.messages.size(), 1);
+    }
+
+    // Another program changed "Expo.dat" while the notebook was open and
+    // edited: leaving writes nothing and says so once; the window stays,
+    // with the user's text first and, under a line that says what follows,
+    // the text the file holds now. Leaving again saves what the window shows,
+    // both texts unless the user trimmed them.
+    void changedByAnotherProgramWhileEdited_data() {
+        QTest::addColumn<bool>("byTitleBar");
+        QTest::addColumn<QByteArray>("theirs");
+        QTest::newRow("volver") << false << QByteArray("Rosario, 5 de junio\r\nBOB: 1\xBA\r\n");
+        QTest::newRow("title bar") << true << QByteArray("Rosario, 5 de junio\r\n");
+        QTest::newRow("emptied") << false << QByteArray();
+    }
+    void changedByAnotherProgramWhileEdited() {
+        QFETCH(bool, byTitleBar);
+        QFETCH(QByteArray, theirs);
+        Fixture f;
+        f.app.writeFile(kExpo, "Palermo\r\n");
+        QPointer<Expo> expo = f.open();
+        expo->Command1->click();
+        typeText(expo->Text1, QStringLiteral("Córdoba: "));
+        const QString mine = expo->Text1->text();
+        f.app.writeFile(kExpo, theirs);
+        const auto leave = [&] {
+            if (byTitleBar)
+                expo->close();
+            else
+                expo->Command2->click();
+        };
+        leave();
+        QCOMPARE(f.tk.messages.size(), 1);
+        QCOMPARE(f.tk.messages[0].icon, MessageIcon::Error);
+        QVERIFY(f.tk.messages[0].text.contains(QStringLiteral("Otro programa cambió el archivo \"Expo.dat\"")));
+        QVERIFY(f.tk.messages[0].text.contains(Expo::otherTextLine()));
+        QCOMPARE(f.app.readFile(kExpo), theirs);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(expo);
+        QVERIFY(expo->isVisible());
+        QVERIFY(!f.principal.isEnabled());
+        const QString both = mine + QStringLiteral("\r\n") + Expo::otherTextLine() + QStringLiteral("\r\n") +
+                             notebookTextOf(decodeText(theirs));
+        QCOMPARE(expo->Text1->text(), both);
+        QVERIFY(!expo->Text1->isLocked());
+
+        leave();
+        QCOMPARE(f.tk.messages.size(), 1);
+        QCOMPARE(f.app.readFile(kExpo), cp1252(both) + "\r\n");
+        QVERIFY(f.principal.isEnabled());
+    }
+
+    // Nothing typed, nothing of the user's to keep: the notebook goes without
+    // a word and the other program's text stands; the next opening shows it.
+    void changedByAnotherProgramWhileOnlyRead() {
+        Fixture f;
+        f.app.writeFile(kExpo, "Palermo\r\n");
+        Expo* expo = f.open();
+        f.app.writeFile(kExpo, "Rosario\r\n");
+        expo->Command2->click();
+        QVERIFY(f.tk.messages.isEmpty());
+        QVERIFY(f.principal.isEnabled());
+        QCOMPARE(f.app.readFile(kExpo), QByteArray("Rosario\r\n"));
+        QCOMPARE(f.open()->Text1->text(), QStringLiteral("Rosario"));
+    }
+
+    // The program ended from outside with the notebook open: no one is left
+    // to choose, so both texts are saved, the user's first, and the user is told.
+    void endOfTheProgramAfterAChangeByAnotherProgramKeepsBoth() {
+        Fixture f;
+        f.app.writeFile(kExpo, "Palermo\r\n");
+        Expo* expo = f.open();
+        expo->Command1->click();
+        typeText(expo->Text1, QStringLiteral("Córdoba: "));
+        const QString mine = expo->Text1->text();
+        f.app.writeFile(kExpo, "Rosario\r\n");
+        runEventLoopToItsEnd();
+        QCOMPARE(f.tk.messages.size(), 1);
+        QVERIFY(f.tk.messages[0].text.contains(QStringLiteral("se guardaron los dos textos")));
+        QCOMPARE(f.app.readFile(kExpo),
+                 cp1252(mine + QStringLiteral("\r\n") + Expo::otherTextLine() + QStringLiteral("\r\nRosario\r\n")));
     }
 
     void readOnlyMediumStillLetsAnUnchangedNotebookGo() {

@@ -6,10 +6,16 @@
 #include "store/litterfile.h"
 #include "tests/support/faults.h"
 #include "tests/support/litterrecords.h"
+#include "tests/support/outsideedit.h"
 #include "tests/support/tempfolder.h"
 
 using namespace velmora;
+using velmora::testing::changeBehind;
 using velmora::testing::cp1252;
+using velmora::testing::kNoOutsideChange;
+using velmora::testing::kOutsideChanges;
+using velmora::testing::Outside;
+using velmora::testing::outsideName;
 using velmora::testing::litter;
 using velmora::testing::plan;
 using velmora::testing::recordOf;
@@ -33,6 +39,28 @@ QStringList listTexts(const LitterFile& file) {
     QStringList texts;
     for (int r = 0; r < file.recordCount(); ++r) texts << file.listText(r);
     return texts;
+}
+
+// The three writes on a file of records A and B: N added, A changed to N, A deleted.
+IoResult write(LitterFile& file, const QString& kind, const QString& operation) {
+    if (operation == "append") return file.append(valuesOf(kind, "N"));
+    if (operation == "change") return file.change(0, valuesOf(kind, "N"));
+    return file.remove(0);
+}
+QStringList recordsAfter(const QString& operation) {
+    if (operation == "append") return {"A", "B", "N"};
+    if (operation == "change") return {"N", "B"};
+    return {"B"};
+}
+
+void addWriteRows(const QList<Outside>& kinds) {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("outside");
+    for (const char* kind : {"planned", "born"})
+        for (const char* operation : {"append", "change", "delete"})
+            for (Outside what : kinds)
+                QTest::addRow("%s: %s, %s", kind, operation, outsideName(what)) << kind << operation << int(what);
 }
 
 // The lines of the bytes, as a reader takes them.
@@ -409,6 +437,71 @@ private slots:
         QVERIFY(result.ok());
         QCOMPARE(app.readFile(kPlanned), expected);
         QCOMPARE(file.lines(), linesOf(expected));
+    }
+
+    // Another program changed the file after it was read: no write goes over
+    // that change. The file keeps the other program's bytes and memory what
+    // was read, until the file is read again; then the write goes on.
+    void changedByAnotherProgram_data() { addWriteRows(kOutsideChanges); }
+    void changedByAnotherProgram() {
+        QFETCH(QString, kind);
+        QFETCH(QString, operation);
+        QFETCH(int, outside);
+        TempAppFolder app;
+        const QString name = layoutOf(kind).fileName;
+        const QByteArray before = "suelta\r\n" + recordOf(kind, "A") + recordOf(kind, "B");
+        app.writeFile(name, before);
+        LitterFile file(layoutOf(kind), app.folder());
+        QVERIFY(file.load().ok());
+        const QByteArray theirs = changeBehind(app, name, Outside(outside));
+
+        const IoResult result = write(file, kind, operation);
+        QCOMPARE(result.code, IoResult::ChangedOutside);
+        QCOMPARE(result.fileName, name);
+        QCOMPARE(app.readFile(name), theirs);
+        QCOMPARE(file.lines(), linesOf(before));
+
+        QVERIFY(file.load().ok());
+        LitterFile fresh(layoutOf(kind), app.folder());
+        QVERIFY(fresh.load().ok());
+        QCOMPARE(file.lines(), fresh.lines());
+        QVERIFY(file.append(valuesOf(kind, "N")).ok());
+        QCOMPARE(app.readFile(name), theirs + recordOf(kind, "N"));
+    }
+
+    // A file saved again as it was holds nothing new, and a removed one
+    // nothing to protect: the write goes on (a removed file is written whole).
+    void noChangeToProtect_data() { addWriteRows(kNoOutsideChange); }
+    void noChangeToProtect() {
+        QFETCH(QString, kind);
+        QFETCH(QString, operation);
+        QFETCH(int, outside);
+        TempAppFolder app;
+        const QString name = layoutOf(kind).fileName;
+        app.writeFile(name, "suelta\r\n" + recordOf(kind, "A") + recordOf(kind, "B"));
+        LitterFile file(layoutOf(kind), app.folder());
+        QVERIFY(file.load().ok());
+        changeBehind(app, name, Outside(outside));
+        QVERIFY(write(file, kind, operation).ok());
+        QByteArray expected = "suelta\r\n";
+        for (const QString& id : recordsAfter(operation)) expected += recordOf(kind, id);
+        QCOMPARE(app.readFile(name), expected);
+        QCOMPARE(file.lines(), linesOf(expected));
+    }
+
+    // The file's own writes in a row never look like another program's.
+    void ownWritesInARow() {
+        TempAppFolder app;
+        app.writeFile(kBorn, recordOf("born", "A"));
+        LitterFile file(bornLitterLayout(), app.folder());
+        QVERIFY(file.load().ok());
+        QVERIFY(file.append(valuesOf("born", "B")).ok());
+        QVERIFY(file.change(0, valuesOf("born", "C")).ok());
+        QVERIFY(file.append(valuesOf("born", "D")).ok());
+        QVERIFY(file.remove(1).ok());
+        QCOMPARE(app.readFile(kBorn), recordOf("born", "C") + recordOf("born", "D"));
+        changeBehind(app, kBorn, Outside::LetterChanged);
+        QCOMPARE(file.append(valuesOf("born", "E")).code, IoResult::ChangedOutside);
     }
 
     // Far more lines than a 16-bit position can address.

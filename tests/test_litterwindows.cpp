@@ -1027,6 +1027,94 @@ private slots:
 
     // A write that fails: the message, the file as it was, the window's lists
     // as the file, the boxes as typed, the state kept for another try.
+    // Another program changed the file while the window was open: the accept
+    // or delete writes nothing and says so once, and the list shows the file
+    // as it is now. The boxes keep what was typed: on the same record when it
+    // is still there, as a new record when the changed one is gone; a deleted
+    // record already gone leaves the form empty. Doing it again then goes
+    // through, over the file as the other program left it.
+    void changedByAnotherProgram_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("theirs");  // the records the other program left
+        QTest::addColumn<int>("shown");           // the record selected afterwards; -1 for none
+        QTest::addColumn<QStringList>("again");   // the records after doing it again
+        for (const QString kind : {"planned", "born"}) {
+            const QByteArray k = kind.toLatin1();
+            QTest::addRow("%s: new, a record added", k.constData())
+                << kind << "new" << QStringList{"A", "B", "X"} << -1 << QStringList{"A", "B", "X", "N"};
+            QTest::addRow("%s: change, a record added before it", k.constData())
+                << kind << "change" << QStringList{"X", "A", "B"} << 2 << QStringList{"X", "A", "B'"};
+            QTest::addRow("%s: change, the record removed", k.constData())
+                << kind << "change" << QStringList{"A"} << -1 << QStringList{"A", "B'"};
+            QTest::addRow("%s: delete, a record added before it", k.constData())
+                << kind << "delete" << QStringList{"X", "A", "B"} << 2 << QStringList{"X", "A"};
+            QTest::addRow("%s: delete, the record removed and another added", k.constData())
+                << kind << "delete" << QStringList{"A", "X"} << -1 << QStringList();
+        }
+    }
+    void changedByAnotherProgram() {
+        QFETCH(QString, kind);
+        QFETCH(QString, action);
+        QFETCH(QStringList, theirs);
+        QFETCH(int, shown);
+        QFETCH(QStringList, again);
+        // B' is B with its sire changed, as typed below.
+        const auto bytesOf = [&](const QStringList& ids) {
+            QByteArray bytes;
+            for (const QString& id : ids) {
+                if (id != "B'")
+                    bytes += recordOf(kind, id);
+                else
+                    bytes += kind == "planned" ? plan("CAMBIADO", "DAM B", "DESC B") : litter("B", "DESC B", "CAMBIADO");
+            }
+            return bytes;
+        };
+        Session s(kind);
+        s.write(bytesOf({"A", "B"}));
+        QVERIFY(s.open());
+        if (action == "new") {
+            s.click(s.window->Command2);
+            s.type(boxTextsOf(kind, "n"));
+        } else {
+            s.clickRow(1);
+            if (action == "change") s.type({"cambiado"});
+        }
+        const QStringList typed = s.texts();
+        s.write(bytesOf(theirs));
+        const auto act = [&] {
+            if (action == "delete") {
+                s.tk.answers.enqueue(MessageAnswer::Yes);
+                s.click(s.window->Command6);
+            } else {
+                s.click(s.window->Command4);
+            }
+        };
+        act();
+        const int before = s.tk.messages.size();
+        QCOMPARE(before, action == "delete" ? 2 : 1);  // the deletion's question first
+        QCOMPARE(s.tk.messages.last().text, userMessage(IoResult::failure(IoResult::ChangedOutside, s.fileName())));
+        QCOMPARE(s.tk.messages.last().icon, MessageIcon::Error);
+        QCOMPARE(s.bytes(), bytesOf(theirs));
+        QStringList listed;
+        for (const QString& id : theirs) listed << listTextOf(kind, id);
+        QCOMPARE(s.listTexts(), listed);
+        QCOMPARE(s.window->selectedRecord(), shown >= 0 ? std::optional<int>(shown) : std::nullopt);
+        if (action == "delete" && shown < 0) {
+            QCOMPARE(s.state(), kIdle);
+            return;
+        }
+        QCOMPARE(s.texts(), typed);
+        QCOMPARE(s.state(), shown >= 0 ? selectedState(shown)
+                                       : QStringLiteral("boxes on, add 0, accept 1, delete 0, pedigree 0, selected -1"));
+        if (shown >= 0) QCOMPARE(s.window->List1->currentRow(), shown);
+
+        act();
+        QCOMPARE(s.tk.messages.size(), before + (action == "delete" ? 1 : 0));
+        QCOMPARE(s.bytes(), bytesOf(again));
+        QCOMPARE(s.state(), kIdle);
+    }
+
     void failedWrites_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("operation");

@@ -5,15 +5,31 @@
 
 #include "store/notebookfile.h"
 #include "tests/support/faults.h"
+#include "tests/support/outsideedit.h"
 #include "tests/support/tempfolder.h"
 
 using namespace velmora;
+using velmora::testing::changeBehind;
 using velmora::testing::cp1252;
+using velmora::testing::kNoOutsideChange;
+using velmora::testing::kOutsideChanges;
+using velmora::testing::Outside;
+using velmora::testing::outsideName;
 using velmora::testing::ScriptedFaults;
 using velmora::testing::TempAppFolder;
 using Op = FaultInjector::Op;
 
 static const QString kExpo = QStringLiteral("Expo.dat");
+
+namespace {
+// The notebook as its window holds it: read when it opens.
+NotebookFile readFile(const TempAppFolder& app) {
+    NotebookFile notebook(app.folder());
+    QString text;
+    if (!notebook.read(&text).ok()) qFatal("the notebook does not read");
+    return notebook;
+}
+}  // namespace
 
 class TestNotebookFile : public QObject {
     Q_OBJECT
@@ -74,7 +90,7 @@ private slots:
         QFETCH(QString, text);
         TempAppFolder app;
         app.writeFile(kExpo, "viejo\r\n");
-        QVERIFY(saveNotebook(app.folder(), text).ok());
+        QVERIFY(readFile(app).save(text).ok());
         QCOMPARE(app.readFile(kExpo), cp1252(text) + "\r\n");
         QString read;
         QVERIFY(readNotebook(app.folder(), &read).ok());
@@ -85,8 +101,9 @@ private slots:
     void saveRecreatesARemovedDataFolder() {
         TempAppFolder app;
         app.writeFile(kExpo, "viejo\r\n");
+        NotebookFile notebook = readFile(app);
         QVERIFY(QDir(app.dataFolder()).removeRecursively());
-        QVERIFY(saveNotebook(app.folder(), QStringLiteral("nuevo")).ok());
+        QVERIFY(notebook.save(QStringLiteral("nuevo")).ok());
         QCOMPARE(app.readFile(kExpo), QByteArray("nuevo\r\n"));
     }
 
@@ -102,11 +119,12 @@ private slots:
         QFETCH(qint64, writeLimit);
         TempAppFolder app;
         app.writeFile(kExpo, "viejo\r\n");
+        NotebookFile notebook = readFile(app);
         ScriptedFaults faults;
         faults.failing = {Op(op)};
         faults.writeLimit = writeLimit;
         ScopedFaultInjector scope(&faults);
-        const IoResult result = saveNotebook(app.folder(), QStringLiteral("nuevo texto"));
+        const IoResult result = notebook.save(QStringLiteral("nuevo texto"));
         QCOMPARE(result.code, IoResult::WriteFailed);
         QCOMPARE(result.fileName, kExpo);
         QCOMPARE(app.readFile(kExpo), QByteArray("viejo\r\n"));
@@ -117,22 +135,75 @@ private slots:
         // A notebook only read on a medium that cannot be written.
         TempAppFolder app;
         app.writeFile(kExpo, "Palermo\r\n");
+        NotebookFile notebook = readFile(app);
         ScriptedFaults faults;
         faults.failing = {Op::OpenWrite};
         ScopedFaultInjector scope(&faults);
-        QVERIFY(saveNotebook(app.folder(), QStringLiteral("Palermo")).ok());
+        QVERIFY(notebook.save(QStringLiteral("Palermo")).ok());
         QVERIFY(faults.hits > 0);
         // The same text without its stored line end is not what the file holds.
-        QCOMPARE(saveNotebook(app.folder(), QStringLiteral("Palermo\r\n")).code, IoResult::WriteFailed);
+        QCOMPARE(notebook.save(QStringLiteral("Palermo\r\n")).code, IoResult::WriteFailed);
         QCOMPARE(app.readFile(kExpo), QByteArray("Palermo\r\n"));
     }
 
     void unstorableTextIsRefused() {
         TempAppFolder app;
         app.writeFile(kExpo, "viejo\r\n");
-        const IoResult result = saveNotebook(app.folder(), QStringLiteral("perro 犬"));
+        const IoResult result = readFile(app).save(QStringLiteral("perro 犬"));
         QCOMPARE(result.code, IoResult::Unstorable);
         QCOMPARE(app.readFile(kExpo), QByteArray("viejo\r\n"));
+    }
+
+    // Another program changed the notebook after it was read: the save is
+    // refused and the file keeps the other program's text. Read again, the
+    // next save replaces it. Saved again as it was, or removed, it holds
+    // nothing to protect.
+    void changedByAnotherProgram_data() {
+        QTest::addColumn<int>("outside");
+        QTest::addColumn<bool>("refused");
+        for (Outside what : kOutsideChanges) QTest::addRow("%s", outsideName(what)) << int(what) << true;
+        for (Outside what : kNoOutsideChange) QTest::addRow("%s", outsideName(what)) << int(what) << false;
+    }
+    void changedByAnotherProgram() {
+        QFETCH(int, outside);
+        QFETCH(bool, refused);
+        TempAppFolder app;
+        app.writeFile(kExpo, "Palermo 2024\r\n");
+        NotebookFile notebook = readFile(app);
+        const QByteArray theirs = changeBehind(app, kExpo, Outside(outside));
+        const IoResult result = notebook.save(QStringLiteral("Rosario"));
+        if (!refused) {
+            QVERIFY(result.ok());
+            QCOMPARE(app.readFile(kExpo), QByteArray("Rosario\r\n"));
+            return;
+        }
+        QCOMPARE(result.code, IoResult::ChangedOutside);
+        QCOMPARE(result.fileName, kExpo);
+        QCOMPARE(app.readFile(kExpo), theirs);
+        QCOMPARE(notebook.save(QStringLiteral("Rosario")).code, IoResult::ChangedOutside);  // until read again
+        QString now;
+        QVERIFY(notebook.read(&now).ok());
+        QCOMPARE(cp1252(now), theirs.endsWith("\r\n") ? theirs.chopped(2) : theirs);
+        QVERIFY(notebook.save(QStringLiteral("Rosario")).ok());
+        QCOMPARE(app.readFile(kExpo), QByteArray("Rosario\r\n"));
+    }
+
+    // The other program wrote the very text being saved: nothing is lost.
+    void sameTextSavedOutsideCountsAsSaved() {
+        TempAppFolder app;
+        app.writeFile(kExpo, "Palermo\r\n");
+        NotebookFile notebook = readFile(app);
+        app.writeFile(kExpo, "Rosario\r\n");
+        QVERIFY(notebook.save(QStringLiteral("Rosario")).ok());
+        app.writeFile(kExpo, "Rosario\r\nMendoza\r\n");
+        QCOMPARE(notebook.save(QStringLiteral("Rosario")).code, IoResult::ChangedOutside);
+    }
+
+    void ownSavesInARow() {
+        TempAppFolder app;
+        NotebookFile notebook = readFile(app);
+        for (const char* text : {"uno", "dos\r\ntres", "", "cuatro"}) QVERIFY2(notebook.save(text).ok(), text);
+        QCOMPARE(app.readFile(kExpo), QByteArray("cuatro\r\n"));
     }
 
     void unreadableFileIsReported() {

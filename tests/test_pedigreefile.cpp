@@ -9,11 +9,17 @@
 #include "store/uppercase.h"
 #include "store/recordfile.h"
 #include "tests/support/faults.h"
+#include "tests/support/outsideedit.h"
 #include "tests/support/pedigreefixture.h"
 #include "tests/support/tempfolder.h"
 
 using namespace velmora;
+using velmora::testing::changeBehind;
 using velmora::testing::entryBytes;
+using velmora::testing::kNoOutsideChange;
+using velmora::testing::kOutsideChanges;
+using velmora::testing::Outside;
+using velmora::testing::outsideName;
 using velmora::testing::named;
 using velmora::testing::ScriptedFaults;
 using velmora::testing::TempAppFolder;
@@ -35,6 +41,29 @@ PedigreeEntry emptyEntry(const QString& key) {
     PedigreeEntry e;
     e.key = key;
     return e;
+}
+
+// The copy of a file holding REX and LAIKA, read as the pedigree window reads
+// it for a dog or for a litter, wanting the entry that a save then stores:
+// REX replaced, or TOBI appended.
+PedigreeRead copyFor(const TempAppFolder& app, const QString& opener, const QString& operation) {
+    const QString key = operation == "replace" ? QStringLiteral("REX") : QStringLiteral("TOBI");
+    if (opener == "dog") return readPedigreeFile(app.folder(), key, false);
+    return readLitterPedigree(app.folder(), key, "PADRE", "MADRE").read;
+}
+IoResult save(PedigreeRead& copy, const QString& operation) {
+    PedigreeEntry entry = named(operation == "replace" ? "REX" : "TOBI", "new");
+    return savePedigreeEntry(copy, entry);
+}
+
+void addSaveRows(const QList<Outside>& kinds) {
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("outside");
+    for (const char* opener : {"dog", "litter"})
+        for (const char* operation : {"replace", "append"})
+            for (Outside what : kinds)
+                QTest::addRow("%s, %s, %s", opener, operation, outsideName(what)) << opener << operation << int(what);
 }
 
 }  // namespace
@@ -534,6 +563,77 @@ private slots:
         PedigreeEntry laika = named("LAIKA", QStringLiteral("犬"));
         QCOMPARE(savePedigreeEntry(read, laika).code, IoResult::Unstorable);
         QCOMPARE(app.readFile("Pedigree.dat"), bytes);
+    }
+
+    // ----- another program's changes -----
+
+    // Another program changed the file after the window read its copy: no
+    // save goes over that change. The file keeps the other program's bytes
+    // and the copy what was read; read again, the save goes on.
+    void changedByAnotherProgram_data() { addSaveRows(kOutsideChanges); }
+    void changedByAnotherProgram() {
+        QFETCH(QString, opener);
+        QFETCH(QString, operation);
+        QFETCH(int, outside);
+        TempAppFolder app;
+        app.writeFile("Pedigree.dat", entryBytes(named("REX", "")) + entryBytes(named("LAIKA", "")));
+        PedigreeRead copy = copyFor(app, opener, operation);
+        QVERIFY(copy.result.ok());
+        const PedigreeImage image = copy.image;
+        const QByteArray theirs = changeBehind(app, "Pedigree.dat", Outside(outside));
+
+        const IoResult result = save(copy, operation);
+        QCOMPARE(result.code, IoResult::ChangedOutside);
+        QCOMPARE(result.fileName, QStringLiteral("Pedigree.dat"));
+        QCOMPARE(app.readFile("Pedigree.dat"), theirs);
+        QCOMPARE(copy.image, image);
+        QCOMPARE(copy.entryNames, (QStringList{"REX", "LAIKA"}));
+
+        PedigreeRead again = readPedigreeFile(app.folder(), "NUEVO", true);
+        PedigreeEntry nuevo = named("NUEVO", "x");
+        QVERIFY(savePedigreeEntry(again, nuevo).ok());
+        QCOMPARE(app.readFile("Pedigree.dat"), theirs + entryBytes(named("NUEVO", "x")));
+    }
+
+    // A file saved again as it was holds nothing new, and a removed one
+    // nothing to protect: the save goes on, and a removed file gets back
+    // every entry of the copy besides the one saved.
+    void noChangeToProtect_data() { addSaveRows(kNoOutsideChange); }
+    void noChangeToProtect() {
+        QFETCH(QString, opener);
+        QFETCH(QString, operation);
+        QFETCH(int, outside);
+        TempAppFolder app;
+        const QByteArray before = entryBytes(named("REX", "")) + entryBytes(named("LAIKA", ""));
+        app.writeFile("Pedigree.dat", before);
+        PedigreeRead copy = copyFor(app, opener, operation);
+        changeBehind(app, "Pedigree.dat", Outside(outside));
+        QVERIFY(save(copy, operation).ok());
+        QByteArray expected;
+        if (operation == "replace")
+            expected = entryBytes(named("REX", "new"), false) + entryBytes(named("LAIKA", ""), false);
+        else if (Outside(outside) == Outside::Removed)  // written whole from the copy, as a rewrite writes it
+            expected = entryBytes(named("REX", ""), false) + entryBytes(named("LAIKA", ""), false) +
+                       entryBytes(named("TOBI", "new"));
+        else
+            expected = before + entryBytes(named("TOBI", "new"));
+        QCOMPARE(app.readFile("Pedigree.dat"), expected);
+        QCOMPARE(parsePedigreeText(decodeText(expected), "", true).image, copy.image);
+    }
+
+    // The copy's own saves in a row never look like another program's.
+    void ownSavesInARow() {
+        TempAppFolder app;
+        app.writeFile("Pedigree.dat", entryBytes(named("REX", "")));
+        PedigreeRead copy = readPedigreeFile(app.folder(), "REX", false);
+        for (const char* step : {"LAIKA", "REX", "TOBI", "LAIKA"}) {
+            PedigreeEntry entry = named(step, QStringLiteral("v%1").arg(copy.entryNames.size()));
+            QVERIFY2(savePedigreeEntry(copy, entry).ok(), step);
+        }
+        QCOMPARE(parsePedigreeText(decodeText(app.readFile("Pedigree.dat")), "", false).image, copy.image);
+        changeBehind(app, "Pedigree.dat", Outside::LetterChanged);
+        PedigreeEntry rex = named("REX", "otra");
+        QCOMPARE(savePedigreeEntry(copy, rex).code, IoResult::ChangedOutside);
     }
 
     // ----- the litter's scan -----

@@ -495,6 +495,60 @@ private slots:
         QCOMPARE(readPedigreeFile(s.app.folder(), "REX", false).wanted->padre[1], "TECLEADO");
     }
 
+    // Another program changed "Pedigree.dat" while the window was open: the
+    // accept writes nothing and says so once; the window stays in Editing
+    // with the typed cells. The window has read the file again, so the next
+    // accept stores the cells beside the other program's entry.
+    void changedByAnotherProgram_data() {
+        QTest::addColumn<bool>("litter");
+        QTest::addColumn<bool>("stored");  // whether the pedigree shown has an entry already
+        QTest::newRow("dog, replace") << false << true;
+        QTest::newRow("dog, append") << false << false;
+        QTest::newRow("litter, replace") << true << true;
+        QTest::newRow("litter, append") << true << false;
+    }
+    void changedByAnotherProgram() {
+        QFETCH(bool, litter);
+        QFETCH(bool, stored);
+        Scene s;
+        const QString key = litter ? QStringLiteral("A     [PRIMERA]") : QStringLiteral("REX");
+        QByteArray before = entryBytes(named("LAIKA", "l"));
+        if (stored) before += entryBytes(named(key, "k"));
+        s.app.writeFile("Pedigree.dat", before);
+        if (litter)
+            s.pedigree->openForLitter(s.opener, key, "LAIKA", "TOBI");
+        else
+            s.openDog(key);
+        Pedigree* p = s.pedigree;
+        p->Command2->click();
+        p->padre[1]->setText("TECLEADO");
+        const QStringList typed = s.texts();
+        const QByteArray theirs = before + entryBytes(named("OTRO", "o"));
+        s.app.writeFile("Pedigree.dat", theirs);
+
+        p->Command1->click();
+        QCOMPARE(s.tk.messages.size(), 1);
+        QCOMPARE(s.tk.messages[0].text, userMessage(IoResult::failure(IoResult::ChangedOutside, "Pedigree.dat")));
+        QCOMPARE(s.tk.messages[0].icon, MessageIcon::Error);
+        QCOMPARE(s.app.readFile("Pedigree.dat"), theirs);
+        QTest::qWait(10);
+        QVERIFY(!s.pedigree.isNull());
+        QCOMPARE(p->state(), State::Editing);
+        QVERIFY(allLocked(p, false));
+        QVERIFY(p->Command1->isEnabled());
+        QCOMPARE(s.texts(), typed);
+        QCOMPARE(s.opener->returns, 0);
+
+        p->Command1->click();
+        QVERIFY(s.returned());
+        QCOMPARE(s.tk.messages.size(), 1);
+        const PedigreeRead read = readPedigreeFile(s.app.folder(), key, true);
+        QCOMPARE(read.entryNames, stored ? (QStringList{"LAIKA", key, "OTRO"}) : (QStringList{"LAIKA", "OTRO", key}));
+        QCOMPARE(read.wanted->padre[1], QStringLiteral("TECLEADO"));
+        QCOMPARE(*readPedigreeFile(s.app.folder(), "OTRO", true).wanted, named("OTRO", "o"));
+        if (!stored) QVERIFY(s.app.readFile("Pedigree.dat").startsWith(theirs));  // appended after it
+    }
+
     void damagedFileIsShownButNeverSaved() {
         Scene s;
         QByteArray cut = entryBytes(named("TOBI", ""));

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "pedigree/pedigree.h"
+#include "store/dates.h"
 #include "tests/support/faults.h"
 #include "tests/support/pictures.h"
 #include "tests/support/register.h"
@@ -817,6 +818,116 @@ private slots:
         p->Command1->click();
         QCOMPARE(r.principal->dogs().dogCount(), 100);
         QVERIFY(r.dogsFile().endsWith(kRexRecord));
+    }
+
+    // Another program changed "Perros.dat" while the register was open: the
+    // accept or delete writes nothing and says so once, and the list shows
+    // the dogs the file holds now. The form keeps what was typed: on the same
+    // dog when it is still there, as a new dog when the changed one is gone;
+    // a deleted dog already gone leaves the form empty. Doing it again then
+    // goes through, over the file as the other program left it.
+    void changedByAnotherProgram_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("theirs");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<int>("shown");  // the dog shown after the file is read again; 0 for none
+        QTest::addColumn<QByteArray>("again");
+        const QByteArray rex = dogRecordBytes("REX"), laika = dogRecordBytes("LAIKA"), toby = dogRecordBytes("TOBY");
+        const QByteArray nala = dogRecordBytes("NALA", "-", "ELLA");
+        const QByteArray pepa = dogRecordBytes("LAIKA", "-", "PEPA");
+        QTest::newRow("change, a dog added before it")
+            << "change" << nala + rex + laika + toby << QStringList{"NALA", "REX", "LAIKA", "TOBY"} << 3
+            << nala + rex + pepa + toby;
+        QTest::newRow("change, the same dog changed")
+            << "change" << rex + dogRecordBytes("LAIKA", "-", "ELLA") + toby << QStringList{"REX", "LAIKA", "TOBY"}
+            << 2 << rex + pepa + toby;
+        QTest::newRow("change, the dog removed")
+            << "change" << rex + toby << QStringList{"REX", "TOBY"} << 0 << rex + toby + pepa;
+        QTest::newRow("new dog, a dog added")
+            << "new" << rex + laika + toby + nala << QStringList{"REX", "LAIKA", "TOBY", "NALA"} << 0
+            << rex + laika + toby + nala + rexRecordNamed("BOB");
+        QTest::newRow("delete, a dog added before it")
+            << "delete" << nala + rex + laika + toby << QStringList{"NALA", "REX", "LAIKA", "TOBY"} << 3
+            << nala + rex + toby;
+        QTest::newRow("delete, the dog removed and another changed")
+            << "delete" << rex + dogRecordBytes("TOBY", "-", "ELLA") << QStringList{"REX", "TOBY"} << 0
+            << QByteArray();
+    }
+    void changedByAnotherProgram() {
+        QFETCH(QString, action);
+        QFETCH(QByteArray, theirs);
+        QFETCH(QStringList, listed);
+        QFETCH(int, shown);
+        QFETCH(QByteArray, again);
+        OpenRegister r(dogRecordBytes("REX") + dogRecordBytes("LAIKA") + dogRecordBytes("TOBY"));
+        Perros* p = r.perros;
+        if (action == "new") {
+            p->Command2->click();
+            typeRex(p, "bob");
+        } else {
+            clickRow(p, 1);
+            p->Text6->selectAll();
+            typeKeys(p->Text6, "\bpepa");
+        }
+        QStringList typed;
+        for (QWidget* box : dogBoxes(p)) typed << boxText(box);
+        typed[2] = normalizeDate(typed[2]);  // as every accept leaves the date box
+        r.app.writeFile("Perros.dat", theirs);
+        const auto act = [&] {
+            if (action == "delete") {
+                r.tk.answers.enqueue(MessageAnswer::Yes);
+                p->Command4->click();
+            } else {
+                p->Command1->click();
+            }
+        };
+        act();
+        const int before = r.tk.messages.size();
+        QCOMPARE(before, action == "delete" ? 2 : 1);  // the deletion's question first
+        QCOMPARE(r.tk.messages.last().text, userMessage(IoResult::failure(IoResult::ChangedOutside, "Perros.dat")));
+        QCOMPARE(r.tk.messages.last().icon, MessageIcon::Error);
+        QCOMPARE(r.dogsFile(), theirs);
+        QCOMPARE(listNames(p), listed);
+        QCOMPARE(r.principal->dogs().dogCount(), listed.size());
+        QCOMPARE(p->selectedDog, shown ? std::optional<int>(shown) : std::nullopt);
+        if (action == "delete" && !shown) {
+            QCOMPARE(enabledOf(p), QStringList{"Command2"});
+            for (QWidget* box : dogBoxes(p)) QCOMPARE(boxText(box), QString());
+            return;
+        }
+        QStringList kept;
+        for (QWidget* box : dogBoxes(p)) kept << boxText(box);
+        QCOMPARE(kept, typed);
+        QCOMPARE(p->List1->currentRow(), shown - 1);
+        QCOMPARE(p->Text1->isEnabled(), !shown);  // a name typed for a new dog can be changed
+        QCOMPARE(p->Command4->isEnabled(), shown > 0);
+        QVERIFY(p->Command1->isEnabled());
+
+        act();
+        QCOMPARE(r.tk.messages.size(), before + (action == "delete" ? 1 : 0));
+        QCOMPARE(r.dogsFile(), again);
+        QCOMPARE(p->selectedDog, std::nullopt);
+        DogTable reread(r.app.folder());
+        QVERIFY(reread.loadDogs().ok());
+        QCOMPARE(reread.dogCount(), r.principal->dogs().dogCount());
+    }
+
+    // Opened again after another program changed "Perros.dat", the register
+    // lists the dogs the file holds now, and its changes go through.
+    void reopenedAfterAChangeByAnotherProgram() {
+        OpenRegister r(dogRecordBytes("REX"));
+        r.perros->Command5->click();
+        const QByteArray theirs = dogRecordBytes("REX") + dogRecordBytes("NALA");
+        r.app.writeFile("Perros.dat", theirs);
+        r.principal->menuperros->trigger();
+        QPointer<Perros> again = qobject_cast<Perros*>(r.principal->openWindow());
+        QVERIFY(again);
+        QCOMPARE(listNames(again), (QStringList{"REX", "NALA"}));
+        again->Command2->click();
+        typeRex(again, "bob");
+        again->Command1->click();
+        QVERIFY(r.tk.messages.isEmpty());
+        QCOMPARE(r.dogsFile(), theirs + rexRecordNamed("BOB"));
     }
 
     // A damaged or over-full file: the register says so once, shows the dogs,

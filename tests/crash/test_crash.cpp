@@ -9,6 +9,10 @@
 // again, removing what the write left beside the file, and go on writing the
 // same file as if nothing had happened. Power cuts are replayed from the
 // logged file calls (powerloss.h): a cut may also lose what was not synced.
+//
+// Another program changing the file between the session's read and its write
+// is the other way a line is lost: every write action must then refuse and
+// leave the other program's file exactly as it was.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -21,6 +25,7 @@
 
 #include "tests/crash/powerloss.h"
 #include "tests/crash/syscalltap.h"
+#include "tests/support/outsideedit.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/writeactions.h"
 
@@ -122,6 +127,18 @@ struct Totals {
     long powerStrayFiles = 0;  // states with a file the next start would not remove
 };
 Totals g_totals;
+
+struct OutsideTotals {
+    long sessions = 0;     // sessions whose file another program touched between read and write
+    long kept = 0;         // changes to protect: the write refused, the other program's file kept
+    long wentOn = 0;       // files saved again as they were: the write went on
+    long writtenWhole = 0; // files removed: written whole from what the session held
+};
+OutsideTotals g_outside;
+
+// An older copy of the file put back by another program (a row of the table
+// beside the kinds of Outside).
+constexpr int kCopyPutBack = -1;
 
 int environmentNumber(const char* name, int fallback) {
     return qEnvironmentVariableIsSet(name) ? std::max(0, qEnvironmentVariableIntValue(name)) : fallback;
@@ -549,6 +566,85 @@ private slots:
         QCOMPARE(stray, 0L);  // what a cut leaves beside the file, the next start removes
     }
 
+    // For every write action, at its first, middle and last action: another
+    // program changes the file after the session read it. A change is never
+    // written over: the action is refused, the file stays the other
+    // program's byte for byte and the session holds what it read; a session
+    // opened on that file then does the action. A file saved again as it was
+    // holds no change, and a removed one nothing to protect: the action goes
+    // on, a removed file written whole.
+    void outsideChangeKept_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("outside");
+        QList<int> kinds;
+        for (Outside what : kOutsideChanges) kinds << int(what);
+        kinds << kCopyPutBack;
+        for (Outside what : kNoOutsideChange) kinds << int(what);
+        for (int i = 0; i < writeActions().size(); ++i)
+            for (int kind : kinds)
+                QTest::addRow("%s, %s", qPrintable(writeActions()[i].name),
+                              kind == kCopyPutBack ? "an older copy put back" : outsideName(Outside(kind)))
+                    << i << kind;
+    }
+    void outsideChangeKept() {
+        QFETCH(int, action);
+        QFETCH(int, outside);
+        const WriteAction& act = writeActions()[action];
+        QList<QByteArray> states;
+        const QString prepared = referenceStates(act, &states);
+        QVERIFY2(prepared.isEmpty(), qPrintable(prepared));
+        const bool isChange = outside == kCopyPutBack || kOutsideChanges.contains(Outside(outside));
+        for (int step : {0, act.steps / 2, act.steps - 1}) {
+            const QString where = QStringLiteral("action %1: ").arg(step);
+            TempAppFolder app;
+            app.writeFile(act.fileName, states[step]);
+            auto session = act.makeSession();
+            QVERIFY(session->open(app.folder()).ok());
+            QByteArray theirs;
+            if (outside == kCopyPutBack) {
+                theirs = step > 0 ? states[step - 1] : states[step + 2];
+                app.writeFile(act.fileName, theirs);
+            } else {
+                theirs = changeBehind(app, act.fileName, Outside(outside));
+            }
+            ++g_outside.sessions;
+
+            const IoResult result = session->step(step);
+            const QByteArray bytes = app.readFile(act.fileName);
+            if (isChange) {
+                QVERIFY2(result.code == IoResult::ChangedOutside,
+                         qPrintable(where + QStringLiteral("not refused: ") + userMessage(result)));
+                QVERIFY2(bytes == theirs, qPrintable(where + "the other program's file was changed"));
+                QVERIFY2(session->memory() == readWithReader(act, states[step]).records,
+                         qPrintable(where + "the session no longer holds what it read"));
+                ++g_outside.kept;
+            } else {
+                QVERIFY2(result.ok(), qPrintable(where + userMessage(result)));
+                const ReadOutcome outcome = readWithReader(act, bytes);
+                QVERIFY2(outcome.ok, qPrintable(where + outcome.problem));
+                QVERIFY2(outcome.records == session->memory(), qPrintable(where + "the file is not what the session holds"));
+                if (Outside(outside) == Outside::SavedAsItWas) {
+                    QVERIFY2(bytes == states[step + 1], qPrintable(where + "another file than without the touch"));
+                    ++g_outside.wentOn;
+                } else {
+                    ++g_outside.writtenWhole;
+                }
+            }
+
+            // The program goes on with the file as the other program left it
+            // (an emptied one has no record left to change); a file the other
+            // program left damaged opens as damaged, and is written no more.
+            if (bytes.isEmpty()) continue;
+            auto next = act.makeSession();
+            const bool whole = readWithReader(act, bytes).ok;
+            QVERIFY2(next->open(app.folder()).ok() == whole,
+                     qPrintable(where + (whole ? "the file does not open again" : "damage not seen")));
+            if (!whole) continue;
+            const IoResult again = next->step(step);
+            QVERIFY2(again.ok(), qPrintable(where + QStringLiteral("the action then fails: ") + userMessage(again)));
+        }
+    }
+
     void cleanupTestCase() {
         qInfo("crash summary: %ld kill points (%ld at file calls, %ld at random moments), %ld reported changes "
               "checked, %ld lost, %ld half there, %ld files left beside the data files",
@@ -558,6 +654,10 @@ private slots:
               "%ld lost, %ld half there, %ld with files the next start leaves",
               g_totals.powerStates, g_totals.powerLoaded, g_totals.powerReported, g_totals.powerLost,
               g_totals.powerHalfThere, g_totals.powerStrayFiles);
+        qInfo("outside changes: %ld sessions whose file another program touched between read and write, %ld "
+              "changes kept (the write refused), %ld files saved again unchanged then written as usual, %ld "
+              "removed files written whole",
+              g_outside.sessions, g_outside.kept, g_outside.wentOn, g_outside.writtenWhole);
         QCOMPARE(g_totals.lost, 0L);
         QCOMPARE(g_totals.halfThere, 0L);
     }

@@ -445,21 +445,21 @@ QList<ExpectedFile> notebookSaved(int steps) {
 class NotebookSession : public WriteSession {
 public:
     IoResult open(const DataFolder& folder) override {
-        folder_ = folder;
-        opened_ = readNotebook(folder, &text_);
+        file_ = NotebookFile(folder);
+        opened_ = file_.read(&text_);
         return opened_;
     }
     IoResult step(int index) override {
         if (!opened_.ok()) return opened_;
         const QString text = notebookText(index + 1);
-        const IoResult result = saveNotebook(folder_, text);
+        const IoResult result = file_.save(text);
         if (result.ok()) text_ = text;
         return result;
     }
     QStringList memory() const override { return {text_}; }
 
 private:
-    DataFolder folder_;
+    NotebookFile file_{DataFolder()};
     IoResult opened_;
     QString text_;
 };
