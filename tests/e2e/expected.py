@@ -10,6 +10,10 @@ windows upper-case, dates as dd/mm/yy, empty pedigree cells as "-".
 
 compares DATADIR/FILE with the expected bytes of STATE, polling until they are
 equal or the wait is over; on a difference it says where and exits 1.
+
+    expected.py write DATADIR FILE STATE [--photo PATH]
+
+writes the expected bytes of STATE over DATADIR/FILE, as another program would.
 """
 import argparse
 import sys
@@ -183,7 +187,7 @@ def difference(want, got):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("command", choices=["check"])
+    parser.add_argument("command", choices=["check", "write"])
     parser.add_argument("datadir")
     parser.add_argument("file")
     parser.add_argument("state")
@@ -193,6 +197,12 @@ def main():
 
     want = expected(args.file, args.state, args.photo)
     path = "%s/%s" % (args.datadir, args.file)
+    if args.command == "write":
+        # Another program (an editor, a copy put back by hand) writes the state
+        # over the file in place, as such programs do.
+        with open(path, "wb") as f:
+            f.write(want)
+        return 0
     deadline = time.monotonic() + args.wait
     while True:
         try:
