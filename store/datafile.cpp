@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -13,6 +12,7 @@
 
 #include "store/codec.h"
 #include "store/dogtable.h"
+#include "store/durablefile.h"
 #include "store/faults.h"
 #include "store/filenames.h"
 
@@ -120,28 +120,12 @@ namespace {
 const QString kTemporaryTag = QStringLiteral(".velmora-");
 constexpr int kTemporaryLetters = 6;
 
-QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 QByteArray temporaryPath(const DataFolder& folder, const QString& name) {
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     QString file = u'.' + name + kTemporaryTag;
     for (int i = 0; i < kTemporaryLetters; ++i)
         file += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
     return QFile::encodeName(folder.filePath(file));
-}
-
-// Syncs the folder itself, so that the names in it (a file renamed into place)
-// are on the disk: syncing a file does not make its name last.
-bool syncFolder(const DataFolder& folder, int* error) {
-    const int fd = ::open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        *error = errno;
-        return false;
-    }
-    const bool synced = ::fsync(fd) == 0;
-    *error = errno;
-    ::close(fd);
-    return synced;
 }
 
 // Writes all bytes to the descriptor, or as many as an injected fault lets
@@ -168,14 +152,14 @@ bool writeAll(int fd, const QString& name, const QByteArray& bytes, int* error) 
 // failure nothing is left behind. `openOp` is the open that a fault may refuse.
 IoResult writeTemporary(const DataFolder& folder, const QString& name, const QByteArray& bytes, mode_t mode,
                         FaultInjector::Op openOp, QByteArray* path) {
-    if (injected(openOp, name)) return IoResult::failure(IoResult::WriteFailed, name, systemError(EACCES));
+    if (injected(openOp, name)) return IoResult::failure(IoResult::WriteFailed, name, systemErrorText(EACCES));
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         *path = temporaryPath(folder, name);
         fd = ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return IoResult::failure(IoResult::WriteFailed, name, systemError(errno));
+    if (fd < 0) return IoResult::failure(IoResult::WriteFailed, name, systemErrorText(errno));
     // The mode is set before the sync, so that it reaches the disk with the data.
     int error = 0;
     bool written = true;
@@ -198,7 +182,7 @@ IoResult writeTemporary(const DataFolder& folder, const QString& name, const QBy
     }
     if (!written) {
         ::unlink(path->constData());
-        return IoResult::failure(IoResult::WriteFailed, name, systemError(error));
+        return IoResult::failure(IoResult::WriteFailed, name, systemErrorText(error));
     }
     return IoResult::success();
 }
@@ -215,7 +199,7 @@ IoResult replaceFile(const DataFolder& folder, const QString& name, const QByteA
     struct stat old {};
     const bool existed = ::stat(path.constData(), &old) == 0;
     if (existed && ::access(path.constData(), W_OK) != 0)
-        return IoResult::failure(IoResult::WriteFailed, name, systemError(errno));
+        return IoResult::failure(IoResult::WriteFailed, name, systemErrorText(errno));
     const mode_t mode = existed ? (old.st_mode & 07777) : (S_IRUSR | S_IWUSR);
     QByteArray temporary;
     if (IoResult written = writeTemporary(folder, name, bytes, mode, openOp, &temporary); !written.ok())
@@ -223,16 +207,17 @@ IoResult replaceFile(const DataFolder& folder, const QString& name, const QByteA
     if (::rename(temporary.constData(), path.constData()) != 0) {
         const int error = errno;
         ::unlink(temporary.constData());
-        return IoResult::failure(IoResult::WriteFailed, name, systemError(error));
+        return IoResult::failure(IoResult::WriteFailed, name, systemErrorText(error));
     }
-    int error = 0;
-    if (syncFolder(folder, &error)) return IoResult::success();
+    // Syncing the folder makes the new name last: syncing the file does not.
+    QString folderError;
+    if (syncFolder(folder.path(), &folderError)) return IoResult::success();
     if (previous) {
         (void)replaceFile(folder, name, *previous, openOp, std::nullopt);
     } else if (!existed) {
         ::unlink(path.constData());
     }
-    return IoResult::failure(IoResult::WriteFailed, name, systemError(error));
+    return IoResult::failure(IoResult::WriteFailed, name, folderError);
 }
 
 }  // namespace
@@ -297,7 +282,7 @@ IoResult removeWriteLeftovers(const DataFolder& folder) {
     for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (!isWriteLeftover(file)) continue;
         if (::unlink(QFile::encodeName(dir.filePath(file)).constData()) != 0 && errno != ENOENT && result.ok())
-            result = IoResult::failure(IoResult::WriteFailed, file, systemError(errno));
+            result = IoResult::failure(IoResult::WriteFailed, file, systemErrorText(errno));
     }
     return result;
 }
