@@ -18,13 +18,11 @@
 // As in bench_pedigree, everything runs twice: with the default allocator
 // and with freed memory kept for reuse.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -279,14 +277,8 @@ void printTable(const TableReporter& reporter, const char* title) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    // First pass: the allocator as the program has it.
-    TableReporter fresh;
-    benchmark::RunSpecifiedBenchmarks(&fresh);
-    // Second pass: freed memory stays in the heap, so the runs measure the work itself.
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-    TableReporter kept;
-    benchmark::RunSpecifiedBenchmarks(&kept);
+    TableReporter fresh, kept;
+    runFreshAndKept(fresh, kept);
 
     printTable(fresh, "Fresh memory for every read (default allocator):");
     printTable(kept, "Freed memory kept for reuse:");

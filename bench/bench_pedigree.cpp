@@ -9,14 +9,12 @@
 // dominate both the read and the floor), and with freed memory kept for reuse,
 // where the runs measure the work itself.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -154,15 +152,8 @@ void printTable(const TableReporter& reporter, const char* title) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    // First pass: the allocator as the program has it; large blocks come fresh
-    // from the system on every read.
-    TableReporter fresh;
-    benchmark::RunSpecifiedBenchmarks(&fresh);
-    // Second pass: freed memory stays in the heap, so the runs measure the work itself.
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-    TableReporter kept;
-    benchmark::RunSpecifiedBenchmarks(&kept);
+    TableReporter fresh, kept;
+    runFreshAndKept(fresh, kept);
 
     printTable(fresh, "Fresh memory for every read (default allocator):");
     printTable(kept, "Freed memory kept for reuse:");

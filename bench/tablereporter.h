@@ -2,7 +2,9 @@
 // The console reporter of the benchmark programs that print a table of ratios
 // at the end: it also keeps the time of every run.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,3 +19,13 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 };
+
+// Runs the chosen benchmarks twice. First with the allocator as the program
+// has it: large blocks come fresh from the system on every read. Then with
+// freed memory kept in the heap, so that the runs measure the work itself.
+inline void runFreshAndKept(TableReporter& fresh, TableReporter& kept) {
+    benchmark::RunSpecifiedBenchmarks(&fresh);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    benchmark::RunSpecifiedBenchmarks(&kept);
+}
