@@ -7,10 +7,10 @@
 #include <QStandardPaths>
 
 #include "app/principal.h"
-#include "store/backupzip.h"
-#include "store/csvexport.h"
+#include "copies/backupzip.h"
+#include "copies/csvexport.h"
 #include "store/folderaccess.h"
-#include "store/restore.h"
+#include "copies/restore.h"
 
 namespace velmora {
 

@@ -4,9 +4,9 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include "store/clock.h"
+#include "copies/clock.h"
 #include "store/dogtable.h"
-#include "store/snapshots.h"
+#include "copies/snapshots.h"
 #include "toolkit/form.h"
 #include "toolkit/toolkit.h"
 

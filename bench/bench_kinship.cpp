@@ -31,7 +31,7 @@
 #include "store/codec.h"
 #include "store/datafile.h"
 #include "store/dogtable.h"
-#include "store/kinship.h"
+#include "kinship/kinship.h"
 #include "store/pedigreefile.h"
 #include "store/recordfile.h"
 #include "bench/tablereporter.h"

@@ -1,7 +1,7 @@
 #include "dogs/perros.h"
 
 #include "dogs/foto.h"
-#include "store/picturelookup.h"
+#include "copies/picturelookup.h"
 #include "dogs/picture.h"
 #include "store/codec.h"
 #include "store/folderaccess.h"

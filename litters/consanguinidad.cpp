@@ -13,7 +13,7 @@
 #include <QTreeWidget>
 
 #include "toolkit/printer.h"
-#include "store/kinshipreport.h"
+#include "kinship/kinshipreport.h"
 #include "toolkit/fonts.h"
 
 namespace velmora {

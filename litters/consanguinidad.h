@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "store/dogtable.h"
-#include "store/kinship.h"
+#include "kinship/kinship.h"
 #include "store/litterfile.h"
 #include "toolkit/form.h"
 

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "pedigree/opener.h"
+#include "toolkit/pedigreeopener.h"
 #include "store/folderaccess.h"
 #include "toolkit/fonts.h"
 #include "toolkit/textbox.h"

@@ -14,9 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "store/backupzip.h"
-#include "store/restore.h"
-#include "store/snapshots.h"
+#include "copies/backupzip.h"
+#include "copies/restore.h"
+#include "copies/snapshots.h"
 #include "tests/support/kennel.h"
 #include "tests/support/tempfolder.h"
 

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "store/csvexport.h"
+#include "copies/csvexport.h"
 #include "tests/support/kennel.h"
 #include "tests/support/tempfolder.h"
 

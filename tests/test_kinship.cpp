@@ -11,7 +11,7 @@
 
 #include "store/litterfile.h"
 #include "store/dogtable.h"
-#include "store/kinship.h"
+#include "kinship/kinship.h"
 #include "store/pedigreefile.h"
 #include "store/recordfile.h"
 #include "tests/support/tempfolder.h"

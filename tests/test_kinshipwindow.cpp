@@ -15,7 +15,7 @@
 
 #include "app/principal.h"
 #include "litters/consanguinidad.h"
-#include "store/kinshipreport.h"
+#include "kinship/kinshipreport.h"
 #include "store/pedigreefile.h"
 #include "tests/support/guitest.h"
 #include "tests/support/litterrecords.h"

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "app/principal.h"
-#include "pedigree/opener.h"
+#include "toolkit/pedigreeopener.h"
 #include "pedigree/pedigree.h"
 #include "store/codec.h"
 #include "store/pedigreefile.h"

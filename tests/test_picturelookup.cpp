@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "store/dogtable.h"
-#include "store/picturelookup.h"
+#include "copies/picturelookup.h"
 #include "tests/support/kennel.h"
 #include "tests/support/tempfolder.h"
 

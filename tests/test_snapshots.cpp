@@ -6,7 +6,7 @@
 
 #include <QTest>
 
-#include "store/snapshots.h"
+#include "copies/snapshots.h"
 #include "tests/support/kennel.h"
 #include "tests/support/tempfolder.h"
 

@@ -6,7 +6,7 @@
 // left, and the way back from the pedigree window.
 #include <QList>
 
-#include "pedigree/opener.h"
+#include "toolkit/pedigreeopener.h"
 #include "toolkit/form.h"
 
 class QListWidget;

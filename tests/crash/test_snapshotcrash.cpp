@@ -14,7 +14,7 @@
 #include <csignal>
 
 #include "store/durablefile.h"
-#include "store/snapshots.h"
+#include "copies/snapshots.h"
 #include "tests/crash/syscalltap.h"
 #include "tests/support/kennel.h"
 #include "tests/support/tempfolder.h"

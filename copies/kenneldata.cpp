@@ -1,4 +1,4 @@
-#include "store/kenneldata.h"
+#include "copies/kenneldata.h"
 
 #include <QFile>
 #include <QFileInfo>

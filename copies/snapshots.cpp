@@ -1,4 +1,4 @@
-#include "store/snapshots.h"
+#include "copies/snapshots.h"
 
 #include <sys/stat.h>
 

@@ -3,7 +3,7 @@
 // and prints it: Spanish, figures as percentages with a decimal comma.
 #include <QString>
 
-#include "store/kinship.h"
+#include "kinship/kinship.h"
 
 namespace velmora {
 

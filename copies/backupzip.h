@@ -22,9 +22,9 @@
 #include <QStringList>
 #include <functional>
 
-#include "store/clock.h"
+#include "copies/clock.h"
 #include "store/durablefile.h"
-#include "store/kenneldata.h"
+#include "copies/kenneldata.h"
 
 struct zip;
 

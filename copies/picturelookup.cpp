@@ -1,4 +1,4 @@
-#include "store/picturelookup.h"
+#include "copies/picturelookup.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "store/kinshipreport.h"
+#include "kinship/kinshipreport.h"
 
 #include <QLocale>
 

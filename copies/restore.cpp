@@ -1,4 +1,4 @@
-#include "store/restore.h"
+#include "copies/restore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -6,12 +6,12 @@
 #include <QStorageInfo>
 #include <memory>
 
-#include "store/backupzip.h"
+#include "copies/backupzip.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
 #include "store/durablefile.h"
-#include "store/picturelookup.h"
-#include "store/snapshots.h"
+#include "copies/picturelookup.h"
+#include "copies/snapshots.h"
 
 namespace velmora {
 

@@ -17,7 +17,7 @@
 // The caller reloads whatever it holds of the data files afterwards.
 #include <QString>
 
-#include "store/clock.h"
+#include "copies/clock.h"
 
 namespace velmora {
 

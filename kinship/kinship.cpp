@@ -1,4 +1,4 @@
-#include "store/kinship.h"
+#include "kinship/kinship.h"
 
 #include <algorithm>
 #include <bit>

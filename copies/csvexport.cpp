@@ -1,4 +1,4 @@
-#include "store/csvexport.h"
+#include "copies/csvexport.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include "store/litterfile.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
-#include "store/kenneldata.h"
+#include "copies/kenneldata.h"
 
 namespace velmora {
 

@@ -14,8 +14,8 @@
 #include <QList>
 #include <QString>
 
-#include "store/clock.h"
-#include "store/kenneldata.h"
+#include "copies/clock.h"
+#include "copies/kenneldata.h"
 
 namespace velmora {
 

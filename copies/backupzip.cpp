@@ -1,4 +1,4 @@
-#include "store/backupzip.h"
+#include "copies/backupzip.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,8 +14,8 @@
 
 #include "store/codec.h"
 #include "store/dogtable.h"
-#include "store/picturelookup.h"
-#include "store/snapshots.h"
+#include "copies/picturelookup.h"
+#include "copies/snapshots.h"
 
 namespace velmora {
 
