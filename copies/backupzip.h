@@ -125,6 +125,15 @@ private:
     QMap<QString, quint64> indexOf_;
 };
 
+// Entry names. A picture's file name as an entry may hold it (characters
+// that mean something to some file system replaced by "_"); whether an entry
+// is a picture entry ("Fotos/" and such a name); whether an entry name could
+// lead outside the folder it is restored into (an absolute path, a drive
+// letter, a backslash, "." or ".." parts, control characters).
+QString entryFileName(const QString& fileName);
+bool isPictureEntry(const QString& name);
+bool isUnsafeName(const QString& name);
+
 // The manifest's text for these pictures, and back.
 QString manifestText(const QDateTime& made, const QList<BackupPicture>& pictures);
 struct Manifest {
