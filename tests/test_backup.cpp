@@ -804,6 +804,35 @@ private slots:
         removeLeftovers(app.dataFolder());
         QCOMPARE(linksHold("after the next start"), QString());
     }
+
+    // The backup reader's fuzz seeds, read as their names say: real backups
+    // (also stored uncompressed or in another compression) are accepted, every
+    // hostile shape is refused with a reason. The fuzz target starts from them.
+    void fuzzSeedsReadAsTheirNamesSay_data() {
+        QTest::addColumn<QString>("path");
+        const QDir corpus(VELMORA_BACKUP_CORPUS);
+        QVERIFY(corpus.entryList(QDir::Files).size() > 20);
+        for (const QString& name : corpus.entryList(QDir::Files))
+            QTest::newRow(qPrintable(name)) << corpus.filePath(name);
+    }
+    void fuzzSeedsReadAsTheirNamesSay() {
+        QFETCH(QString, path);
+        const QString name = QFileInfo(path).fileName();
+        BackupReader reader(path);
+        const BackupInfo& info = reader.info();
+        if (name.startsWith("copia-") || name == "guardado.zip") {
+            QVERIFY2(info.ok, qPrintable(info.problem));
+            QCOMPARE(reader.dataFiles().size(), kennelFileNames().size());
+        } else if (name == "bzip2.zip" || name == "lzma.zip") {
+            // As the zip library on this computer knows the compression.
+            QVERIFY2(info.ok || info.problem.contains("comprimido de una forma que Velmora no conoce"),
+                     qPrintable(info.problem));
+        } else {
+            QVERIFY(!info.ok);
+            QVERIFY2(info.problem.contains(u'«' + name + u'»'), qPrintable(info.problem));
+            QVERIFY(reader.dataFiles().isEmpty());
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBackup)

@@ -4,7 +4,9 @@
 // moments; and the next start killed in turn at each of its file calls while it
 // finishes a restore (for a few of the kill points that leave one). After
 // each kill the next start must find either the whole data of before or the
-// whole restored data (the data files and "Fotos", byte for byte), the copy
+// whole restored data (the data files and "Fotos", byte for byte; once the
+// restore was reported done, only the restored data, with or without the
+// user's next change), the copy
 // made before the restore whole or not begun, and nothing else that the
 // program made. Two kennels: one with a "Fotos" folder holding a picture of the
 // same name as one of the backup's and one the same as another's, and one
@@ -38,6 +40,8 @@ const QDateTime kMade(QDate(2026, 12, 10), QTime(9, 0));
 const QDateTime kRestored(QDate(2026, 12, 18), QTime(17, 5, 9));
 const QString kBeforeCopy = QStringLiteral("Copias/2026-12-18-antes-de-restaurar-170509/");
 constexpr size_t kPiece = 16 * 1024;
+// The notebook as the user's next change after the restore leaves it.
+const QByteArray kNextChange = "Notas escritas tras restaurar\r\n";
 
 Clock at(const QDateTime& when) {
     return [when] { return when; };
@@ -123,6 +127,7 @@ struct Reference {
     QMap<QString, QByteArray> before;
     QMap<QString, QByteArray> restored;
     QMap<QString, QByteArray> beforeCopy;  // the data files
+    QString folder;                        // where the reference ran: the dogs point at pictures there
 };
 
 QString makeReference(bool withFotos, Reference* reference) {
@@ -134,6 +139,7 @@ QString makeReference(bool withFotos, Reference* reference) {
     if (!result.ok()) return "the undisturbed restore failed: " + result.message;
     removeLeftovers(app.dataFolder());
     reference->restored = withoutCopies(treeOf(app.dataFolder()));
+    reference->folder = app.dataFolder();
     if (treeOf(app.dataFolder() + u'/' + kBeforeCopy) != reference->beforeCopy)
         return QStringLiteral("the undisturbed restore kept another copy of the data");
     if (reference->restored.value("Perros.dat") == reference->before.value("Perros.dat"))
@@ -164,8 +170,12 @@ Totals g_totals;
 QString checkFolder(const TempAppFolder& app, const Reference& reference, bool done) {
     const QMap<QString, QByteArray> tree = treeOf(app.dataFolder());
     const QMap<QString, QByteArray> data = withoutCopies(tree);
+    QMap<QString, QByteArray> restoredHere = reference.restored;
+    restoredHere[kDogsFile].replace(QFile::encodeName(reference.folder), QFile::encodeName(app.dataFolder()));
+    QMap<QString, QByteArray> changedAfter = restoredHere;
+    changedAfter[kNotebookFile] = kNextChange;
     bool restored = false;
-    if (data == reference.restored) {
+    if (data == restoredHere || (done && data == changedAfter)) {
         restored = true;
         ++g_totals.foundRestored;
     } else if (data == reference.before) {
@@ -174,7 +184,7 @@ QString checkFolder(const TempAppFolder& app, const Reference& reference, bool d
     } else {
         ++g_totals.mixed;
         return "the data are neither those of before nor the restored ones: " +
-               treeDifferences(data, reference.restored).join(u' ') + " | " +
+               treeDifferences(data, restoredHere).join(u' ') + " | " +
                treeDifferences(data, reference.before).join(u' ');
     }
     // "Copias": the copy made before the restore, whole (always, once restored), or not begun.
@@ -233,7 +243,7 @@ bool runChild(const std::function<void(int)>& body, bool* done, std::function<vo
 }
 
 // What the program does: the restore, then, once it is reported done, the
-// data read again (which removes leftovers).
+// data read again (which removes leftovers), and the user's next change.
 void restoreInChild(const TempAppFolder& app, long killAt, size_t piece, unsigned pause, int pipe) {
     tap::setPieces(piece, pause);
     tap::arm(killAt);
@@ -241,6 +251,8 @@ void restoreInChild(const TempAppFolder& app, long killAt, size_t piece, unsigne
     if (!result.ok()) ::_exit(1);
     tap::rawWriteAll(pipe, "d", 1);
     removeLeftovers(app.dataFolder());
+    if (!rewriteDataFile(DataFolder::fromPath(app.dataFolder()), kNotebookFile, QString::fromLatin1(kNextChange)).ok())
+        ::_exit(1);
     tap::disarm();
 }
 
@@ -280,6 +292,8 @@ private slots:
             calls = countCalls([&] {
                 (void)restoreBackup(app.dataFolder(), g_backup->zip, at(kRestored));
                 removeLeftovers(app.dataFolder());
+                (void)rewriteDataFile(DataFolder::fromPath(app.dataFolder()), kNotebookFile,
+                                      QString::fromLatin1(kNextChange));
             });
         }
         QVERIFY2(calls > 50, qPrintable(QString::number(calls)));
