@@ -327,7 +327,7 @@ QString choosePictureName(const QStringList& inFolder, const QString& folder, QM
             taken = true;
             if (sameContent(staged, *it)) {
                 *reused = true;
-                return nameOf(candidate);
+                return candidate;
             }
         }
         if (taken) continue;

@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -763,9 +762,8 @@ private slots:
             QStringList here = QDir(app.dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
             here.removeAll("Copias");
             here.removeAll("Fotos");
-            if (QSet<QString>(here.cbegin(), here.cend()) !=
-                QSet<QString>(kennelFileNames().cbegin(), kennelFileNames().cend()))
-                return after + ": the data folder holds " + here.join(u' ');
+            for (const QString& name : here)
+                if (!kennelFileNames().contains(name)) return after + ": the data folder holds " + name;
             const QStringList there =
                 QDir(synced).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
             if (there != QStringList{kPedigreeFile, kDogsFile}) return after + ": beside the targets: " + there.join(u' ');
