@@ -9,6 +9,7 @@
 
 #include "app/about.h"
 #include "app/help.h"
+#include "copies/restore.h"
 #include "dogs/perros.h"
 #include "litters/consanguinidad.h"
 #include "litters/criasn.h"
@@ -99,15 +100,22 @@ void Principal::beforeWrite() {
 }
 
 void Principal::loadData() {
-    // Temporary files of writes that a killed program or a power cut stopped
-    // halfway: the data files themselves are whole, old or new.
-    (void)removeWriteLeftovers(DataFolder(toolkit_.applicationFolder()));
+    // Temporary files of writes, copies and restores that a killed program or
+    // a power cut stopped halfway: the data files themselves are whole, old or new.
+    removeLeftovers(toolkit_.dataFolder().path());
     (void)dogs_.loadDogs();
 }
 
 void Principal::start() {
+    // A restore stopped halfway is finished or undone before anything is read.
+    InterruptedRestore interrupted;
+    if (folderAccess(toolkit_.dataFolder()).ok()) interrupted = settleInterruptedRestore(toolkit_.dataFolder().path());
     loadData();
     showMaximized();
+    if (interrupted.outcome != InterruptedRestore::None)
+        toolkit_.message(this, interrupted.message,
+                         interrupted.outcome == InterruptedRestore::Finished ? MessageIcon::Information
+                                                                             : MessageIcon::Error);
     // A data folder that cannot be written is told once, here; the windows
     // then show everything and refuse each change with the same words.
     const IoResult folder = folderAccess(toolkit_.dataFolder());

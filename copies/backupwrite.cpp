@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSet>
 
 #include "copies/picturelookup.h"
@@ -79,11 +78,8 @@ void onZipProgress(zip_t*, double fraction, void* state) {
 int onZipCancel(zip_t*, void* state) { return static_cast<ProgressState*>(state)->cancelled ? 1 : 0; }
 
 QString freeTemporaryPath(const QString& folder) {
-    static const QString letters =
-        QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
     for (;;) {
-        QString path = folder + u'/' + kTemporaryPrefix;
-        for (int i = 0; i < 6; ++i) path += letters[QRandomGenerator::global()->bounded(int(letters.size()))];
+        const QString path = folder + u'/' + newTemporaryName();
         if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) return path;
     }
 }

@@ -2,16 +2,35 @@
 // Putting a copy of the data in place of the present data: a backup .zip
 // (see backupzip.h) or a copy folder from "<data folder>/Copias".
 //
-// The copy is read and checked whole first; a refused copy changes nothing.
-// Then the present data files are copied into "Copias/AAAA-MM-DD-antes-de-
-// restaurar-HHMMSS" (see snapshots.h), the backup's pictures are written into
-// "<data folder>/Fotos" (never over a different file: a new name is chosen,
-// and a file with the same bytes is used as it is), and the five data files
-// are written beside the present ones and then renamed over them. A dog whose
-// stored picture path does not exist on this computer is pointed at its
-// restored picture in "Perros.dat". A file that the copy lacks (a day copy
-// holds only the files that existed) is restored empty, which is what the
-// program makes of a missing file.
+// A restore is all or nothing, across the data files and the pictures, even
+// when the program is killed or the power cut halfway:
+//  1. The copy is read and checked whole first; a refused copy changes nothing.
+//  2. The present data files are copied into "Copias/AAAA-MM-DD-antes-de-
+//     restaurar-HHMMSS" (see snapshots.h).
+//  3. Everything is written under temporary names (see isTemporaryName) and
+//     forced to the disk: the backup's pictures beside the others in
+//     "<data folder>/Fotos" (or in a temporary folder that becomes "Fotos"
+//     when there is none yet), and each data file beside the file it replaces
+//     (for a data file that is a symbolic link, beside the link's target).
+//     Nothing is put in place yet: a stop here leaves the old data and
+//     temporary files, which the next start removes.
+//  4. The journal, ".velmora-restauracion" in the data folder, is written and
+//     forced to the disk: what goes where, with the size and SHA-256 of each
+//     file, and the copy of step 2.
+//  5. The renames: pictures first, so that no dog ever points at a missing
+//     picture, then the data files; then the folders are synced and the
+//     journal removed.
+// A journal found at start-up (settleInterruptedRestore) is finished when
+// every file it names is there whole, and undone otherwise (the copy of step 2
+// put back, the new pictures removed); the user is told which.
+//
+// Pictures never replace a file: a picture is given a new name past the names
+// taken ("rex (2).jpg"), and a file with the same bytes is used as it is. A
+// dog whose stored picture path does not exist on this computer is pointed at
+// its restored picture in "Perros.dat". A file that the copy lacks (a day
+// copy holds only the files that existed) is restored empty, which is what the
+// program makes of a missing file. A data file keeps its mode (a new one is
+// readable by its owner only) and, when it is a symbolic link, stays a link.
 //
 // Like any write, a restore should come after DailySnapshots::ensureToday().
 // The caller reloads whatever it holds of the data files afterwards.
@@ -34,5 +53,30 @@ struct RestoreResult {
 
 // `source` is a backup .zip or a copy folder.
 RestoreResult restoreBackup(const QString& dataFolder, const QString& source, const Clock& clock);
+
+// What start-up did with a restore that was stopped before it finished.
+struct InterruptedRestore {
+    enum Outcome {
+        None,      // no restore was under way
+        Finished,  // every rename done: the data are the restored copy's
+        Undone,    // the data before the restore put back
+        Failed,    // neither could be done now; the journal stays for the next start
+    };
+    Outcome outcome = None;
+    QString message;  // Spanish, for the user; empty for None
+};
+
+// Finishes or undoes a restore whose journal is in the data folder. Run at
+// start-up, with the folder's lock held, before anything is read.
+InterruptedRestore settleInterruptedRestore(const QString& dataFolder);
+
+// For tests: the next restores stop, as if the program were killed, once the
+// journal is written and this many of its renames are done (negative: never).
+void stopRestoresAfterRenames(int renames);
+
+// Removes the temporary files and folders that stopped writes, copies and
+// restores left in the data folder, "Fotos", "Copias" and beside the targets
+// of linked data files; nothing else, and nothing while a restore is pending.
+void removeLeftovers(const QString& dataFolder);
 
 }  // namespace velmora

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
@@ -55,12 +54,8 @@ void removeLeftovers(const QString& copies) {
 // Moves a folder out of sight under a temporary name, then removes it: a crash
 // in the middle leaves a temporary leftover, never half a copy under its name.
 void removeCopy(const QString& copies, const QString& name) {
-    static const QString letters =
-        QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
     for (int attempt = 0; attempt < 10; ++attempt) {
-        QString hidden = copies + u'/' + kTemporaryPrefix;
-        for (int i = 0; i < 6; ++i)
-            hidden += letters[QRandomGenerator::global()->bounded(int(letters.size()))];
+        const QString hidden = copies + u'/' + newTemporaryName();
         QString error;
         if (renameNoReplace(copies + u'/' + name, hidden, &error)) {
             removeTree(hidden);

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -41,6 +40,12 @@ void setBeforeWrite(BeforeWrite hook) { g_beforeWrite = std::move(hook); }
 
 DataFolder::DataFolder(const QString& applicationFolder)
     : path_(QDir::cleanPath(applicationFolder) + u'/' + kDataFolderName) {}
+
+DataFolder DataFolder::fromPath(const QString& path) {
+    DataFolder folder;
+    folder.path_ = path;
+    return folder;
+}
 
 void DataFolder::setReadOnly(const IoResult& reason) { readOnly_ = std::make_shared<const IoResult>(reason); }
 
@@ -115,18 +120,10 @@ IoResult readDataFile(const DataFolder& folder, const QString& name, QString* te
 }
 
 namespace {
-// A temporary file of a data file: "." + name + ".velmora-" + six letters or
-// digits. No data file starts with a dot, so no user file is ever taken for one.
-const QString kTemporaryTag = QStringLiteral(".velmora-");
+// The names earlier versions gave the temporary file of a data file: "." +
+// name + ".velmora-" + six letters or digits. Their leftovers go at start-up too.
+const QString kEarlierTemporaryTag = QStringLiteral(".velmora-");
 constexpr int kTemporaryLetters = 6;
-
-QByteArray temporaryPath(const DataFolder& folder, const QString& name) {
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString file = u'.' + name + kTemporaryTag;
-    for (int i = 0; i < kTemporaryLetters; ++i)
-        file += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
-    return QFile::encodeName(folder.filePath(file));
-}
 
 // Writes all bytes to the descriptor, or as many as an injected fault lets
 // through; a short write is followed by the rest. True when all went.
@@ -147,15 +144,16 @@ bool writeAll(int fd, const QString& name, const QByteArray& bytes, int* error) 
     return allowed == bytes.size() && !injected(FaultInjector::Op::Write, name);
 }
 
-// Writes the bytes to a new temporary file in the data folder, with the mode
-// given, and forces them to the disk. On success *path names the file; on
-// failure nothing is left behind. `openOp` is the open that a fault may refuse.
-IoResult writeTemporary(const DataFolder& folder, const QString& name, const QByteArray& bytes, mode_t mode,
+// Writes the bytes to a new temporary file in `where` (the folder of the file
+// it will replace), with the mode given, and forces them to the disk. On
+// success *path names the file; on failure nothing is left behind. `openOp`
+// is the open that a fault may refuse.
+IoResult writeTemporary(const QString& where, const QString& name, const QByteArray& bytes, mode_t mode,
                         FaultInjector::Op openOp, QByteArray* path) {
     if (injected(openOp, name)) return IoResult::failure(IoResult::WriteFailed, name, systemErrorText(EACCES));
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        *path = temporaryPath(folder, name);
+        *path = QFile::encodeName(where + u'/' + newTemporaryName());
         fd = ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd < 0 && errno != EEXIST) break;
     }
@@ -193,16 +191,20 @@ IoResult writeTemporary(const DataFolder& folder, const QString& name, const QBy
 // as a killed process. Until the rename the old file is untouched. When the
 // folder cannot be synced, the change may not last, so it is undone: the
 // previous content (when known) is put back the same way, and the write fails.
+// A data file that is a symbolic link has its target replaced, beside the
+// target: the link stays as it is.
 IoResult replaceFile(const DataFolder& folder, const QString& name, const QByteArray& bytes, FaultInjector::Op openOp,
                      const std::optional<QByteArray>& previous) {
-    const QByteArray path = QFile::encodeName(folder.filePath(name));
+    const QString target = writeTarget(folder.filePath(name));
+    const QString where = target.left(target.lastIndexOf(u'/'));
+    const QByteArray path = QFile::encodeName(target);
     struct stat old {};
     const bool existed = ::stat(path.constData(), &old) == 0;
     if (existed && ::access(path.constData(), W_OK) != 0)
         return IoResult::failure(IoResult::WriteFailed, name, systemErrorText(errno));
     const mode_t mode = existed ? (old.st_mode & 07777) : (S_IRUSR | S_IWUSR);
     QByteArray temporary;
-    if (IoResult written = writeTemporary(folder, name, bytes, mode, openOp, &temporary); !written.ok())
+    if (IoResult written = writeTemporary(where, name, bytes, mode, openOp, &temporary); !written.ok())
         return written;
     if (::rename(temporary.constData(), path.constData()) != 0) {
         const int error = errno;
@@ -211,7 +213,7 @@ IoResult replaceFile(const DataFolder& folder, const QString& name, const QByteA
     }
     // Syncing the folder makes the new name last: syncing the file does not.
     QString folderError;
-    if (syncFolder(folder.path(), &folderError)) return IoResult::success();
+    if (syncFolder(where, &folderError)) return IoResult::success();
     if (previous) {
         (void)replaceFile(folder, name, *previous, openOp, std::nullopt);
     } else if (!existed) {
@@ -265,8 +267,9 @@ IoResult appendDataFile(const DataFolder& folder, const QString& name, const QSt
 }
 
 bool isWriteLeftover(const QString& fileName) {
+    if (isTemporaryName(fileName)) return true;
     for (const QString& name : kDataFiles) {
-        const QString prefix = u'.' + name + kTemporaryTag;
+        const QString prefix = u'.' + name + kEarlierTemporaryTag;
         if (fileName.size() != prefix.size() + kTemporaryLetters || !fileName.startsWith(prefix)) continue;
         bool letters = true;
         for (QChar c : QStringView(fileName).mid(prefix.size()))
@@ -276,13 +279,31 @@ bool isWriteLeftover(const QString& fileName) {
     return false;
 }
 
+bool restorePending(const DataFolder& folder) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(folder.filePath(kRestoreJournal)).constData(), &info) == 0;
+}
+
+QStringList writeFolders(const DataFolder& folder) {
+    QStringList folders{folder.path()};
+    for (const QString& name : kDataFiles) {
+        const QString target = writeTarget(folder.filePath(name));
+        const QString where = target.left(target.lastIndexOf(u'/'));
+        if (!folders.contains(where)) folders << where;
+    }
+    return folders;
+}
+
 IoResult removeWriteLeftovers(const DataFolder& folder) {
-    const QDir dir(folder.path());
     IoResult result;
-    for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (!isWriteLeftover(file)) continue;
-        if (::unlink(QFile::encodeName(dir.filePath(file)).constData()) != 0 && errno != ENOENT && result.ok())
-            result = IoResult::failure(IoResult::WriteFailed, file, systemErrorText(errno));
+    if (restorePending(folder)) return result;
+    for (const QString& where : writeFolders(folder)) {
+        const QDir dir(where);
+        for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            if (!isWriteLeftover(file)) continue;
+            if (::unlink(QFile::encodeName(dir.filePath(file)).constData()) != 0 && errno != ENOENT && result.ok())
+                result = IoResult::failure(IoResult::WriteFailed, file, systemErrorText(errno));
+        }
     }
     return result;
 }

@@ -3,6 +3,7 @@
 // rewritten whole or appended to, both atomically. Every
 // action that needs the open-or-create rule runs through runOpenOrCreate.
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -17,6 +18,8 @@ class DataFolder {
 public:
     DataFolder() = default;
     explicit DataFolder(const QString& applicationFolder);
+    // The data folder at this path itself (the copies are handed it so).
+    static DataFolder fromPath(const QString& path);
     const QString& path() const { return path_; }
     QString filePath(const QString& name) const { return path_ + u'/' + name; }
 
@@ -68,12 +71,21 @@ IoResult appendDataFile(const DataFolder& folder, const QString& name, const QSt
 // be written (the program makes its day copy there). None by default.
 using BeforeWrite = std::function<void(const DataFolder& folder)>;
 void setBeforeWrite(BeforeWrite hook);
-// Whether a file name is that of a temporary file a write of a data file makes
-// (".Perros.dat.velmora-" and six letters or digits).
+// Whether a file name is that of a temporary file the program makes (see
+// isTemporaryName in store/durablefile.h), or one that earlier versions made
+// for a data file (".Perros.dat.velmora-" and six letters or digits).
 bool isWriteLeftover(const QString& fileName);
+// Whether a restore was stopped before it finished: its journal is still in
+// the data folder (see copies/restore.h), and the temporary files it names
+// are needed to finish it.
+bool restorePending(const DataFolder& folder);
+// The folders a write of the data files writes in: the data folder, and the
+// folders of the targets of data files that are symbolic links.
+QStringList writeFolders(const DataFolder& folder);
 // Removes the temporary files that a write stopped halfway (the program
-// killed, the power cut) left in the data folder; no other file is touched.
-// Run once at start-up, before anything is read or written.
+// killed, the power cut) left in the folders the data files are written in;
+// no other file is touched. Nothing is removed while a restore is pending.
+// Run at start-up, before anything is read or written.
 IoResult removeWriteLeftovers(const DataFolder& folder);
 
 IoResult createDataFolder(const DataFolder& folder);

@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QRandomGenerator>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -75,8 +77,31 @@ bool syncAndClose(Descriptor& file) {
 }  // namespace
 
 bool isTemporaryName(const QString& name) {
-    static const QRegularExpression pattern(QStringLiteral("^\\.tmp-velmora-[A-Za-z0-9]{6}$"));
+    static const QRegularExpression pattern(QStringLiteral("^\\.tmp-velmora-[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?$"));
     return pattern.match(name).hasMatch();
+}
+
+QString newTemporaryName() {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = kTemporaryPrefix;
+    for (int i = 0; i < 6; ++i)
+        name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+    return name;
+}
+
+QString writeTarget(const QString& path) {
+    QString current = path;
+    // As many links as the system itself follows before it gives up.
+    for (int hop = 0; hop < 40; ++hop) {
+        char target[PATH_MAX];
+        const ssize_t size = ::readlink(native(current).constData(), target, sizeof target);
+        if (size <= 0 || size >= ssize_t(sizeof target)) return current;
+        const QString next = QFile::decodeName(QByteArray(target, size));
+        // Put together as text: ".." is left for the system to resolve, which
+        // knows where each folder of the path really is.
+        current = next.startsWith(u'/') ? next : current.left(current.lastIndexOf(u'/') + 1) + next;
+    }
+    return current;
 }
 
 QString systemErrorText(int errorNumber) {
@@ -184,7 +209,7 @@ bool copyToNewFile(const QString& from, const QString& to, qint64 limit, QString
 }
 
 QString writeTemporaryFile(const QString& folder, const std::function<bool(const ChunkWriter&)>& fill,
-                           QString* error) {
+                           QString* error, int mode) {
     QByteArray pattern = native(folder + u'/' + kTemporaryPrefix + QStringLiteral("XXXXXX"));
     Descriptor file(::mkostemp(pattern.data(), O_CLOEXEC));
     if (!file.valid()) {
@@ -193,9 +218,12 @@ QString writeTemporaryFile(const QString& folder, const std::function<bool(const
     }
     const QString path = QFile::decodeName(pattern);
     // mkstemp makes the file private; a copy is as readable as any other file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(file.get(), 0666 & ~mask);
+    if (mode < 0) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = int(0666 & ~mask);
+    }
+    ::fchmod(file.get(), mode_t(mode));
     bool writeFailed = false;
     const ChunkWriter writer = [&](const char* data, qint64 size) {
         if (writeAll(file.get(), data, size)) return true;

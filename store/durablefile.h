@@ -10,10 +10,21 @@
 
 namespace velmora {
 
-// Names of the temporary files and folders this program makes while it
-// copies: a dot first, so that no folder a person makes by hand is taken for one.
+// Names of the temporary files and folders this program makes, wherever it
+// writes (the data folder, "Fotos", "Copias", beside a linked data file's
+// target): ".tmp-velmora-" and six letters or digits, a dot first, so that no
+// file a person makes by hand is taken for one. The zip library's own
+// temporary file beside a backup being written adds "." and six more.
 inline const QString kTemporaryPrefix = QStringLiteral(".tmp-velmora-");
 bool isTemporaryName(const QString& name);
+// A new temporary name (not checked against the folder).
+QString newTemporaryName();
+
+// Where a write of this path lands: the path itself, or, for a symbolic link
+// (a data file kept on another disk), the file it leads to, followed through
+// every link, relative ones read from the link's own folder. The link stays;
+// the target is what is replaced. A link to nothing gives the path it names.
+QString writeTarget(const QString& path);
 
 // A short Spanish description of an error number (errno).
 QString systemErrorText(int errorNumber);
@@ -31,10 +42,11 @@ bool copyToNewFile(const QString& from, const QString& to, qint64 limit, QString
 // Creates a new file in `folder` with a temporary name and fills it from
 // `fill`, which is handed a writer and returns false (with the error set) to
 // give up. The file is forced to the disk. Returns its path, or nothing when
-// anything failed (the file is then removed).
+// anything failed (the file is then removed). The file gets `mode`, or when
+// that is negative the mode of any file the user makes (0666 less the umask).
 using ChunkWriter = std::function<bool(const char* data, qint64 size)>;
 QString writeTemporaryFile(const QString& folder, const std::function<bool(const ChunkWriter&)>& fill,
-                           QString* error);
+                           QString* error, int mode = -1);
 
 // Renames, refusing to replace anything already at `to` (a folder as well).
 bool renameNoReplace(const QString& from, const QString& to, QString* error);

@@ -17,6 +17,10 @@
 #include "copies/backupzip.h"
 #include "copies/restore.h"
 #include "copies/snapshots.h"
+#include "store/dogtable.h"
+#include "store/durablefile.h"
+#include "store/filenames.h"
+#include "store/pedigreefile.h"
 #include "tests/support/kennel.h"
 #include "tests/support/tempfolder.h"
 
@@ -149,6 +153,21 @@ void declareSize(const QString& path, const QString& entry, quint32 size) {
 
 QByteArray manifestWith(const QString& pictureLine = QString()) {
     return (manifestText(kMade, {}) + pictureLine).toUtf8();
+}
+
+// The data folder without "Copias".
+QMap<QString, QByteArray> dataTree(const TempAppFolder& app) {
+    QMap<QString, QByteArray> tree = treeOf(app.dataFolder());
+    for (auto it = tree.begin(); it != tree.end();) it = it.key().startsWith("Copias/") ? tree.erase(it) : std::next(it);
+    return tree;
+}
+
+// The temporary files a restore stopped halfway left in a folder.
+QStringList temporaryFiles(const QString& folder) {
+    QStringList names;
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (isTemporaryName(name)) names << folder + u'/' + name;
+    return names;
 }
 
 QByteArray randomBytes(int size) {
@@ -600,6 +619,217 @@ private slots:
         QVERIFY2(result.message.contains("es de solo lectura. Los datos no se han modificado."),
                  qPrintable(result.message));
         QCOMPARE(treeDifferences(treeOf(app.path()), before), QStringList());
+    }
+
+    // A restore stopped after its journal was written (the program killed,
+    // the power cut) is finished at the next start when every file it names
+    // is whole, and undone otherwise; the user is told which, and nothing the
+    // restore wrote is left over.
+    void stoppedRestoreIsFinishedOrUndone_data() {
+        QTest::addColumn<int>("renames");   // renames done before the stop
+        QTest::addColumn<QString>("harm");  // what happened to the files meanwhile
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("no rename done") << 0 << "" << int(InterruptedRestore::Finished) << "Se terminó ahora";
+        QTest::newRow("pictures in place") << 2 << "" << int(InterruptedRestore::Finished) << "Se terminó ahora";
+        QTest::newRow("two data files in place")
+            << 3 << "" << int(InterruptedRestore::Finished) << "Se terminó ahora";
+        QTest::newRow("every rename done") << 6 << "" << int(InterruptedRestore::Finished) << "Se terminó ahora";
+        QTest::newRow("a waiting data file lost")
+            << 3 << "lose" << int(InterruptedRestore::Undone) << "así que se deshizo";
+        QTest::newRow("a waiting data file cut short")
+            << 3 << "cut" << int(InterruptedRestore::Undone) << "así que se deshizo";
+        QTest::newRow("a waiting picture lost")
+            << 0 << "lose picture" << int(InterruptedRestore::Undone) << "así que se deshizo";
+        QTest::newRow("the journal damaged") << 3 << "journal" << int(InterruptedRestore::Failed) << "está dañado";
+    }
+    void stoppedRestoreIsFinishedOrUndone() {
+        QFETCH(int, renames);
+        QFETCH(QString, harm);
+        QFETCH(int, outcome);
+        QFETCH(QString, told);
+        QTemporaryDir elsewhere;
+        const QString zipPath = elsewhere.path() + "/copia.zip";
+        // The same restore undisturbed, in a twin kennel that lost its picture folders.
+        TempAppFolder twin;
+        {
+            const Kennel kennel(twin);
+            QVERIFY(writeBackup(twin.dataFolder(), zipPath, at(kMade)).ok());
+            changeKennel(twin, kennel);
+            for (const QString& folder : {"A", "B", "C", "Perros/Fotos"})
+                QVERIFY(QDir(twin.path() + u'/' + folder).removeRecursively());
+        }
+        TempAppFolder app;
+        {
+            const Kennel kennel(app);
+            changeKennel(app, kennel);
+            for (const QString& folder : {"A", "B", "C", "Perros/Fotos"})
+                QVERIFY(QDir(app.path() + u'/' + folder).removeRecursively());
+        }
+        const QMap<QString, QByteArray> before = dataTree(app);
+        const RestoreResult undisturbed = restoreBackup(twin.dataFolder(), zipPath, at(kRestored));
+        QVERIFY2(undisturbed.ok(), qPrintable(undisturbed.message));
+        QCOMPARE(undisturbed.picturesWritten, 4);
+        // The dogs are pointed at their pictures in the twin's folder.
+        QMap<QString, QByteArray> restored = dataTree(twin);
+        restored["Perros.dat"].replace(QFile::encodeName(twin.dataFolder()), QFile::encodeName(app.dataFolder()));
+
+        stopRestoresAfterRenames(renames);
+        const RestoreResult stopped = restoreBackup(app.dataFolder(), zipPath, at(kRestored));
+        stopRestoresAfterRenames(-1);
+        QCOMPARE(stopped.code, RestoreResult::Failed);
+        const QString journal = app.dataFolder() + u'/' + kRestoreJournal;
+        QVERIFY(QFileInfo::exists(journal));
+        // While the journal is there, no other restore begins.
+        const QMap<QString, QByteArray> stoppedTree = treeOf(app.path());
+        const RestoreResult refused = restoreBackup(app.dataFolder(), zipPath, at(kRestored));
+        QVERIFY2(refused.message.contains("la restauración anterior no terminó"), qPrintable(refused.message));
+        QCOMPARE(treeDifferences(treeOf(app.path()), stoppedTree), QStringList());
+
+        QStringList waiting = temporaryFiles(app.dataFolder());
+        if (harm == "lose" || harm == "cut") {
+            QVERIFY(!waiting.isEmpty());
+            QFile file(waiting.first());
+            QVERIFY(harm == "lose" ? file.remove() : file.resize(file.size() / 2));
+        } else if (harm == "lose picture") {
+            // The pictures wait in a temporary folder that becomes "Fotos".
+            QCOMPARE(waiting.size(), 6);  // that folder and the five data files
+            QStringList folders;
+            for (const QString& path : waiting)
+                if (QFileInfo(path).isDir()) folders << path;
+            QCOMPARE(folders.size(), 1);
+            QVERIFY(QFile::remove(folders.first() + "/rex.jpg"));
+        } else if (harm == "journal") {
+            writeBytes(journal, "{ cortado");
+        }
+
+        const InterruptedRestore settled = settleInterruptedRestore(app.dataFolder());
+        QCOMPARE(int(settled.outcome), outcome);
+        QVERIFY2(settled.message.contains(told), qPrintable(settled.message));
+        QVERIFY(!QFileInfo::exists(journal));
+        removeLeftovers(app.dataFolder());
+        if (outcome == InterruptedRestore::Finished) {
+            QCOMPARE(treeDifferences(dataTree(app), restored), QStringList());
+            QVERIFY(!stopped.beforeRestoreFolder.isEmpty());
+            QVERIFY2(settled.message.contains(stopped.beforeRestoreFolder), qPrintable(settled.message));
+        } else if (outcome == InterruptedRestore::Undone) {
+            QCOMPARE(treeDifferences(dataTree(app), before), QStringList());
+        }
+        QCOMPARE(temporaryFiles(app.dataFolder()), QStringList());
+        QCOMPARE(temporaryFiles(app.dataFolder() + "/Fotos"), QStringList());
+        // The next start has nothing left to do.
+        QCOMPARE(settleInterruptedRestore(app.dataFolder()).outcome, InterruptedRestore::None);
+    }
+
+    // Data files kept elsewhere through symbolic links (on another disk, in a
+    // synchronised folder): a change, a day copy and a restore write the
+    // targets, keep the links and the targets' modes, and leave nothing
+    // beside either.
+    void linkedDataFilesStayLinks_data() {
+        QTest::addColumn<bool>("relative");
+        QTest::newRow("relative links") << true;
+        QTest::newRow("absolute links") << false;
+    }
+    void linkedDataFilesStayLinks() {
+        QFETCH(bool, relative);
+        TempAppFolder app;
+        const Kennel kennel(app);
+        QTemporaryDir elsewhere;
+        const QString zipPath = elsewhere.path() + "/copia.zip";
+        QVERIFY(writeBackup(app.dataFolder(), zipPath, at(kMade)).ok());
+        const QString synced = app.path() + "/Sincronizada";
+        QVERIFY(QDir().mkpath(synced));
+        const QStringList linked{kDogsFile, kPedigreeFile};
+        QMap<QString, QByteArray> links;  // name -> the link's text
+        for (const QString& name : linked) {
+            const QString target = synced + u'/' + name;
+            QVERIFY(QFile::rename(app.dataFile(name), target));
+            QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+            links.insert(name, QFile::encodeName(relative ? "../Sincronizada/" + name : target));
+            QCOMPARE(::symlink(links[name].constData(), QFile::encodeName(app.dataFile(name)).constData()), 0);
+        }
+        const auto linksHold = [&](const QString& after) -> QString {
+            for (const QString& name : linked) {
+                char text[4096];
+                const ssize_t size = ::readlink(QFile::encodeName(app.dataFile(name)).constData(), text, sizeof text);
+                if (size < 0 || QByteArray(text, size) != links[name])
+                    return after + ": " + name + " is no longer the link it was";
+                struct stat info {};
+                if (::stat(QFile::encodeName(synced + u'/' + name).constData(), &info) != 0 ||
+                    (info.st_mode & 07777) != 0640)
+                    return after + ": the target of " + name + " lost its mode";
+            }
+            QStringList here = QDir(app.dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            here.removeAll("Copias");
+            here.removeAll("Fotos");
+            for (const QString& name : here)
+                if (!kennelFileNames().contains(name)) return after + ": the data folder holds " + name;
+            const QStringList there =
+                QDir(synced).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            if (there != QStringList{kPedigreeFile, kDogsFile}) return after + ": beside the targets: " + there.join(u' ');
+            return {};
+        };
+        QCOMPARE(linksHold("at first"), QString());
+
+        // A change of each linked file, by the program's own file classes.
+        DogTable dogs(app.folder());
+        QVERIFY(dogs.load().ok());
+        QVERIFY(dogs.appendDog(kennelDog("NUEVO")).ok());
+        PedigreeRead copy = readPedigreeFile(app.folder(), "REX", true);
+        PedigreeEntry entry = *copy.wanted;
+        entry.padre[0] = "OTRO PADRE";
+        QVERIFY(replacePedigreeEntry(copy, entry).ok());
+        QVERIFY(readBytes(synced + "/Perros.dat").contains("NUEVO"));
+        QVERIFY(readBytes(synced + "/Pedigree.dat").contains("OTRO PADRE"));
+        QCOMPARE(linksHold("after a change"), QString());
+        const QByteArray changedDogs = readBytes(synced + "/Perros.dat");
+
+        // The day copy holds the targets' bytes, as plain files.
+        const SnapshotResult day = DailySnapshots(app.dataFolder(), at(kRestored)).ensureToday();
+        QCOMPARE(day.code, SnapshotResult::Made);
+        QCOMPARE(readBytes(day.folder + "/Perros.dat"), changedDogs);
+        QVERIFY(!QFileInfo(day.folder + "/Perros.dat").isSymLink());
+        QCOMPARE(linksHold("after the day copy"), QString());
+
+        // The restore writes the backup's files into the targets.
+        const RestoreResult result = restoreBackup(app.dataFolder(), zipPath, at(kRestored));
+        QVERIFY2(result.ok(), qPrintable(result.message));
+        QCOMPARE(readBytes(synced + "/Pedigree.dat"), kennel.files["Pedigree.dat"]);
+        QVERIFY(!readBytes(synced + "/Perros.dat").contains("NUEVO"));
+        QCOMPARE(readBytes(result.beforeRestoreFolder + "/Perros.dat"), changedDogs);
+        QCOMPARE(app.readFile("Expo.dat"), kennel.files["Expo.dat"]);
+        QCOMPARE(linksHold("after the restore"), QString());
+        removeLeftovers(app.dataFolder());
+        QCOMPARE(linksHold("after the next start"), QString());
+    }
+
+    // The backup reader's fuzz seeds, read as their names say: real backups
+    // (also stored uncompressed or in another compression) are accepted, every
+    // hostile shape is refused with a reason. The fuzz target starts from them.
+    void fuzzSeedsReadAsTheirNamesSay_data() {
+        QTest::addColumn<QString>("path");
+        const QDir corpus(VELMORA_BACKUP_CORPUS);
+        QVERIFY(corpus.entryList(QDir::Files).size() > 20);
+        for (const QString& name : corpus.entryList(QDir::Files))
+            QTest::newRow(qPrintable(name)) << corpus.filePath(name);
+    }
+    void fuzzSeedsReadAsTheirNamesSay() {
+        QFETCH(QString, path);
+        const QString name = QFileInfo(path).fileName();
+        BackupReader reader(path);
+        const BackupInfo& info = reader.info();
+        if (name.startsWith("copia-") || name == "guardado.zip") {
+            QVERIFY2(info.ok, qPrintable(info.problem));
+            QCOMPARE(reader.dataFiles().size(), kennelFileNames().size());
+        } else if (name == "bzip2.zip" || name == "lzma.zip") {
+            // As the zip library on this computer knows the compression.
+            QVERIFY2(info.ok || info.problem.contains("comprimido de una forma que Velmora no conoce"),
+                     qPrintable(info.problem));
+        } else {
+            QVERIFY(!info.ok);
+            QVERIFY2(info.problem.contains(u'«' + name + u'»'), qPrintable(info.problem));
+            QVERIFY(reader.dataFiles().isEmpty());
+        }
     }
 };
 

@@ -18,15 +18,21 @@
 #include "litters/litterwindow.h"
 #include "pedigree/pedigree.h"
 #include "shows/expo.h"
+#include "copies/backupzip.h"
+#include "copies/restore.h"
 #include "store/folderaccess.h"
 #include "store/pedigreefile.h"
 #include "tests/support/guitest.h"
+#include "tests/support/kennel.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/scriptedtoolkit.h"
 
 using namespace velmora;
 using velmora::testing::shownPedigree;
 using velmora::testing::TempAppFolder;
+using velmora::testing::dogsFile;
+using velmora::testing::kennelDog;
+using velmora::testing::writeBytes;
 using Shown = ScriptedToolkit::Shown;
 
 namespace {
@@ -133,7 +139,8 @@ private slots:
         TempAppFolder app;
         app.writeFile("Perros.dat", "");
         const QStringList leftovers{".Perros.dat.velmora-aB3xY9", ".Pedigree.dat.velmora-000000",
-                                    ".Expo.dat.velmora-ZZZZZZ", ".Criasnacidas.dat.velmora-q1w2e3"};
+                                    ".Expo.dat.velmora-ZZZZZZ", ".Criasnacidas.dat.velmora-q1w2e3",
+                                    ".tmp-velmora-aB3xY9"};
         const QStringList kept{"Pedigree.dat", "notas.txt", ".Perros.dat.velmora-abc", ".Perros.dat.velmora-abcdefg",
                                "Perros.dat.velmora-abcdef", ".Otro.dat.velmora-abcdef", ".Perros.dat.velmora-ab.def",
                                ".Perros.dat.tmp"};
@@ -145,6 +152,49 @@ private slots:
         expected.sort();
         QCOMPARE(app.dataFiles(), expected);
         QVERIFY(tk.messages.isEmpty());
+    }
+
+    // A restore stopped halfway (the program killed, the power cut) is
+    // finished before the dogs are read, and the user is told in one message;
+    // then every temporary file the program makes goes, in the data folder,
+    // "Fotos" and "Copias", and nothing else.
+    void startFinishesAStoppedRestore() {
+        TempAppFolder source;
+        writeBytes(source.dataFolder() + "/Fotos/rex.jpg", "REX picture");
+        source.writeFile("Perros.dat", dogsFile({kennelDog("REX", "C:\\Criadero\\Fotos\\rex.jpg")}));
+        QTemporaryDir elsewhere;
+        const QString zip = elsewhere.filePath("copia.zip");
+        const Clock clock = [] { return QDateTime(QDate(2026, 12, 18), QTime(17, 5, 9)); };
+        QVERIFY(writeBackup(source.dataFolder(), zip, clock).ok());
+
+        TempAppFolder app;
+        app.writeFile("Perros.dat", dogsFile({kennelDog("VIEJO"), kennelDog("OTRO")}));
+        stopRestoresAfterRenames(2);
+        const RestoreResult stopped = restoreBackup(app.dataFolder(), zip, clock);
+        stopRestoresAfterRenames(-1);
+        QCOMPARE(stopped.code, RestoreResult::Failed);
+        const QStringList leftovers{"Copias/.tmp-velmora-Ab12Cd/Perros.dat", "Fotos/.tmp-velmora-Zz99Yy",
+                                    ".tmp-velmora-q1w2e3", ".tmp-velmora-q1w2e3.k8J2xP"};
+        const QStringList kept{"Fotos/.tmp-velmora-abc", "Copias/notas.txt", "Fotos/tmp-velmora-Zz99Yy",
+                               ".tmp-velmora-q1w2e3.txt"};
+        for (const QString& name : leftovers + kept) writeBytes(app.dataFolder() + u'/' + name, "x");
+
+        ScriptedToolkit tk(app.path());
+        Principal principal(tk);
+        principal.start();
+        QCOMPARE(tk.messages.size(), 1);
+        QVERIFY2(tk.messages.first().text.contains("Se terminó ahora: los datos son los de la copia restaurada"),
+                 qPrintable(tk.messages.first().text));
+        QCOMPARE(tk.messages.first().icon, MessageIcon::Information);
+        QCOMPARE(principal.dogs().dogCount(), 1);
+        QCOMPARE(principal.dogs().dogAt(1).name, QString("REX"));
+        QCOMPARE(QDir::toNativeSeparators(principal.dogs().dogAt(1).photoPath),
+                 QDir::toNativeSeparators(app.dataFolder() + "/Fotos/rex.jpg"));
+        for (const QString& name : leftovers)
+            QVERIFY2(!QFileInfo::exists(app.dataFolder() + u'/' + name), qPrintable(name + " is still there"));
+        for (const QString& name : kept)
+            QVERIFY2(QFileInfo::exists(app.dataFolder() + u'/' + name), qPrintable(name + " was removed"));
+        QVERIFY(!QFileInfo::exists(app.dataFolder() + "/Copias/.tmp-velmora-Ab12Cd"));
     }
 
     void programIconIsBuiltIn() {

@@ -6,13 +6,17 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
 
 #include "dogs/picture.h"
+#include "toolkit/copychooser.h"
 #include "toolkit/fonts.h"
+#include "toolkit/printsetup.h"
 #include "toolkit/qttoolkit.h"
 #include "tests/support/scriptedtoolkit.h"
 #include "toolkit/textbox.h"
@@ -31,6 +35,46 @@ QStringList selectedPatterns(QFileDialog* dialog) {
 class TestToolkit : public QObject {
     Q_OBJECT
 private slots:
+    // Every dialog the program makes is wide enough for the window manager to
+    // show its title whole, however little the dialog holds.
+    void dialogsShowTheirTitlesWhole_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("print set-up") << "print";
+        QTest::newRow("copy chooser") << "copies";
+        QTest::newRow("progress") << "progress";
+    }
+    void dialogsShowTheirTitlesWhole() {
+        QFETCH(QString, dialog);
+        QWidget parent;
+        parent.resize(900, 700);
+        parent.show();
+        QPrinter printer;
+        ScriptedToolkit scripted;
+        QtToolkit qt{QString()};
+        std::unique_ptr<QDialog> owned;
+        std::unique_ptr<Progress> progress;
+        QDialog* shown = nullptr;
+        if (dialog == "print") {
+            owned = std::make_unique<PrintSetupDialog>(printer, QStringList{"HP"}, "HP", &parent);
+        } else if (dialog == "copies") {
+            owned = std::make_unique<CopyChooser>(scripted, QList<CopyChoice>{}, &parent);
+        } else {
+            progress = qt.startProgress(&parent, "Haciendo la copia de seguridad...");
+            shown = parent.findChild<QProgressDialog*>();
+        }
+        if (owned) shown = owned.get();
+        QVERIFY(shown);
+        shown->show();
+        QCoreApplication::processEvents();
+        QVERIFY(!shown->windowTitle().isEmpty());
+        QVERIFY2(shown->width() >= titleBarWidth(shown->windowTitle()),
+                 qPrintable(QStringLiteral("«%1» is %2 pixels wide; its title needs %3")
+                                .arg(shown->windowTitle())
+                                .arg(shown->width())
+                                .arg(titleBarWidth(shown->windowTitle()))));
+        shown->hide();
+    }
+
     void initTestCase() { testing::initGuiTest(); }
 
     void twipsAtNinetySixDpi_data() {

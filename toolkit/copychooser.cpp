@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "toolkit/fonts.h"
+
 namespace velmora {
 
 CopyChooser::CopyChooser(Toolkit& toolkit, const QList<CopyChoice>& copies, QWidget* parent)
@@ -56,6 +58,7 @@ CopyChooser::CopyChooser(Toolkit& toolkit, const QList<CopyChoice>& copies, QWid
     layout->addWidget(List1);
     layout->addLayout(buttons);
     resize(560, 380);
+    fitTitle(this);
 }
 
 void CopyChooser::openZip() {

@@ -1,5 +1,8 @@
 #include "toolkit/fonts.h"
 
+#include <QFontMetrics>
+#include <QWidget>
+
 namespace velmora {
 
 QString familyFor(Face face) {
@@ -28,6 +31,18 @@ void installFontSubstitutions() {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+}
+
+int titleBarWidth(const QString& title) {
+    // GNOME draws titles in 11 pt bold, KDE and Openbox smaller.
+    constexpr int kIconAndButtons = 160;
+    return QFontMetrics(uiFont(Face::Arial, 11, true)).horizontalAdvance(title) + kIconAndButtons;
+}
+
+void fitTitle(QWidget* dialog) {
+    const int needed = titleBarWidth(dialog->windowTitle());
+    if (dialog->minimumWidth() < needed) dialog->setMinimumWidth(needed);
+    if (dialog->width() < needed) dialog->resize(needed, dialog->height());
 }
 
 }  // namespace velmora

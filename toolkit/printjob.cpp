@@ -2,6 +2,8 @@
 
 #include <cups/cups.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 
@@ -37,15 +39,34 @@ QString printSystemProblem() {
         httpClose(connection);
         return {};
     }
-    // Nothing answers. Only a print system that is set up here (queues
-    // configured, or a server named) makes that worth telling.
-    const QString server = QString::fromLocal8Bit(cupsServer());
-    const bool configured = QFileInfo::exists(QStringLiteral("/etc/cups/printers.conf")) ||
-                            qEnvironmentVariableIsSet("CUPS_SERVER") ||
-                            (server.startsWith(u'/') && QFileInfo::exists(server));
-    if (!configured) return {};
+    // Nothing answers. Only a print system that is set up here (a queue
+    // configured, or a server named by the environment) makes that worth telling.
+    if (!qEnvironmentVariableIsSet("CUPS_SERVER") && !printQueuesConfigured(cupsServerRootFolder())) return {};
     return QStringLiteral("El sistema de impresión no responde, así que no se pueden usar las impresoras "
                           "instaladas. El pedigree se guardará en un archivo PDF.");
+}
+
+QString cupsServerRootFolder() {
+    const QString root = qEnvironmentVariable("CUPS_SERVERROOT");
+    return root.isEmpty() ? QStringLiteral("/etc/cups") : root;
+}
+
+bool namesPrintQueue(const QByteArray& printersConf) {
+    for (QByteArray line : printersConf.split('\n')) {
+        line = line.trimmed();
+        for (const QByteArray& opening : {QByteArray("<Printer "), QByteArray("<DefaultPrinter ")})
+            if (line.startsWith(opening) && line.endsWith('>') && !line.mid(opening.size()).chopped(1).trimmed().isEmpty())
+                return true;
+    }
+    return false;
+}
+
+bool printQueuesConfigured(const QString& serverRoot) {
+    QFile conf(serverRoot + QStringLiteral("/printers.conf"));
+    if (conf.open(QIODevice::ReadOnly)) return namesPrintQueue(conf.read(qint64(16) << 20));
+    // Only the print system reads its queue list; each queue with a driver
+    // also has its description in ppd/, which everyone may list.
+    return !QDir(serverRoot + QStringLiteral("/ppd")).entryList({QStringLiteral("*.ppd")}, QDir::Files).isEmpty();
 }
 
 QString pedigreeJobTitle(const QString& key) { return QStringLiteral("Pedigree - ") + key; }

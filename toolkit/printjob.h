@@ -20,8 +20,20 @@ PrintJobResult submitPdfJob(const QString& queue, const QString& pdfPath, const 
 
 // Empty when the print system answers, or when none is set up on this
 // computer; otherwise a Spanish sentence saying that its printers cannot be
-// used now, for the user who is then offered a PDF file instead.
+// used now, for the user who is then offered a PDF file instead. A print
+// system is set up when its queue list names a queue, or when the environment
+// names a server (CUPS_SERVER): a queue list with no printer, or an empty
+// one, is no printer to tell of.
 QString printSystemProblem();
+
+// The print system's configuration folder: $CUPS_SERVERROOT, or /etc/cups.
+QString cupsServerRootFolder();
+// Whether the text of a queue list ("printers.conf") names a queue.
+bool namesPrintQueue(const QByteArray& printersConf);
+// Whether the configuration folder names a queue: in its printers.conf, or,
+// where that file cannot be read (it is the administrator's alone), by a
+// queue's description in its ppd/ folder.
+bool printQueuesConfigured(const QString& serverRoot);
 
 // The name of a pedigree's print job: "Pedigree - " and the key.
 QString pedigreeJobTitle(const QString& key);

@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "toolkit/fonts.h"
+
 namespace velmora {
 
 namespace {
@@ -101,6 +103,7 @@ PrintSetupDialog::PrintSetupDialog(QPrinter& printer, const QStringList& printer
     layout->addLayout(form);
     layout->addWidget(group);
     layout->addLayout(buttons);
+    fitTitle(this);
 }
 
 bool PrintSetupDialog::pdfChosen() const { return impresora->currentData().toString().isEmpty(); }

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QUrl>
 
+#include "toolkit/fonts.h"
 #include "toolkit/printjob.h"
 #include "toolkit/copychooser.h"
 #include "toolkit/printsetup.h"
@@ -111,6 +112,7 @@ std::unique_ptr<Progress> QtToolkit::startProgress(QWidget* parent, const QStrin
             dialog_.setMinimumDuration(500);
             dialog_.setAutoClose(false);
             dialog_.setAutoReset(false);
+            fitTitle(&dialog_);
         }
         bool update(qint64 done, qint64 total) override {
             dialog_.setValue(total > 0 ? int(done * 1000 / total) : 0);
