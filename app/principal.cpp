@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/about.h"
 #include "app/help.h"
@@ -16,6 +17,7 @@
 #include "pedigree/pedigree.h"
 #include "shows/expo.h"
 #include "store/folderaccess.h"
+#include "toolkit/ownership.h"
 
 namespace velmora {
 
@@ -134,7 +136,7 @@ void Principal::openFromMain(Form* window) {
         if (open_ == window) open_ = nullptr;
     });
     connect(window, &Form::returned, this, [this, window] { returnToMain(window); });
-    window->show();
+    window->showOwnedBy(this);
 }
 
 void Principal::keep(Form* window) {
@@ -159,14 +161,23 @@ void Principal::closeEvent(QCloseEvent* event) {
     event->ignore();
     // While a window opened from the menus is shown the main window takes no
     // input, its close box included: only the ready main window ends the program.
-    // The window manager may have raised the main window over the open one: put
-    // that one back in front, where the user can go on.
+    // Put the open window (or the one it waits on) in front, where the user can go on.
     if (open_) {
-        open_->raise();
-        open_->activateWindow();
+        bringChainForward(open_);
         return;
     }
     endProgram();
+}
+
+void Principal::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !open_ || !isActiveWindow()) return;
+    // Brought forward while a window opened from the menus is shown (a click
+    // on its background or title bar, Alt+Tab): the window manager raised the
+    // windows it owns with it; the keyboard goes to the one that takes input.
+    QTimer::singleShot(0, this, [this] {
+        if (open_ && isActiveWindow()) bringChainForward(open_);
+    });
 }
 
 void Principal::openPerros() {

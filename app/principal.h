@@ -73,6 +73,7 @@ public:
     QAction* acercade = nullptr;  // "Acerca de Velmora..."
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildMenus();
