@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
@@ -10,6 +9,7 @@
 
 #include "app/about.h"
 #include "app/help.h"
+#include "app/helpwindow.h"
 #include "dogs/perros.h"
 #include "litters/consanguinidad.h"
 #include "litters/criasn.h"
@@ -82,6 +82,7 @@ Principal::~Principal() {
     if (snapshots_) setBeforeWrite({});
     delete open_.data();
     delete expo_.data();
+    delete help_.data();
 }
 
 void Principal::setClock(Clock clock) {
@@ -218,11 +219,28 @@ void Principal::openLitterWindow(LitterWindow* window) {
     openFromMain(window);
 }
 void Principal::startHelp() {
-    // The viewer runs on its own; the main window stays usable.
+    // The manual in the program's own window, not modal: the main window stays
+    // usable. A second F1 brings the open help window forward.
+    if (help_) {
+        if (help_->isMinimized()) help_->showNormal();
+        help_->show();
+        help_->raise();
+        help_->activateWindow();
+        return;
+    }
     const QString manual = helpFilePath(toolkit_.programFolder());
-    if (!QFileInfo(manual).isFile() || !toolkit_.openDocument(manual))
+    auto help = std::make_unique<HelpWindow>(toolkit_);
+    if (!help->openManual(manual)) {
         toolkit_.message(this, helpFailureMessage(manual), MessageIcon::Error);
+        return;
+    }
+    help_ = help.release();
+    setOwner(help_, this);
+    help_->show();
+    help_->activateWindow();
 }
+
+HelpWindow* Principal::helpWindow() const { return help_.data(); }
 
 void Principal::openAbout() { openFromMain(new frmAbout(toolkit_)); }
 

@@ -8,10 +8,12 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
+#include "app/helpwindow.h"
 #include "app/principal.h"
 #include "dogs/foto.h"
 #include "dogs/imagebox.h"
@@ -67,6 +69,12 @@ Pedigree* openPedigree(MainWindow& f, const QString& menu) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     QTest::mouseClick(pedigree, Qt::LeftButton);
     return shownPedigree();
+}
+
+void writeManual(const QString& folder) {
+    QFile file(folder + "/ayuda.html");
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the manual");
+    file.write("<html><body><h2>Uno</h2><p>Ayuda</p></body></html>\n");
 }
 
 }  // namespace
@@ -158,6 +166,24 @@ private slots:
         QCOMPARE(frontOfChain(perros), perros);
         QTest::mouseRelease(perros->Image1, Qt::LeftButton);
         QVERIFY(!foto.isVisible());
+    }
+
+    void helpWindowIsOwnedByTheMainWindow() {
+        MainWindow f;
+        QTemporaryDir program;
+        writeManual(program.path());
+        f.tk.programFolderPath = program.path();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.principal));
+        f.principal.ayuda->trigger();
+        HelpWindow* help = f.principal.helpWindow();
+        QVERIFY(help);
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        QCOMPARE(ownerOf(help), &f.principal);
+        QVERIFY(keptAboveItsOwner(help));
+        QVERIFY(!help->parentWidget());
+        // Not a window of the menus: the main window stays usable.
+        QVERIFY(f.principal.isEnabled());
+        QCOMPARE(frontOfChain(&f.principal), help);
     }
 
     // The dialogs of the real toolkit are owned by the window that asks.
@@ -256,6 +282,20 @@ private slots:
         QCOMPARE(f.tk.endings, 0);
     }
 
+    // The enabled main window, with no window open (the help aside), keeps the keyboard.
+    void theReadyMainWindowKeepsTheKeys() {
+        MainWindow f;
+        QTemporaryDir program;
+        writeManual(program.path());
+        f.tk.programFolderPath = program.path();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.principal));
+        f.principal.ayuda->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(f.principal.helpWindow()));
+        f.principal.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.principal));
+        QTest::qWait(50);
+        QCOMPARE(QApplication::activeWindow(), &f.principal);
+    }
 };
 
 QTEST_MAIN(TestWindows)
