@@ -80,6 +80,30 @@ void clickLink(HelpWindow& help, const QString& href) {
     qFatal("no link to %s", qPrintable(href));
 }
 
+// The main window, with the program's folder and a manual in it.
+struct WithManual : Fixture {
+    QTemporaryDir program;
+    QString manual = program.path() + "/ayuda.html";
+    WithManual() {
+        tk.programFolderPath = program.path();
+        writeManual(manual);
+    }
+};
+
+// The help window alone, on a manual of three sections, shown.
+struct OpenHelp {
+    QTemporaryDir program;
+    ScriptedToolkit tk;
+    HelpWindow help{tk};
+    explicit OpenHelp(QSize size = QSize(600, 300)) {
+        writeManual(program.path() + "/ayuda.html", kSections);
+        writeManual(program.path() + "/otra.html", "<html><body><h2>Otra página</h2></body></html>");
+        if (!help.openManual(program.path() + "/ayuda.html")) qFatal("the manual did not open");
+        help.resize(size);
+        help.show();
+    }
+};
+
 }  // namespace
 
 class TestAbout : public QObject {
@@ -242,11 +266,8 @@ private slots:
     // The help: the manual in the program's own window.
 
     void f1ShowsTheManualInTheProgramsOwnWindow() {
-        Fixture f;
-        QTemporaryDir program;
-        f.tk.programFolderPath = program.path();
-        const QString manual = program.path() + "/ayuda.html";
-        writeManual(manual);
+        WithManual f;
+        const QString& manual = f.manual;
         QVERIFY(QTest::qWaitForWindowExposed(&f.principal));
         QTest::keyClick(&f.principal, Qt::Key_F1);
         QPointer<HelpWindow> help = f.principal.helpWindow();
@@ -278,10 +299,7 @@ private slots:
     }
     void f1AgainBringsTheHelpWindowForward() {
         QFETCH(bool, key);
-        Fixture f;
-        QTemporaryDir program;
-        f.tk.programFolderPath = program.path();
-        writeManual(program.path() + "/ayuda.html");
+        WithManual f;
         QVERIFY(QTest::qWaitForWindowExposed(&f.principal));
         f.principal.ayuda->trigger();
         QPointer<HelpWindow> help = f.principal.helpWindow();
@@ -301,10 +319,7 @@ private slots:
     }
 
     void closedHelpWindowIsBuiltAgain() {
-        Fixture f;
-        QTemporaryDir program;
-        f.tk.programFolderPath = program.path();
-        writeManual(program.path() + "/ayuda.html");
+        WithManual f;
         f.principal.ayuda->trigger();
         QPointer<HelpWindow> help = f.principal.helpWindow();
         QVERIFY(help);
@@ -377,10 +392,7 @@ private slots:
     }
     void f1DoesNothingWhileAWindowIsOpen() {
         QFETCH(bool, notebook);
-        Fixture f;
-        QTemporaryDir program;
-        f.tk.programFolderPath = program.path();
-        writeManual(program.path() + "/ayuda.html");
+        WithManual f;
         QVERIFY(QTest::qWaitForWindowExposed(&f.principal));
         if (notebook)
             f.principal.menuexposiciones->trigger();
@@ -398,13 +410,8 @@ private slots:
 
     // The table of contents: the manual's sections, and the one shown.
     void tableOfContentsShowsEachSection() {
-        QTemporaryDir program;
-        writeManual(program.path() + "/ayuda.html", kSections);
-        ScriptedToolkit tk;
-        HelpWindow help(tk);
-        QVERIFY(help.openManual(program.path() + "/ayuda.html"));
-        help.resize(600, 300);
-        help.show();
+        OpenHelp open;
+        HelpWindow& help = open.help;
         QVERIFY(QTest::qWaitForWindowExposed(&help));
         QCOMPARE(contentsOf(help.Contenido),
                  (QStringList{"1. Uno", "  Uno y medio", "2. Dos", "3. Tres"}));
@@ -425,21 +432,16 @@ private slots:
 
     // Links inside the manual are followed in the help window; "Atrás" goes back.
     void linksInTheManualAreFollowedInPlace() {
-        QTemporaryDir program;
-        writeManual(program.path() + "/ayuda.html", kSections);
-        writeManual(program.path() + "/otra.html", "<html><body><h2>Otra página</h2></body></html>");
-        ScriptedToolkit tk;
-        HelpWindow help(tk);
-        QVERIFY(help.openManual(program.path() + "/ayuda.html"));
-        help.resize(600, 300);
-        help.show();
+        OpenHelp open;
+        HelpWindow& help = open.help;
+        ScriptedToolkit& tk = open.tk;
         QVERIFY(QTest::qWaitForWindowExposed(&help));
         QVERIFY(!help.atras->isEnabled());
         clickLink(help, "#tres");
         QCOMPARE(help.sectionShown(), help.Contenido->topLevelItem(2));
         QVERIFY(help.atras->isEnabled());
         clickLink(help, "otra.html");
-        QCOMPARE(help.Texto->source(), QUrl::fromLocalFile(program.path() + "/otra.html"));
+        QCOMPARE(help.Texto->source(), QUrl::fromLocalFile(open.program.path() + "/otra.html"));
         QVERIFY(help.Texto->toPlainText().contains(QStringLiteral("Otra página")));
         QTest::mouseClick(help.atras, Qt::LeftButton);
         QCOMPARE(help.Texto->source().adjusted(QUrl::RemoveFragment), help.manualUrl());
@@ -461,14 +463,10 @@ private slots:
     void addressesGoToTheSystem() {
         QFETCH(QString, href);
         QFETCH(bool, opens);
-        QTemporaryDir program;
-        writeManual(program.path() + "/ayuda.html", kSections);
-        ScriptedToolkit tk;
+        OpenHelp open;
+        HelpWindow& help = open.help;
+        ScriptedToolkit& tk = open.tk;
         tk.startSucceeds = opens;
-        HelpWindow help(tk);
-        QVERIFY(help.openManual(program.path() + "/ayuda.html"));
-        help.resize(600, 300);
-        help.show();
         QVERIFY(QTest::qWaitForWindowExposed(&help));
         clickLink(help, href);
         QCOMPARE(tk.openedAddresses, QList<QUrl>{QUrl(href)});
@@ -535,13 +533,8 @@ private slots:
     // Ctrl+F: the search bar; Enter goes on to the next place, round the end;
     // Esc closes the bar and leaves the place found selected.
     void ctrlFSearchesTheManual() {
-        QTemporaryDir program;
-        writeManual(program.path() + "/ayuda.html", kSections);
-        ScriptedToolkit tk;
-        HelpWindow help(tk);
-        QVERIFY(help.openManual(program.path() + "/ayuda.html"));
-        help.resize(600, 300);
-        help.show();
+        OpenHelp open;
+        HelpWindow& help = open.help;
         QVERIFY(QTest::qWaitForWindowActive(&help));
         QVERIFY(!help.barraBuscar->isVisible());
         QTest::keyClick(help.Texto, Qt::Key_F, Qt::ControlModifier);
@@ -573,12 +566,8 @@ private slots:
     // Ctrl++ / Ctrl+= / Ctrl+- / Ctrl with the wheel change the letters'
     // size, within limits; Ctrl+0 puts it back.
     void zoomChangesTheLetters() {
-        QTemporaryDir program;
-        writeManual(program.path() + "/ayuda.html", kSections);
-        ScriptedToolkit tk;
-        HelpWindow help(tk);
-        QVERIFY(help.openManual(program.path() + "/ayuda.html"));
-        help.show();
+        OpenHelp open;
+        HelpWindow& help = open.help;
         QVERIFY(QTest::qWaitForWindowActive(&help));
         const qreal normal = help.Texto->font().pointSizeF();
         QTest::keyClick(help.Texto, Qt::Key_Plus, Qt::ControlModifier);
