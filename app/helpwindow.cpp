@@ -175,6 +175,15 @@ void HelpWindow::buildControls() {
     connect(agrandar, &QToolButton::clicked, this, [this] { zoom(1); });
     connect(achicar, &QToolButton::clicked, this, [this] { zoom(-1); });
     connect(Texto, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
+    // A page read (the manual, or another one it links to): its pictures
+    // fitted and its sections listed. A link within the page reads nothing.
+    connect(Texto, &QTextBrowser::sourceChanged, this, [this](const QUrl& source) {
+        const QUrl page = source.adjusted(QUrl::RemoveFragment);
+        if (page == page_) return;
+        page_ = page;
+        fitPictures(true);
+        buildContents();
+    });
     connect(Texto->verticalScrollBar(), &QScrollBar::valueChanged, this, &HelpWindow::followScroll);
     connect(Contenido, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* entry) {
         if (!followingScroll_) showSection(entry);
@@ -219,11 +228,9 @@ bool HelpWindow::openManual(const QString& path) {
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return false;
     file.close();
     manual_ = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    pictureSizes_.clear();
+    page_.clear();
     Texto->setSource(manual_, QTextDocument::HtmlResource);
     Texto->clearHistory();
-    fitPictures(true);
-    buildContents();
     return true;
 }
 
@@ -310,8 +317,8 @@ void HelpWindow::fitPictures(bool smooth) {
             QString original = picture.stringProperty(kOriginalPicture);
             if (original.isEmpty()) original = picture.name();
             const QString file = Texto->source().resolved(QUrl(original)).toLocalFile();
-            if (!pictureSizes_.contains(original)) pictureSizes_.insert(original, QImageReader(file).size());
-            const QSize natural = pictureSizes_.value(original);
+            if (!pictureSizes_.contains(file)) pictureSizes_.insert(file, QImageReader(file).size());
+            const QSize natural = pictureSizes_.value(file);
             if (natural.isEmpty()) continue;
             const int w = std::min(natural.width(), int(room));
             const int h = std::max(1, int(std::lround(qreal(natural.height()) * w / natural.width())));

@@ -84,10 +84,11 @@ private:
 
     Toolkit& toolkit_;
     QUrl manual_;
+    QUrl page_;  // the page shown, without the place in it
     double normalPointSize_ = 11;
     int zoom_ = 0;
     int wheelTurn_ = 0;  // eighths of a degree turned with Ctrl, short of a notch
-    // The natural size of each picture of the manual, read once.
+    // The natural size of each picture file, read once.
     QHash<QString, QSize> pictureSizes_;
     // Draws the pictures smoothly again once the window stops changing size.
     QTimer smoothPictures_;

@@ -443,8 +443,10 @@ private slots:
         clickLink(help, "otra.html");
         QCOMPARE(help.Texto->source(), QUrl::fromLocalFile(open.program.path() + "/otra.html"));
         QVERIFY(help.Texto->toPlainText().contains(QStringLiteral("Otra página")));
+        QCOMPARE(contentsOf(help.Contenido), QStringList{"Otra página"});
         QTest::mouseClick(help.atras, Qt::LeftButton);
         QCOMPARE(help.Texto->source().adjusted(QUrl::RemoveFragment), help.manualUrl());
+        QCOMPARE(contentsOf(help.Contenido).size(), 4);
         QTest::mouseClick(help.inicio, Qt::LeftButton);
         QCOMPARE(help.Texto->verticalScrollBar()->value(), 0);
         QVERIFY(tk.openedAddresses.isEmpty());
