@@ -23,4 +23,70 @@ QString helpFailureMessage(const QString& path) {
     return QStringLiteral("No se pudo abrir la ayuda.\n%1").arg(QDir::toNativeSeparators(path));
 }
 
+QString addressFailureMessage(const QString& address) {
+    return QStringLiteral("No se pudo abrir «%1».\nCópiela y ábrala en su navegador o programa de correo.")
+        .arg(address);
+}
+
+QString manualForHelpWindow(const QString& html) {
+    struct Element {
+        const char* name;
+        const char* opening;  // what the opening tag becomes, its own attributes kept after it
+        const char* closing;
+    };
+    static const Element elements[] = {
+        {"figure", "<div align=\"center\"", "</div>"},
+        {"figcaption", "<p align=\"center\" style=\"color: #555555; font-size: small;\"", "</p>"},
+        {"nav", "<div", "</div>"},
+    };
+    QString text = html;
+    // The text shows its own margin: the page's margins for a browser would
+    // push its tables past the right edge. A table without a width of its own
+    // stays inside the window.
+    const QRegularExpression styleEnd(QStringLiteral("</style\\s*>"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch end = styleEnd.match(text);
+    if (end.hasMatch()) text.insert(end.capturedStart(), QStringLiteral("body { margin: 0; padding: 0; }\n"));
+    text.replace(QRegularExpression(QStringLiteral("<table(?![^>]*\\swidth=)(?=[\\s>])"),
+                                    QRegularExpression::CaseInsensitiveOption),
+                 QStringLiteral("<table width=\"95%\""));
+    for (const Element& e : elements) {
+        const QString name = QString::fromLatin1(e.name);
+        text.replace(QRegularExpression(QStringLiteral("<%1(?=[\\s>])").arg(name),
+                                        QRegularExpression::CaseInsensitiveOption),
+                     QString::fromLatin1(e.opening));
+        text.replace(QRegularExpression(QStringLiteral("</%1\\s*>").arg(name), QRegularExpression::CaseInsensitiveOption),
+                     QString::fromLatin1(e.closing));
+    }
+    return text;
+}
+
+namespace {
+
+// The vowels of Spanish with the accents they may carry, capitals apart.
+const QString kVowels[] = {
+    QStringLiteral("aáàâäã"), QStringLiteral("eéèêë"), QStringLiteral("iíìîï"),
+    QStringLiteral("oóòôöõ"), QStringLiteral("uúùûü"),
+};
+
+}  // namespace
+
+QRegularExpression searchPattern(const QString& typed) {
+    const QString text = typed.simplified();
+    if (text.isEmpty()) return QRegularExpression(QStringLiteral("("));  // invalid: nothing to find
+    QString pattern;
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            pattern += QStringLiteral("\\s+");
+            continue;
+        }
+        const QChar lower = c.toLower();
+        QString letters;
+        for (const QString& vowel : kVowels)
+            if (vowel.contains(lower)) letters = vowel;
+        pattern += letters.isEmpty() ? QRegularExpression::escape(QString(c)) : u'[' + letters + u']';
+    }
+    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::UseUnicodePropertiesOption);
+}
+
 }  // namespace velmora

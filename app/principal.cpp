@@ -2,13 +2,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/about.h"
 #include "app/help.h"
+#include "app/helpwindow.h"
 #include "copies/restore.h"
 #include "dogs/perros.h"
 #include "litters/consanguinidad.h"
@@ -17,6 +18,7 @@
 #include "pedigree/pedigree.h"
 #include "shows/expo.h"
 #include "store/folderaccess.h"
+#include "toolkit/ownership.h"
 
 namespace velmora {
 
@@ -81,6 +83,7 @@ Principal::~Principal() {
     if (snapshots_) setBeforeWrite({});
     delete open_.data();
     delete expo_.data();
+    delete help_.data();
 }
 
 void Principal::setClock(Clock clock) {
@@ -142,7 +145,7 @@ void Principal::openFromMain(Form* window) {
         if (open_ == window) open_ = nullptr;
     });
     connect(window, &Form::returned, this, [this, window] { returnToMain(window); });
-    window->show();
+    window->showOwnedBy(this);
 }
 
 void Principal::keep(Form* window) {
@@ -167,14 +170,23 @@ void Principal::closeEvent(QCloseEvent* event) {
     event->ignore();
     // While a window opened from the menus is shown the main window takes no
     // input, its close box included: only the ready main window ends the program.
-    // The window manager may have raised the main window over the open one: put
-    // that one back in front, where the user can go on.
+    // Put the open window (or the one it waits on) in front, where the user can go on.
     if (open_) {
-        open_->raise();
-        open_->activateWindow();
+        bringChainForward(open_);
         return;
     }
     endProgram();
+}
+
+void Principal::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !open_ || !isActiveWindow()) return;
+    // Brought forward while a window opened from the menus is shown (a click
+    // on its background or title bar, Alt+Tab): the window manager raised the
+    // windows it owns with it; the keyboard goes to the one that takes input.
+    QTimer::singleShot(0, this, [this] {
+        if (open_ && isActiveWindow()) bringChainForward(open_);
+    });
 }
 
 void Principal::openPerros() {
@@ -215,11 +227,28 @@ void Principal::openLitterWindow(LitterWindow* window) {
     openFromMain(window);
 }
 void Principal::startHelp() {
-    // The viewer runs on its own; the main window stays usable.
+    // The manual in the program's own window, not modal: the main window stays
+    // usable. A second F1 brings the open help window forward.
+    if (help_) {
+        if (help_->isMinimized()) help_->showNormal();
+        help_->show();
+        help_->raise();
+        help_->activateWindow();
+        return;
+    }
     const QString manual = helpFilePath(toolkit_.programFolder());
-    if (!QFileInfo(manual).isFile() || !toolkit_.openDocument(manual))
+    auto help = std::make_unique<HelpWindow>(toolkit_);
+    if (!help->openManual(manual)) {
         toolkit_.message(this, helpFailureMessage(manual), MessageIcon::Error);
+        return;
+    }
+    help_ = help.release();
+    setOwner(help_, this);
+    help_->show();
+    help_->activateWindow();
 }
+
+HelpWindow* Principal::helpWindow() const { return help_.data(); }
 
 void Principal::openAbout() { openFromMain(new frmAbout(toolkit_)); }
 

@@ -16,6 +16,7 @@ class QMenu;
 namespace velmora {
 
 class Expo;
+class HelpWindow;
 class LitterWindow;
 
 class Principal : public QMainWindow {
@@ -52,6 +53,8 @@ public:
     DogTable& dogs() { return dogs_; }
     // The window opened from the menus, if one is open.
     Form* openWindow() const { return open_.data(); }
+    // The help window, if it is open.
+    HelpWindow* helpWindow() const;
 
     // Menus, named as the program names them.
     QMenu* menuarchivo = nullptr;  // "&Archivo"
@@ -73,6 +76,7 @@ public:
     QAction* acercade = nullptr;  // "Acerca de Velmora..."
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildMenus();
@@ -98,6 +102,8 @@ private:
     QPointer<Form> open_;
     // The shows notebook stays loaded, hidden, after "&Volver".
     QPointer<Expo> expo_;
+    // The help window while it is open.
+    QPointer<HelpWindow> help_;
     Clock clock_ = systemClock();
     std::unique_ptr<DailySnapshots> snapshots_;
 };

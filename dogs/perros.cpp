@@ -7,6 +7,7 @@
 #include "store/folderaccess.h"
 #include "store/uppercase.h"
 #include "toolkit/fonts.h"
+#include "toolkit/ownership.h"
 
 namespace velmora {
 
@@ -385,6 +386,8 @@ void Perros::showPreview() {
     const QString& stored = dogs_.dogAt(*selectedDog_).photoPath;
     const std::optional<Picture> picture =
         isNoPhoto(stored) ? std::nullopt : Picture::fromFile(locatePicture(dataFolder().path(), stored));
+    // Owned by the register, so the window manager keeps it above it.
+    setOwner(&Foto::instance(), this);
     Foto::instance().showPicture(picture, Image1->size());
 }
 

@@ -176,7 +176,7 @@ void Pedigree::setBoxesLocked(bool locked) {
 void Pedigree::open(Form* opener, const QString& key) {
     opener_ = opener;
     if (opener) opener->setEnabled(false);
-    show();
+    showOwnedBy(opener);
     activateWindow();
     Command2->setFocus();
     setWindowTitle(kCaptionStart + key + u']');

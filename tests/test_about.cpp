@@ -1,12 +1,24 @@
 // The about window (texts, positions, the etched rule and every way back to
-// the main window) and the help: the manual opened with the desktop's viewer
-// while the main window stays usable.
+// the main window) and the help: the manual in the program's own window, its
+// table of contents, links, search and letter size, while the main window
+// stays usable.
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QWheelEvent>
+#include <QWidget>
 
 #include "app/about.h"
 #include "app/help.h"
+#include "app/helpwindow.h"
 #include "app/principal.h"
 #include "shows/expo.h"
 #include "tests/support/guitest.h"
@@ -21,12 +33,76 @@ struct Fixture : testing::MainWindow {
     frmAbout* openAbout() { return open<frmAbout>(principal.acercade); }
 };
 
-void writeManual(const QString& path) {
+void writeManual(const QString& path, const char* html = "<html><body>Ayuda</body></html>\n") {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<html><body>Ayuda</body></html>\n");
+    file.write(html);
 }
+
+// A manual of three sections, long enough to scroll, with links of each kind.
+const char* const kSections =
+    "<html><body>\n"
+    "<h1>Manual</h1>\n"
+    "<p><a href=\"#tres\">A la tercera</a> · <a href=\"otra.html\">Otra página</a> ·\n"
+    "<a href=\"https://www.velmora.example/\">La página de Velmora</a> ·\n"
+    "<a href=\"mailto:soporte@velmora.example\">Escríbanos</a></p>\n"
+    "<h2 id=\"uno\">1. Uno</h2><p>Primera sección.</p><p>.<br>.<br>.<br>.<br>.<br>.<br>.<br>.<br>.<br>.</p>\n"
+    "<h3>Uno y medio</h3><p>.<br>.<br>.<br>.<br>.<br>.<br>.<br>.<br>.<br>.</p>\n"
+    "<h2 id=\"dos\">2. Dos</h2><p>.<br>.<br>.<br>.<br>.<br>.<br>.<br>.<br>.<br>.</p>\n"
+    "<h2 id=\"tres\">3. Tres</h2><p>Tercera Sección, la última.</p>\n"
+    "<p>.<br>.<br>.<br>.<br>.<br>.<br>.<br>.<br>.<br>.<br>.<br>.<br>.<br>.<br>.<br>.<br>.<br>.<br>.<br>.</p>\n"
+    "</body></html>\n";
+
+// The entries of the table of contents, a section's parts indented.
+QStringList contentsOf(QTreeWidget* tree) {
+    QStringList entries;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        entries << ((*it)->parent() ? QStringLiteral("  ") : QString()) + (*it)->text(0);
+    return entries;
+}
+
+// Clicks the link to this address in the help window's text.
+void clickLink(HelpWindow& help, const QString& href) {
+    QTextDocument* document = help.Texto->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().anchorHref() != href) continue;
+            QTextCursor cursor(document);
+            cursor.setPosition(fragment.position() + fragment.length() / 2);
+            help.Texto->setTextCursor(cursor);
+            help.Texto->ensureCursorVisible();
+            QTest::mouseClick(help.Texto->viewport(), Qt::LeftButton, {}, help.Texto->cursorRect(cursor).center());
+            return;
+        }
+    }
+    qFatal("no link to %s", qPrintable(href));
+}
+
+// The main window, with the program's folder and a manual in it.
+struct WithManual : Fixture {
+    QTemporaryDir program;
+    QString manual = program.path() + "/ayuda.html";
+    WithManual() {
+        tk.programFolderPath = program.path();
+        writeManual(manual);
+    }
+};
+
+// The help window alone, on a manual of three sections, shown.
+struct OpenHelp {
+    QTemporaryDir program;
+    ScriptedToolkit tk;
+    HelpWindow help{tk};
+    explicit OpenHelp(QSize size = QSize(600, 300)) {
+        writeManual(program.path() + "/ayuda.html", kSections);
+        writeManual(program.path() + "/otra.html", "<html><body><h2>Otra página</h2></body></html>");
+        if (!help.openManual(program.path() + "/ayuda.html")) qFatal("the manual did not open");
+        help.resize(size);
+        help.show();
+    }
+};
 
 }  // namespace
 
@@ -187,25 +263,72 @@ private slots:
         QTRY_VERIFY(about.isNull());
     }
 
-    // The help.
+    // The help: the manual in the program's own window.
 
-    void f1OpensTheManualBesideTheProgram() {
-        Fixture f;
-        QTemporaryDir program;
-        f.tk.programFolderPath = program.path();
-        const QString manual = program.path() + "/ayuda.html";
-        writeManual(manual);
+    void f1ShowsTheManualInTheProgramsOwnWindow() {
+        WithManual f;
+        const QString& manual = f.manual;
         QVERIFY(QTest::qWaitForWindowExposed(&f.principal));
         QTest::keyClick(&f.principal, Qt::Key_F1);
-        QCOMPARE(f.tk.openedDocuments, QStringList{manual});
+        QPointer<HelpWindow> help = f.principal.helpWindow();
+        QVERIFY(help);
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        QCOMPARE(help->windowTitle(), QStringLiteral("Ayuda de Velmora"));
+        QCOMPARE(help->manualUrl(), QUrl::fromLocalFile(manual));
+        QVERIFY(help->Texto->toPlainText().contains(QStringLiteral("Ayuda")));
+        QCOMPARE(help->windowModality(), Qt::NonModal);
+        // No browser, no other program: it works on a computer without them.
+        QVERIFY(f.tk.openedDocuments.isEmpty());
+        QVERIFY(f.tk.openedAddresses.isEmpty());
+        QVERIFY(f.tk.started.isEmpty());
+        QVERIFY(f.tk.messages.isEmpty());
+        // The main window stays usable.
         QVERIFY(f.principal.isEnabled());
         QCOMPARE(f.principal.openWindow(), nullptr);
-        QVERIFY(f.tk.messages.isEmpty());
-        QVERIFY(f.tk.started.isEmpty());
-        // Each further F1 or "&Ayuda" starts the viewer again.
-        QTest::keyClick(&f.principal, Qt::Key_F1);
+        QVERIFY(f.openAbout());
+        f.principal.openWindow()->close();
+        QVERIFY(f.principal.isEnabled());
+        QCOMPARE(f.tk.endings, 0);
+    }
+
+    // A second F1 (or "&Ayuda") brings the open help window forward: no second one.
+    void f1AgainBringsTheHelpWindowForward_data() {
+        QTest::addColumn<bool>("key");
+        QTest::newRow("F1") << true;
+        QTest::newRow("menu Ayuda") << false;
+    }
+    void f1AgainBringsTheHelpWindowForward() {
+        QFETCH(bool, key);
+        WithManual f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.principal));
         f.principal.ayuda->trigger();
-        QCOMPARE(f.tk.openedDocuments.size(), 3);
+        QPointer<HelpWindow> help = f.principal.helpWindow();
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        f.principal.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.principal));
+        if (key)
+            QTest::keyClick(&f.principal, Qt::Key_F1);
+        else
+            f.principal.ayuda->trigger();
+        QTRY_COMPARE(QApplication::activeWindow(), help.data());
+        QCOMPARE(f.principal.helpWindow(), help.data());
+        int shown = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) shown += qobject_cast<HelpWindow*>(w) && w->isVisible();
+        QCOMPARE(shown, 1);
+        QVERIFY(f.tk.messages.isEmpty());
+    }
+
+    void closedHelpWindowIsBuiltAgain() {
+        WithManual f;
+        f.principal.ayuda->trigger();
+        QPointer<HelpWindow> help = f.principal.helpWindow();
+        QVERIFY(help);
+        help->close();
+        QTRY_VERIFY(help.isNull());
+        QCOMPARE(f.principal.helpWindow(), nullptr);
+        f.principal.ayuda->trigger();
+        QVERIFY(f.principal.helpWindow());
+        QVERIFY(f.principal.helpWindow()->isVisible());
     }
 
     void manualOfAnInstalledCopy_data() {
@@ -228,35 +351,38 @@ private slots:
         Fixture f;
         f.tk.programFolderPath = bin;
         f.principal.ayuda->trigger();
-        QCOMPARE(f.tk.openedDocuments, QStringList{prefix.path() + u'/' + expected});
+        QVERIFY(f.principal.helpWindow());
+        QCOMPARE(f.principal.helpWindow()->manualUrl(), QUrl::fromLocalFile(prefix.path() + u'/' + expected));
         QVERIFY(f.tk.messages.isEmpty());
     }
 
-    void missingManualOrViewerIsTold_data() {
-        QTest::addColumn<bool>("manualThere");
-        QTest::addColumn<bool>("viewerStarts");
-        QTest::newRow("no manual") << false << true;
-        QTest::newRow("no viewer") << true << false;
+    // A manual that cannot be found or read is told, and the program goes on.
+    void missingManualIsTold_data() {
+        QTest::addColumn<QString>("manual");
+        QTest::newRow("no manual") << "none";
+        QTest::newRow("a folder in its place") << "folder";
     }
-    void missingManualOrViewerIsTold() {
-        QFETCH(bool, manualThere);
-        QFETCH(bool, viewerStarts);
+    void missingManualIsTold() {
+        QFETCH(QString, manual);
         Fixture f;
         QTemporaryDir program;
         f.tk.programFolderPath = program.path();
-        f.tk.startSucceeds = viewerStarts;
-        const QString manual = program.path() + "/ayuda.html";
-        if (manualThere) writeManual(manual);
+        const QString path = program.path() + "/ayuda.html";
+        if (manual == "folder") QVERIFY(QDir().mkpath(path));
         QVERIFY(QTest::qWaitForWindowExposed(&f.principal));
         QTest::keyClick(&f.principal, Qt::Key_F1);
         QCOMPARE(f.tk.messages.size(), 1);
         QCOMPARE(f.tk.messages[0].icon, MessageIcon::Error);
-        QCOMPARE(f.tk.messages[0].text, QStringLiteral("No se pudo abrir la ayuda.\n") + manual);
-        QCOMPARE(f.tk.openedDocuments.size(), manualThere ? 1 : 0);
+        QCOMPARE(f.tk.messages[0].text, QStringLiteral("No se pudo abrir la ayuda.\n") + path);
+        QCOMPARE(f.principal.helpWindow(), nullptr);
+        for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<HelpWindow*>(w) || !w->isVisible());
         QVERIFY(f.principal.isEnabled());
         QCOMPARE(f.tk.endings, 0);
-        // The program goes on: the menus still work.
+        // The program goes on: the menus still work, and F1 tells it again.
         QVERIFY(f.openAbout());
+        f.principal.openWindow()->close();
+        QTest::keyClick(&f.principal, Qt::Key_F1);
+        QCOMPARE(f.tk.messages.size(), 2);
     }
 
     void f1DoesNothingWhileAWindowIsOpen_data() {
@@ -266,10 +392,7 @@ private slots:
     }
     void f1DoesNothingWhileAWindowIsOpen() {
         QFETCH(bool, notebook);
-        Fixture f;
-        QTemporaryDir program;
-        f.tk.programFolderPath = program.path();
-        writeManual(program.path() + "/ayuda.html");
+        WithManual f;
         QVERIFY(QTest::qWaitForWindowExposed(&f.principal));
         if (notebook)
             f.principal.menuexposiciones->trigger();
@@ -280,11 +403,204 @@ private slots:
         QTest::keyClick(&f.principal, Qt::Key_F1);
         QTest::keyClick(open, Qt::Key_F1);
         f.principal.ayuda->trigger();
-        QVERIFY(f.tk.openedDocuments.isEmpty());
+        QCOMPARE(f.principal.helpWindow(), nullptr);
         QVERIFY(f.tk.messages.isEmpty());
         QVERIFY(!f.principal.isEnabled());
     }
 
+    // The table of contents: the manual's sections, and the one shown.
+    void tableOfContentsShowsEachSection() {
+        OpenHelp open;
+        HelpWindow& help = open.help;
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        QCOMPARE(contentsOf(help.Contenido),
+                 (QStringList{"1. Uno", "  Uno y medio", "2. Dos", "3. Tres"}));
+        QTreeWidgetItem* tres = help.Contenido->topLevelItem(2);
+        QTest::mouseClick(help.Contenido->viewport(), Qt::LeftButton, {},
+                          help.Contenido->visualItemRect(tres).center());
+        // Its heading at the top of the text.
+        QVERIFY(help.Texto->verticalScrollBar()->value() > 0);
+        QCOMPARE(help.Texto->cursorForPosition(QPoint(20, 8)).block().text(), QStringLiteral("3. Tres"));
+        QCOMPARE(help.sectionShown(), tres);
+        // Scrolling marks the section shown; above the first one, none.
+        help.showSection(help.Contenido->topLevelItem(1));
+        help.Texto->verticalScrollBar()->setValue(help.Texto->verticalScrollBar()->value() + 5);
+        QCOMPARE(help.Contenido->currentItem(), help.Contenido->topLevelItem(1));
+        help.Texto->verticalScrollBar()->setValue(0);
+        QCOMPARE(help.Contenido->currentItem(), nullptr);
+    }
+
+    // Links inside the manual are followed in the help window; "Atrás" goes back.
+    void linksInTheManualAreFollowedInPlace() {
+        OpenHelp open;
+        HelpWindow& help = open.help;
+        ScriptedToolkit& tk = open.tk;
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        QVERIFY(!help.atras->isEnabled());
+        clickLink(help, "#tres");
+        QCOMPARE(help.sectionShown(), help.Contenido->topLevelItem(2));
+        QVERIFY(help.atras->isEnabled());
+        clickLink(help, "otra.html");
+        QCOMPARE(help.Texto->source(), QUrl::fromLocalFile(open.program.path() + "/otra.html"));
+        QVERIFY(help.Texto->toPlainText().contains(QStringLiteral("Otra página")));
+        QCOMPARE(contentsOf(help.Contenido), QStringList{"Otra página"});
+        QTest::mouseClick(help.atras, Qt::LeftButton);
+        QCOMPARE(help.Texto->source().adjusted(QUrl::RemoveFragment), help.manualUrl());
+        QCOMPARE(contentsOf(help.Contenido).size(), 4);
+        QTest::mouseClick(help.inicio, Qt::LeftButton);
+        QCOMPARE(help.Texto->verticalScrollBar()->value(), 0);
+        QVERIFY(tk.openedAddresses.isEmpty());
+        QVERIFY(tk.openedDocuments.isEmpty());
+        QVERIFY(tk.messages.isEmpty());
+    }
+
+    // A link to a web or e-mail address goes to the system's browser or mail program.
+    void addressesGoToTheSystem_data() {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("web page") << "https://www.velmora.example/" << true;
+        QTest::newRow("e-mail") << "mailto:soporte@velmora.example" << true;
+        QTest::newRow("no browser") << "https://www.velmora.example/" << false;
+    }
+    void addressesGoToTheSystem() {
+        QFETCH(QString, href);
+        QFETCH(bool, opens);
+        OpenHelp open;
+        HelpWindow& help = open.help;
+        ScriptedToolkit& tk = open.tk;
+        tk.startSucceeds = opens;
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        clickLink(help, href);
+        QCOMPARE(tk.openedAddresses, QList<QUrl>{QUrl(href)});
+        QCOMPARE(help.Texto->source(), help.manualUrl());  // the manual stays
+        if (opens) {
+            QVERIFY(tk.messages.isEmpty());
+        } else {
+            QCOMPARE(tk.messages.size(), 1);
+            QCOMPARE(tk.messages[0].text, addressFailureMessage(href));
+            QCOMPARE(tk.messages[0].icon, MessageIcon::Error);
+        }
+    }
+
+    void searchPatternLeavesCapitalsAndAccentsAside_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("no accent typed") << "exposicion" << "Una Exposición de otoño" << true;
+        QTest::newRow("accent typed, none written") << "PEDIGRÍ" << "el pedigri" << true;
+        QTest::newRow("diaeresis") << "pinguino" << "PINGÜINO" << true;
+        QTest::newRow("ñ is a letter of its own") << "año" << "el ano" << false;
+        QTest::newRow("ñ in capitals") << "PEÑA" << "criadero peña" << true;
+        QTest::newRow("blanks") << "copia  de\tseguridad" << "copia de\nseguridad" << true;
+        QTest::newRow("signs taken as they are") << "(.zip)" << "copia (.zip)" << true;
+        QTest::newRow("a sign is no pattern") << "a.c" << "abc" << false;
+        QTest::newRow("other words") << "gato" << "perro" << false;
+    }
+    void searchPatternLeavesCapitalsAndAccentsAside() {
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QFETCH(bool, found);
+        const QRegularExpression pattern = searchPattern(typed);
+        QVERIFY(pattern.isValid());
+        QCOMPARE(pattern.match(text).hasMatch(), found);
+        QVERIFY(!searchPattern(QStringLiteral("  ")).isValid());
+    }
+
+    // HTML 5 elements the help window's text does not know become ones it knows.
+    void manualIsAdaptedToTheHelpWindow_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("figure") << "<figure><img src=\"a.png\"></figure>"
+                                << "<div align=\"center\"><img src=\"a.png\"></div>";
+        QTest::newRow("figure with attributes, in capitals") << "<FIGURE id=\"f\">x</Figure >"
+                                                             << "<div align=\"center\" id=\"f\">x</div>";
+        QTest::newRow("caption") << "<figcaption>Pie</figcaption>"
+                                 << "<p align=\"center\" style=\"color: #555555; font-size: small;\">Pie</p>";
+        QTest::newRow("nav") << "<nav><h2>Contenido</h2></nav>" << "<div><h2>Contenido</h2></div>";
+        QTest::newRow("table") << "<table><tr><td>a</td></tr></table>"
+                               << "<table width=\"95%\"><tr><td>a</td></tr></table>";
+        QTest::newRow("table with its own width") << "<table border=\"1\" width=\"50%\">"
+                                                  << "<table border=\"1\" width=\"50%\">";
+        QTest::newRow("page margins") << "<style>body { margin: 2em auto; }</style>"
+                                      << "<style>body { margin: 2em auto; }body { margin: 0; padding: 0; }\n</style>";
+        QTest::newRow("other elements as they are") << "<p>figurita <b>tabla</b> <tablet></p>"
+                                                    << "<p>figurita <b>tabla</b> <tablet></p>";
+    }
+    void manualIsAdaptedToTheHelpWindow() {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        QCOMPARE(manualForHelpWindow(html), shown);
+    }
+
+    // Ctrl+F: the search bar; Enter goes on to the next place, round the end;
+    // Esc closes the bar and leaves the place found selected.
+    void ctrlFSearchesTheManual() {
+        OpenHelp open;
+        HelpWindow& help = open.help;
+        QVERIFY(QTest::qWaitForWindowActive(&help));
+        QVERIFY(!help.barraBuscar->isVisible());
+        QTest::keyClick(help.Texto, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(help.barraBuscar->isVisible());
+        QCOMPARE(QApplication::focusWidget(), help.Buscar);
+        QTest::keyClicks(help.Buscar, QStringLiteral("SECCION"));
+        const auto selected = [&] { return help.Texto->textCursor().selectedText(); };
+        const auto at = [&] { return help.Texto->textCursor().selectionStart(); };
+        QCOMPARE(selected(), QStringLiteral("sección"));
+        const int first = at();
+        QTest::keyClick(help.Buscar, Qt::Key_Return);
+        QCOMPARE(selected(), QStringLiteral("Sección"));
+        QVERIFY(at() > first);
+        QTest::keyClick(help.Buscar, Qt::Key_Return);  // round the end, to the first again
+        QCOMPARE(at(), first);
+        QCOMPARE(help.resultado->text(), QStringLiteral("Se siguió desde el comienzo del manual."));
+        QTest::keyClick(help.Buscar, Qt::Key_F3, Qt::ShiftModifier);  // back: the last one
+        QVERIFY(at() > first);
+        QTest::keyClick(help.Buscar, Qt::Key_Escape);
+        QVERIFY(!help.barraBuscar->isVisible());
+        QCOMPARE(QApplication::focusWidget(), help.Texto);
+        QCOMPARE(selected(), QStringLiteral("Sección"));
+
+        QVERIFY(!help.find(QStringLiteral("nada de esto")));
+        QCOMPARE(help.resultado->text(), QStringLiteral("No se encontró «nada de esto»."));
+        QVERIFY(!help.Texto->textCursor().hasSelection());
+    }
+
+    // Ctrl++ / Ctrl+= / Ctrl+- / Ctrl with the wheel change the letters'
+    // size, within limits; Ctrl+0 puts it back.
+    void zoomChangesTheLetters() {
+        OpenHelp open;
+        HelpWindow& help = open.help;
+        QVERIFY(QTest::qWaitForWindowActive(&help));
+        const qreal normal = help.Texto->font().pointSizeF();
+        QTest::keyClick(help.Texto, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(help.zoomSteps(), 1);
+        QTest::keyClick(help.Texto, Qt::Key_Equal, Qt::ControlModifier);
+        QCOMPARE(help.zoomSteps(), 2);
+        QVERIFY(help.Texto->font().pointSizeF() > normal);
+        QWheelEvent up(QPointF(50, 50), help.Texto->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                       Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(help.Texto->viewport(), &up);
+        QCOMPARE(help.zoomSteps(), 3);
+        QTest::keyClick(help.Texto, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(help.zoomSteps(), 2);
+        QTest::keyClick(help.Texto, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+        QCOMPARE(help.zoomSteps(), 3);
+        QTest::keyClick(help.Texto, Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+        QCOMPARE(help.zoomSteps(), 2);
+        QTest::keyClick(help.Texto, Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(help.zoomSteps(), 0);
+        QCOMPARE(help.Texto->font().pointSizeF(), normal);
+        for (int i = 0; i < 40; ++i) QTest::keyClick(help.Texto, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(help.zoomSteps(), HelpWindow::kSmallest);
+        QVERIFY(!help.achicar->isEnabled());
+        QVERIFY(help.Texto->font().pointSizeF() >= 6);
+        for (int i = 0; i < 40; ++i) help.zoom(1);
+        QCOMPARE(help.zoomSteps(), HelpWindow::kLargest);
+        QVERIFY(!help.agrandar->isEnabled());
+    }
+
+    // The manual as built beside the program, in the help window: every
+    // section listed, every picture found and as wide as the text at most.
     void manualIsBuiltBesideTheProgram() {
         const QString manual = helpFilePath(QStringLiteral(VELMORA_PROGRAM_DIR));
         QCOMPARE(manual, QDir::cleanPath(QStringLiteral(VELMORA_PROGRAM_DIR "/ayuda.html")));
@@ -293,6 +609,37 @@ private slots:
         const QString html = QString::fromUtf8(file.readAll());
         QVERIFY(html.contains(QStringLiteral("<html lang=\"es\"")));
         QVERIFY(html.contains(QStringLiteral("Exposiciones")));
+
+        ScriptedToolkit tk;
+        HelpWindow help(tk);
+        QVERIFY(help.openManual(manual));
+        help.resize(900, 650);
+        help.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        const QStringList contents = contentsOf(help.Contenido);
+        QVERIFY(contents.contains(QStringLiteral("1. Cómo empezar")));
+        QVERIFY2(contents.contains(QStringLiteral("16. La ayuda")), qPrintable(contents.join(u'|')));
+        // Each heading stands alone: no picture or caption ran into it.
+        for (const QString& entry : contents)
+            QVERIFY2(!entry.contains(QChar::ObjectReplacementCharacter) && entry.size() < 80, qPrintable(entry));
+        int pictures = 0;
+        const QTextDocument* document = help.Texto->document();
+        const qreal room = help.Texto->viewport()->width();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextImageFormat picture = it.fragment().charFormat().toImageFormat();
+                if (!picture.isValid()) continue;
+                ++pictures;
+                const QString file = help.manualUrl().resolved(QUrl(picture.name())).toLocalFile();
+                QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
+                QVERIFY2(picture.width() > 0 && picture.width() <= room, qPrintable(picture.name()));
+            }
+        }
+        QVERIFY(pictures >= 13);
+        // Nothing wider than the window: no sideways scrolling.
+        QVERIFY2(help.Texto->document()->idealWidth() <= help.Texto->viewport()->width(),
+                 qPrintable(QString::number(help.Texto->document()->idealWidth())));
+        QVERIFY(!help.Texto->horizontalScrollBar()->isVisible());
     }
 };
 

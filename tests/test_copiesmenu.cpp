@@ -3,7 +3,9 @@
 // dog back, refusals, and the spreadsheet export.
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 #include "app/principal.h"
@@ -11,6 +13,7 @@
 #include "tests/support/guitest.h"
 #include "tests/support/litterrecords.h"
 #include "tests/support/register.h"
+#include "toolkit/copychooser.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -199,6 +202,117 @@ private slots:
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));  // the byte-order mark spreadsheets look for
         const QString text = QString::fromUtf8(bytes);
         QVERIFY(text.contains(QStringLiteral("REX;Macho;T1;07/03/83;ANA;LUIS;CALLE 5")));
+    }
+
+    // The list of copies to restore from opens with nothing chosen, "Restaurar"
+    // disabled until a copy is chosen, and "Cancelar" the default button: Enter
+    // never starts a restore by itself.
+    void restoreListChoosesNothingAtFirst_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("chosen");  // the copy restored, "" for none
+        QTest::newRow("Enter at once") << "enter" << "";
+        QTest::newRow("keypad Enter at once") << "keypad" << "";
+        QTest::newRow("Esc") << "esc" << "";
+        QTest::newRow("Restaurar clicked before a choice") << "click restaurar" << "";
+        QTest::newRow("Alt+R before a choice") << "alt r" << "";
+        QTest::newRow("the second copy clicked, then Restaurar") << "row 1, click restaurar" << "/c/2";
+        QTest::newRow("the second copy clicked, then Enter") << "row 1, enter" << "";
+        QTest::newRow("the second copy clicked, then Alt+R") << "row 1, alt r" << "/c/2";
+        QTest::newRow("a copy double-clicked") << "double 2" << "/c/3";
+        QTest::newRow("Down: the newest copy; Tab to Restaurar, Enter") << "down, tab tab, enter" << "/c/1";
+        QTest::newRow("Down twice, then Alt+R") << "down, down, alt r" << "/c/2";
+        QTest::newRow("Space chooses nothing") << "space, alt r" << "";
+    }
+    void restoreListChoosesNothingAtFirst() {
+        QFETCH(QString, how);
+        QFETCH(QString, chosen);
+        ScriptedToolkit tk;
+        const QList<CopyChoice> copies = {{"/c/1", "lunes", "2 perros"},
+                                          {"/c/2", "domingo", "2 perros"},
+                                          {"/c/3", "sábado", "1 perro"}};
+        CopyChooser chooser(tk, copies);
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowActive(&chooser));
+        QVERIFY(chooser.List1->selectedItems().isEmpty());
+        QVERIFY(!chooser.aceptar->isEnabled());
+        QVERIFY(chooser.cancelar->isDefault());
+        QVERIFY(!chooser.aceptar->isDefault());
+        QCOMPARE(QApplication::focusWidget(), chooser.List1);
+        // No row looks chosen either.
+        QCOMPARE(chooser.List1->currentRow(), -1);
+
+        QListWidget* list = chooser.List1;
+        const auto rowAt = [&](int row) { return list->visualItemRect(list->item(row)).center(); };
+        for (const QString& step : how.split(QStringLiteral(", "))) {
+            QWidget* focus = QApplication::focusWidget();
+            if (step == "enter")
+                QTest::keyClick(focus, Qt::Key_Return);
+            else if (step == "keypad")
+                QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier);
+            else if (step == "esc")
+                QTest::keyClick(focus, Qt::Key_Escape);
+            else if (step == "click restaurar")
+                QTest::mouseClick(chooser.aceptar, Qt::LeftButton);
+            else if (step == "alt r")
+                QTest::keyClick(focus, Qt::Key_R, Qt::AltModifier);
+            else if (step == "row 1") {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowAt(1));
+                QVERIFY(chooser.aceptar->isEnabled());
+            } else if (step == "double 2") {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowAt(2));
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rowAt(2));
+            } else if (step == "down")
+                QTest::keyClick(focus, Qt::Key_Down);
+            else if (step == "tab tab") {
+                QTest::keyClick(focus, Qt::Key_Tab);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), chooser.aceptar);
+            } else if (step == "space")
+                QTest::keyClick(focus, Qt::Key_Space);
+            else
+                QFAIL(qPrintable("unknown step " + step));
+        }
+        // An access key clicks its button after a short press animation.
+        if (chosen.isEmpty()) QTest::qWait(300);
+        QTRY_COMPARE(chooser.chosen(), chosen);
+        if (chosen.isEmpty()) {
+            // Nothing was chosen: either the list is still open or it was cancelled.
+            QVERIFY(chooser.isVisible() || chooser.result() == QDialog::Rejected);
+        } else {
+            QCOMPARE(chooser.result(), int(QDialog::Accepted));
+        }
+    }
+
+    // The choice taken back: "Restaurar" is disabled again.
+    void restoreListWithoutAChoiceAgain() {
+        ScriptedToolkit tk;
+        CopyChooser chooser(tk, {{"/c/1", "lunes", "2 perros"}, {"/c/2", "domingo", "2 perros"}});
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowActive(&chooser));
+        QListWidget* list = chooser.List1;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QVERIFY(chooser.aceptar->isEnabled());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list->visualItemRect(list->item(0)).center());
+        QVERIFY(list->selectedItems().isEmpty());
+        QVERIFY(!chooser.aceptar->isEnabled());
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(chooser.result(), int(QDialog::Rejected));
+        QVERIFY(chooser.chosen().isEmpty());
+    }
+
+    // Without day copies only a backup .zip can be opened.
+    void restoreListWithoutCopies() {
+        ScriptedToolkit tk;
+        tk.fileChoices.enqueue(QStringLiteral("/copias/velmora.zip"));
+        CopyChooser chooser(tk, {});
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowActive(&chooser));
+        QVERIFY(!chooser.aceptar->isEnabled());
+        QVERIFY(chooser.cancelar->isDefault());
+        QTest::mouseClick(chooser.abrirZip, Qt::LeftButton);
+        QCOMPARE(chooser.result(), int(QDialog::Accepted));
+        QCOMPARE(chooser.chosen(), QStringLiteral("/copias/velmora.zip"));
     }
 };
 

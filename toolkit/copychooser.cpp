@@ -27,22 +27,29 @@ CopyChooser::CopyChooser(Toolkit& toolkit, const QList<CopyChoice>& copies, QWid
         auto* item = new QListWidgetItem(copy.label + u'\n' + QStringLiteral("    ") + copy.details, List1);
         item->setToolTip(copy.path);
     }
-    if (!copies.isEmpty()) List1->setCurrentRow(0);
+    // Nothing chosen at first: the newest copy may be today's, of data that
+    // were empty this morning. "Restaurar" waits for a choice; Enter cancels.
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // No current row either, so none looks chosen when the list takes the
+    // keyboard; the first Down chooses the newest copy.
+    List1->setCurrentIndex(QModelIndex());
 
     abrirZip = new QPushButton(QStringLiteral("Abrir copia de &seguridad (.zip)..."), this);
     abrirZip->setObjectName(QStringLiteral("abrirZip"));
     aceptar = new QPushButton(QStringLiteral("&Restaurar"), this);
     aceptar->setObjectName(QStringLiteral("aceptar"));
-    aceptar->setDefault(true);
-    aceptar->setEnabled(!copies.isEmpty());
+    aceptar->setEnabled(false);
     cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     cancelar->setObjectName(QStringLiteral("cancelar"));
+    cancelar->setDefault(true);
 
     connect(abrirZip, &QPushButton::clicked, this, &CopyChooser::openZip);
+    connect(List1, &QListWidget::itemSelectionChanged, this,
+            [this] { aceptar->setEnabled(!List1->selectedItems().isEmpty()); });
     connect(aceptar, &QPushButton::clicked, this, [this] {
-        const int row = List1->currentRow();
-        if (row < 0) return;
-        chosen_ = copies_[row].path;
+        const QList<QListWidgetItem*> chosen = List1->selectedItems();
+        if (chosen.isEmpty()) return;
+        chosen_ = copies_[List1->row(chosen.first())].path;
         accept();
     });
     connect(List1, &QListWidget::itemDoubleClicked, aceptar, &QPushButton::click);

@@ -1,6 +1,8 @@
 #pragma once
 // The list of copies to restore from: the day copies the program keeps, newest
-// first, and a button that opens a backup .zip file instead.
+// first, and a button that opens a backup .zip file instead. It opens with no
+// copy chosen, "Restaurar" disabled until one is, and "Cancelar" the default
+// button.
 #include <QDialog>
 
 #include "toolkit/toolkit.h"
@@ -20,8 +22,8 @@ public:
 
     QListWidget* List1 = nullptr;     // the copies, newest first
     QPushButton* abrirZip = nullptr;  // "Abrir copia de &seguridad (.zip)..."
-    QPushButton* aceptar = nullptr;   // "&Restaurar"
-    QPushButton* cancelar = nullptr;  // "Cancelar"
+    QPushButton* aceptar = nullptr;   // "&Restaurar", enabled while a copy is chosen
+    QPushButton* cancelar = nullptr;  // "Cancelar", the default button
 
 private:
     void openZip();

@@ -3,12 +3,16 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
+
+#include "toolkit/ownership.h"
 
 namespace velmora {
 
 Form::Form(Toolkit& toolkit, const QString& caption, int widthTwips, int heightTwips)
+    // A dialog for the window system: the kind of window it keeps above its owner.
     : QWidget(nullptr,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                   Qt::MSWindowsFixedSizeDialogHint),
       toolkit_(toolkit) {
     setWindowTitle(caption);
@@ -28,6 +32,21 @@ void Form::centerOnScreen() {
         const QRect area = screen->availableGeometry();
         move(area.center() - rect().center());
     }
+}
+
+void Form::showOwnedBy(QWidget* owner) {
+    setOwner(this, owner);
+    show();
+}
+
+void Form::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || isEnabled() || !isActiveWindow()) return;
+    // After the activation has run its course: the window that waits is not
+    // where the keys should go.
+    QTimer::singleShot(0, this, [this] {
+        if (isActiveWindow() && !isEnabled() && frontOfChain(this) != this) bringChainForward(this);
+    });
 }
 
 void Form::unload() {

@@ -1,6 +1,8 @@
 #pragma once
 // A window of the program: a top-level widget of a fixed size given in twips,
-// centred on the screen, whose controls are placed in twips.
+// centred on the screen, whose controls are placed in twips. It is shown owned
+// by the window that opens it (toolkit/ownership.h), which the window manager
+// then keeps under it.
 //
 // Names. Windows and their controls keep the short names the program's window
 // layouts give them (`Perros`, `Criasp`, `Text1`, `Command4`, `List1`,
@@ -32,6 +34,9 @@ public:
     void place(QWidget* control, int left, int top, int width = 0, int height = 0) const;
     void centerOnScreen();
 
+    // Shows the window, not modal, owned by the window that opens it.
+    void showOwnedBy(QWidget* owner);
+
     // Closes the window and forgets it: no close action runs, the object is deleted later.
     void unload();
     bool isUnloading() const { return unloading_; }
@@ -46,6 +51,9 @@ protected:
     // What closing with the title-bar button does; by default the window just closes.
     virtual void closedByUser() { unload(); }
     void closeEvent(QCloseEvent* event) override;
+    // Brought forward while it waits on a window it opened (the register while
+    // its pedigree is open), it hands the keyboard to that window.
+    void changeEvent(QEvent* event) override;
 
 private:
     Toolkit& toolkit_;

@@ -132,6 +132,8 @@ bool QtToolkit::startDetached(const QString& program, const QStringList& argumen
 
 bool QtToolkit::openDocument(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
+bool QtToolkit::openAddress(const QUrl& address) { return QDesktopServices::openUrl(address); }
+
 void QtToolkit::endProgram() {
     // Every change was written when it was made: hide every window at once and
     // leave the event loop; no window's close or return action runs.

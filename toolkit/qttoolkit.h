@@ -22,6 +22,7 @@ public:
     QString applicationFolder() override { return applicationFolder_; }
     bool startDetached(const QString& program, const QStringList& arguments) override;
     bool openDocument(const QString& path) override;
+    bool openAddress(const QUrl& address) override;
     void endProgram() override;
 
 private:

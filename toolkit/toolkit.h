@@ -12,6 +12,7 @@
 
 class QWidget;
 class QPrinter;
+class QUrl;
 
 namespace velmora {
 
@@ -83,6 +84,9 @@ public:
     virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
     // Opens a document with the desktop's viewer, without waiting. False on failure.
     virtual bool openDocument(const QString& path) = 0;
+    // Opens a web or e-mail address (a link of the manual) with the system's
+    // browser or mail program, without waiting. False on failure.
+    virtual bool openAddress(const QUrl& address) = 0;
     // The folder holding the program's executable, where its manual lies.
     virtual QString programFolder();
     // Ends the program at once: windows close and none of their actions runs.

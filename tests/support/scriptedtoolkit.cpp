@@ -35,6 +35,11 @@ bool ScriptedToolkit::openDocument(const QString& path) {
     return startSucceeds;
 }
 
+bool ScriptedToolkit::openAddress(const QUrl& address) {
+    openedAddresses.append(address);
+    return startSucceeds;
+}
+
 std::unique_ptr<Progress> ScriptedToolkit::startProgress(QWidget*, const QString& text) {
     progressTexts << text;
     class Recorded : public Progress {

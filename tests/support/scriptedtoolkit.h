@@ -3,6 +3,7 @@
 // and every message, beep, started program and end of program is recorded.
 #include <QList>
 #include <QQueue>
+#include <QUrl>
 #include <functional>
 
 #include "toolkit/toolkit.h"
@@ -48,6 +49,7 @@ public:
     int beeps = 0;
     QList<Started> started;
     QStringList openedDocuments;
+    QList<QUrl> openedAddresses;
     int endings = 0;
 
     MessageAnswer showMessage(QWidget* parent, const QString& text, MessageIcon icon,
@@ -80,6 +82,7 @@ public:
     QString applicationFolder() override { return applicationFolder_; }
     bool startDetached(const QString& program, const QStringList& arguments) override;
     bool openDocument(const QString& path) override;
+    bool openAddress(const QUrl& address) override;
     void endProgram() override { ++endings; }
     // Where the program's own files (its manual) are looked for.
     QString programFolderPath;

@@ -1,0 +1,302 @@
+// Windows owned by the window that opened them: every window the program opens
+// is transient for its opener, as a kind of window the window system keeps
+// above its owner; and bringing forward a window that waits on another (a
+// click on the disabled main window, Alt+Tab to the register while its
+// pedigree is open) hands the keyboard to the window in front.
+#include <QAction>
+#include <QDialog>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include "app/helpwindow.h"
+#include "app/principal.h"
+#include "dogs/foto.h"
+#include "dogs/imagebox.h"
+#include "dogs/perros.h"
+#include "litters/litterwindow.h"
+#include "pedigree/pedigree.h"
+#include "tests/support/guitest.h"
+#include "tests/support/litterrecords.h"
+#include "tests/support/mainwindow.h"
+#include "tests/support/tempfolder.h"
+#include "toolkit/ownership.h"
+#include "toolkit/pedigreeopener.h"
+#include "toolkit/qttoolkit.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+const QByteArray kRex = cp1252(QStringLiteral(
+    "~~\r\nREX\r\nTrue\r\nT1\r\n07/03/83\r\nANA\r\nLUIS\r\nCALLE 5\r\n 2 \r\nNO\r\n 2 \r\nNO\r\n 2 \r\nOK\r\n 2 \r\nNO\r\n-\r\n"));
+
+// A dog and a litter of each kind.
+void writeKennel(const TempAppFolder& app) {
+    app.writeFile("Perros.dat", kRex);
+    app.writeFile("Criasplanificadas.dat", plan("REX", "LAIKA", "PRIMERA"));
+    app.writeFile("Criasnacidas.dat", litter("A", "PRIMERA"));
+}
+
+// Whether the window system keeps this kind of window above its owner: on X11
+// only dialogs and tool windows (and popups) get WM_TRANSIENT_FOR.
+bool keptAboveItsOwner(const QWidget* window) {
+    const Qt::WindowType type = window->windowHandle() ? window->windowHandle()->type() : window->windowType();
+    return type == Qt::Dialog || type == Qt::Tool;
+}
+
+QAction* menuEntry(Principal& p, const QString& name) {
+    const QMap<QString, QAction*> entries = {{"menuperros", p.menuperros},       {"menuexposiciones", p.menuexposiciones},
+                                             {"planificadas", p.planificadas},   {"nacidas", p.nacidas},
+                                             {"consanguinidad", p.consanguinidad}, {"acercade", p.acercade}};
+    return entries.value(name);
+}
+
+// Opens the window of the menu entry and, for the register and the litter
+// windows, the pedigree of their first record. Returns the pedigree window.
+Pedigree* openPedigree(MainWindow& f, const QString& menu) {
+    menuEntry(f.principal, menu)->trigger();
+    Form* window = f.principal.openWindow();
+    if (!window || !QTest::qWaitForWindowExposed(window)) return nullptr;
+    QListWidget* list = window->findChild<QListWidget*>(QStringLiteral("List1"));
+    QPushButton* pedigree = window->findChild<QPushButton*>(QStringLiteral("Command3"));
+    if (!list || !pedigree || list->count() == 0) return nullptr;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTest::mouseClick(pedigree, Qt::LeftButton);
+    return shownPedigree();
+}
+
+void writeManual(const QString& folder) {
+    QFile file(folder + "/ayuda.html");
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the manual");
+    file.write("<html><body><h2>Uno</h2><p>Ayuda</p></body></html>\n");
+}
+
+}  // namespace
+
+class TestWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { initGuiTest(); }
+
+    void windowsOfTheMenusAreOwnedByTheMainWindow_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("register") << "menuperros";
+        QTest::newRow("notebook") << "menuexposiciones";
+        QTest::newRow("planned litters") << "planificadas";
+        QTest::newRow("born litters") << "nacidas";
+        QTest::newRow("inbreeding") << "consanguinidad";
+        QTest::newRow("about") << "acercade";
+    }
+    void windowsOfTheMenusAreOwnedByTheMainWindow() {
+        QFETCH(QString, menu);
+        MainWindow f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.principal));
+        menuEntry(f.principal, menu)->trigger();
+        Form* window = f.principal.openWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(ownerOf(window), &f.principal);
+        QCOMPARE(window->windowHandle()->transientParent(), f.principal.windowHandle());
+        QVERIFY(keptAboveItsOwner(window));
+        // Still no widget child of the disabled main window: it takes input.
+        QVERIFY(!window->parentWidget());
+        QVERIFY(window->isEnabled());
+    }
+
+    // The notebook is hidden and shown again, and stays owned.
+    void notebookShownAgainIsStillOwned() {
+        MainWindow f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.principal));
+        f.principal.menuexposiciones->trigger();
+        QPointer<Form> notebook = f.principal.openWindow();
+        QVERIFY(notebook);
+        f.principal.hideToMain(notebook);
+        f.principal.menuexposiciones->trigger();
+        QCOMPARE(f.principal.openWindow(), notebook.data());
+        QVERIFY(QTest::qWaitForWindowExposed(notebook));
+        QCOMPARE(ownerOf(notebook), &f.principal);
+    }
+
+    void pedigreeIsOwnedByTheWindowThatOpensIt_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("from the register") << "menuperros";
+        QTest::newRow("from the planned litters") << "planificadas";
+        QTest::newRow("from the born litters") << "nacidas";
+    }
+    void pedigreeIsOwnedByTheWindowThatOpensIt() {
+        QFETCH(QString, menu);
+        MainWindow f;
+        writeKennel(f.app);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.principal));
+        Pedigree* pedigree = openPedigree(f, menu);
+        QVERIFY(pedigree);
+        QVERIFY(QTest::qWaitForWindowExposed(pedigree));
+        Form* opener = f.principal.openWindow();
+        QCOMPARE(ownerOf(pedigree), opener);
+        QCOMPARE(ownerOf(opener), &f.principal);
+        QVERIFY(keptAboveItsOwner(pedigree));
+        // The chain: main window, its window, the pedigree in front.
+        QCOMPARE(frontOfChain(&f.principal), pedigree);
+        QCOMPARE(frontOfChain(opener), pedigree);
+    }
+
+    void pictureOfTheRegisterIsOwnedByIt() {
+        MainWindow f;
+        f.app.writeFile("Perros.dat", kRex);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.principal));
+        f.principal.menuperros->trigger();
+        auto* perros = qobject_cast<Perros*>(f.principal.openWindow());
+        QVERIFY(perros);
+        QVERIFY(QTest::qWaitForWindowExposed(perros));
+        QTest::mouseClick(perros->List1->viewport(), Qt::LeftButton, {},
+                          perros->List1->visualItemRect(perros->List1->item(0)).center());
+        QTest::mousePress(perros->Image1, Qt::LeftButton);
+        QVERIFY(Foto::isLoaded());
+        Foto& foto = Foto::instance();
+        QVERIFY(foto.isVisible());
+        QCOMPARE(ownerOf(&foto), perros);
+        QVERIFY(keptAboveItsOwner(&foto));
+        // The preview takes no keyboard: the register stays the window in front.
+        QCOMPARE(frontOfChain(perros), perros);
+        QTest::mouseRelease(perros->Image1, Qt::LeftButton);
+        QVERIFY(!foto.isVisible());
+    }
+
+    void helpWindowIsOwnedByTheMainWindow() {
+        MainWindow f;
+        QTemporaryDir program;
+        writeManual(program.path());
+        f.tk.programFolderPath = program.path();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.principal));
+        f.principal.ayuda->trigger();
+        HelpWindow* help = f.principal.helpWindow();
+        QVERIFY(help);
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        QCOMPARE(ownerOf(help), &f.principal);
+        QVERIFY(keptAboveItsOwner(help));
+        QVERIFY(!help->parentWidget());
+        // Not a window of the menus: the main window stays usable.
+        QVERIFY(f.principal.isEnabled());
+        QCOMPARE(frontOfChain(&f.principal), help);
+    }
+
+    // The dialogs of the real toolkit are owned by the window that asks.
+    void dialogsAreOwnedByTheWindowThatAsks_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("message") << "message";
+        QTest::newRow("question") << "question";
+        QTest::newRow("file to open") << "file";
+        QTest::newRow("file to save") << "save";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("copies to restore") << "copies";
+    }
+    void dialogsAreOwnedByTheWindowThatAsks() {
+        QFETCH(QString, dialog);
+        MainWindow f;
+        f.app.writeFile("Perros.dat", kRex);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.principal));
+        f.principal.menuperros->trigger();
+        Form* perros = f.principal.openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(perros));
+        QtToolkit real(f.app.path());
+        QWidget* owner = nullptr;
+        bool kept = false;
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* shown = QApplication::activeModalWidget();
+            if (!shown) return;
+            seen = true;
+            owner = ownerOf(shown);
+            kept = keptAboveItsOwner(shown);
+            if (auto* box = qobject_cast<QDialog*>(shown)) box->reject();
+        });
+        if (dialog == "message")
+            real.message(perros, QStringLiteral("Aviso"), MessageIcon::Error);
+        else if (dialog == "question")
+            real.message(perros, QStringLiteral("¿Seguro?"), MessageIcon::Question, MessageButtons::YesNo);
+        else if (dialog == "file")
+            QCOMPARE(real.chooseFile(perros, {{QStringLiteral("Todos los archivos (*.*)"), QStringLiteral("*")}}),
+                     std::nullopt);
+        else if (dialog == "save")
+            QCOMPARE(real.chooseSaveFile(perros, QStringLiteral("Guardar"), QStringLiteral("PDF (*.pdf)"),
+                                         f.app.path() + "/a.pdf"),
+                     std::nullopt);
+        else if (dialog == "folder")
+            QCOMPARE(real.chooseFolder(perros, QStringLiteral("Carpeta")), std::nullopt);
+        else
+            QCOMPARE(real.chooseCopy(perros, {}), std::nullopt);
+        QVERIFY(seen);
+        QCOMPARE(owner, perros);
+        QVERIFY(kept);
+    }
+
+    // A click on the main window (its background or its title bar) while
+    // windows opened from it are shown: the window manager raises the owned
+    // windows with it, and the keyboard goes to the one that takes input.
+    void bringingForwardAWaitingWindowGivesTheKeysToTheOneInFront_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<bool>("pedigree");
+        QTest::addColumn<QString>("brought");  // "main" or "opener"
+        QTest::newRow("main window, register open") << "menuperros" << false << "main";
+        QTest::newRow("main window, notebook open") << "menuexposiciones" << false << "main";
+        QTest::newRow("main window, register and pedigree") << "menuperros" << true << "main";
+        QTest::newRow("main window, born litters and pedigree") << "nacidas" << true << "main";
+        QTest::newRow("register while its pedigree is open") << "menuperros" << true << "opener";
+        QTest::newRow("planned litters while their pedigree is open") << "planificadas" << true << "opener";
+    }
+    void bringingForwardAWaitingWindowGivesTheKeysToTheOneInFront() {
+        QFETCH(QString, menu);
+        QFETCH(bool, pedigree);
+        QFETCH(QString, brought);
+        MainWindow f;
+        writeKennel(f.app);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.principal));
+        QWidget* front = nullptr;
+        if (pedigree) {
+            front = openPedigree(f, menu);
+        } else {
+            menuEntry(f.principal, menu)->trigger();
+            front = f.principal.openWindow();
+        }
+        QVERIFY(front);
+        QVERIFY(QTest::qWaitForWindowActive(front));
+        QWidget* waiting = brought == "main" ? static_cast<QWidget*>(&f.principal) : f.principal.openWindow();
+        QVERIFY(!waiting->isEnabled());
+
+        waiting->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), front);
+        // The keys go there: a pedigree being modified takes what is typed.
+        if (auto* p = qobject_cast<Pedigree*>(front)) {
+            QTest::mouseClick(p->Command2, Qt::LeftButton);  // "&Modificar"
+            QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == p);
+            typeText(QApplication::focusWidget(), QStringLiteral("ZEUS"));
+            QVERIFY(p->cells().padre[0].contains(QStringLiteral("ZEUS")));
+        }
+        QVERIFY(!f.principal.isEnabled());
+        QCOMPARE(f.tk.endings, 0);
+    }
+
+    // The enabled main window, with no window open (the help aside), keeps the keyboard.
+    void theReadyMainWindowKeepsTheKeys() {
+        MainWindow f;
+        QTemporaryDir program;
+        writeManual(program.path());
+        f.tk.programFolderPath = program.path();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.principal));
+        f.principal.ayuda->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(f.principal.helpWindow()));
+        f.principal.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.principal));
+        QTest::qWait(50);
+        QCOMPARE(QApplication::activeWindow(), &f.principal);
+    }
+};
+
+QTEST_MAIN(TestWindows)
+#include "test_windows.moc"
