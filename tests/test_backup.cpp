@@ -688,8 +688,17 @@ private slots:
 
         QStringList waiting = temporaryFiles(app.dataFolder());
         if (harm == "lose" || harm == "cut") {
-            QVERIFY(!waiting.isEmpty());
-            QFile file(waiting.first());
+            // A waiting file whose bytes the data folder does not hold yet: one
+            // equal to its present file (a file the day did not change) is no
+            // loss, and the restore would rightly be finished.
+            QByteArrayList present;
+            for (const QString& name : kennelFileNames())
+                if (app.exists(name)) present << app.readFile(name);
+            const auto known = std::find_if(waiting.cbegin(), waiting.cend(), [&](const QString& path) {
+                return QFileInfo(path).isFile() && !present.contains(readBytes(path));
+            });
+            QVERIFY(known != waiting.cend());
+            QFile file(*known);
             QVERIFY(harm == "lose" ? file.remove() : file.resize(file.size() / 2));
         } else if (harm == "lose picture") {
             // The pictures wait in a temporary folder that becomes "Fotos".
