@@ -105,7 +105,8 @@ bool BackupReader::read() {
         if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
             return refuse(
                 cannotRestore(shownName_, QStringLiteral("«%1» está protegido con contraseña").arg(name)));
-        if ((stat.valid & ZIP_STAT_COMP_METHOD) && !lib_->zip_compression_method_supported(stat.comp_method, 0))
+        if ((stat.valid & ZIP_STAT_COMP_METHOD) &&
+            !lib_->zip_compression_method_supported(stat.comp_method, 0))
             return refuse(cannotRestore(
                 shownName_,
                 QStringLiteral("«%1» está comprimido de una forma que Velmora no conoce").arg(name)));

@@ -54,7 +54,8 @@ QString zipErrorText(const ZipFunctions* lib, zip_error_t* error) {
         default:
             break;
     }
-    if (lib->zip_error_system_type(error) == ZIP_ET_SYS) return systemErrorText(lib->zip_error_code_system(error));
+    if (lib->zip_error_system_type(error) == ZIP_ET_SYS)
+        return systemErrorText(lib->zip_error_code_system(error));
     return QStringLiteral("error %1 de la biblioteca zip").arg(lib->zip_error_code_zip(error));
 }
 
@@ -199,7 +200,8 @@ BackupResult writeBackup(const QString& dataFolder, const QString& zipPath, cons
     };
     const auto add = [&](const QString& entry, zip_source_t* source, const QDateTime& time) {
         if (!source) return false;
-        const zip_int64_t index = lib->zip_file_add(zip, entry.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index =
+            lib->zip_file_add(zip, entry.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             lib->zip_source_free(source);
             return false;
@@ -213,17 +215,19 @@ BackupResult writeBackup(const QString& dataFolder, const QString& zipPath, cons
     bool added = true;
     for (const QString& name : kennelFileNames()) {
         const QByteArray& bytes = data[name];
-        added = added && add(name, lib->zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0),
-                             modified[name]);
+        added =
+            added && add(name, lib->zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0),
+                         modified[name]);
     }
+    added = added &&
+            add(kManifestName,
+                lib->zip_source_buffer(zip, manifest.constData(), zip_uint64_t(manifest.size()), 0), made);
     added =
-        added && add(kManifestName,
-                     lib->zip_source_buffer(zip, manifest.constData(), zip_uint64_t(manifest.size()), 0), made);
-    added = added && add(kReadMeName,
-                         lib->zip_source_buffer(zip, readMe.constData(), zip_uint64_t(readMe.size()), 0), made);
+        added && add(kReadMeName,
+                     lib->zip_source_buffer(zip, readMe.constData(), zip_uint64_t(readMe.size()), 0), made);
     for (const PictureFile& file : files)
-        added = added &&
-                add(file.entry, lib->zip_source_file(zip, native(file.path).constData(), 0, -1), file.modified);
+        added = added && add(file.entry, lib->zip_source_file(zip, native(file.path).constData(), 0, -1),
+                             file.modified);
     if (!added) {
         const QString text = zipErrorText(lib, lib->zip_get_error(zip));
         discard();

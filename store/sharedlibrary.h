@@ -82,7 +82,8 @@ public:
     // The table, loaded the first time; nothing when the library cannot be
     // loaded, with the reason in *problem.
     const Functions* get(QString* problem = nullptr) {
-        const bool ok = loader_.load([this](SymbolBinder& binder) { return bind_(binder, functions_); }, problem);
+        const bool ok =
+            loader_.load([this](SymbolBinder& binder) { return bind_(binder, functions_); }, problem);
         return ok ? &functions_ : nullptr;
     }
     const LibraryName& name() const { return loader_.name(); }

@@ -621,13 +621,15 @@ private slots:
             const QString zipPath = elsewhere.path() + "/copia.zip";
             const BackupResult backup = writeBackup(app.dataFolder(), zipPath, at(kMade));
             QCOMPARE(backup.code, BackupResult::Failed);
-            QCOMPARE(backup.message,
-                     QStringLiteral("No se pudo hacer la copia de seguridad en «%1»: ").arg(zipPath) + missing);
+            QCOMPARE(
+                backup.message,
+                QStringLiteral("No se pudo hacer la copia de seguridad en «%1»: ").arg(zipPath) + missing);
             QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"hecha.zip"});
 
             const BackupInfo info = inspectBackup(made);
             QVERIFY(!info.ok);
-            QCOMPARE(info.problem, QStringLiteral("No se puede restaurar el archivo «hecha.zip»: ") + missing);
+            QCOMPARE(info.problem,
+                     QStringLiteral("No se puede restaurar el archivo «hecha.zip»: ") + missing);
             const RestoreResult restored = restoreBackup(app.dataFolder(), made, at(kRestored));
             QCOMPARE(restored.code, RestoreResult::Refused);
             QVERIFY2(restored.message.contains(missing), qPrintable(restored.message));

@@ -441,13 +441,15 @@ private slots:
         QVERIFY(!job.accepted());
         QVERIFY(job.libraryMissing);
         QCOMPARE(job.error, missing);
-        QCOMPARE(printSystemProblem(), QStringLiteral("No se puede imprimir en las impresoras instaladas: %1. El "
-                                                      "pedigree se guardará en un archivo PDF.")
-                                           .arg(missing));
+        QCOMPARE(printSystemProblem(),
+                 QStringLiteral("No se puede imprimir en las impresoras instaladas: %1. El "
+                                "pedigree se guardará en un archivo PDF.")
+                     .arg(missing));
         ScriptedToolkit tk;
         tk.printersInstalled = false;
         tk.printSystemSays = printSystemProblem();
-        QCOMPARE(printPedigree(tk, nullptr, testing::samplePedigree(), defaultFont()), PrintOutcome::Cancelled);
+        QCOMPARE(printPedigree(tk, nullptr, testing::samplePedigree(), defaultFont()),
+                 PrintOutcome::Cancelled);
         QCOMPARE(tk.messages.size(), 1);
         QCOMPARE(tk.messages[0].text, tk.printSystemSays);
         QCOMPARE(tk.saveDialogs.size(), 1);  // the PDF file is asked for

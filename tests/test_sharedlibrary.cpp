@@ -58,11 +58,13 @@ private slots:
     }
 
     void notInstalled() {
-        LibraryFunctions<ZlibFunctions> library(zlib({QStringLiteral("libvelmora-no-existe.so.9")}), bindZlib);
+        LibraryFunctions<ZlibFunctions> library(zlib({QStringLiteral("libvelmora-no-existe.so.9")}),
+                                                bindZlib);
         QString problem;
         QVERIFY(!library.get(&problem));
-        QCOMPARE(problem, QStringLiteral("falta la biblioteca zlib («libvelmora-no-existe.so.9»), que instala el "
-                                         "paquete «zlib1g»"));
+        QCOMPARE(problem,
+                 QStringLiteral("falta la biblioteca zlib («libvelmora-no-existe.so.9»), que instala el "
+                                "paquete «zlib1g»"));
         QVERIFY(!library.get());  // tried once, and the same answer after
     }
 
@@ -70,9 +72,10 @@ private slots:
         LibraryFunctions<LackingFunctions> library(zlib(), bindLacking);
         QString problem;
         QVERIFY(!library.get(&problem));
-        QCOMPARE(problem, QStringLiteral("la biblioteca zlib instalada («libz.so.1») no es la que Velmora necesita "
-                                         "(le falta velmora_no_such_function); instale el paquete «zlib1g» de "
-                                         "esta versión del sistema"));
+        QCOMPARE(problem,
+                 QStringLiteral("la biblioteca zlib instalada («libz.so.1») no es la que Velmora necesita "
+                                "(le falta velmora_no_such_function); instale el paquete «zlib1g» de "
+                                "esta versión del sistema"));
     }
 
     // The tests' seam: while refused, even a loaded library gives no table.

@@ -69,8 +69,9 @@ bool printOnQueue(QPrinter& printer, const std::function<bool(QPrinter&)>& draw,
     if (!draw(page)) return false;
     const PrintJobResult job = submitPdfJob(printer.printerName(), path, printer.docName(), printer.pageLayout());
     if (job.libraryMissing)
-        *why = QStringLiteral("Error al imprimir: %1. Elija «%2» entre las impresoras para guardar el pedigree en "
-                              "un archivo.")
+        *why = QStringLiteral(
+                   "Error al imprimir: %1. Elija «%2» entre las impresoras para guardar el pedigree en "
+                   "un archivo.")
                    .arg(job.error, PrintSetupDialog::pdfChoiceText());
     return job.accepted();
 }

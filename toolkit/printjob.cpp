@@ -60,12 +60,12 @@ PrintJobResult submitPdfJob(const QString& queue, const QString& pdfPath, const 
     const QByteArray media = layout.pageSize().key().toUtf8();
     if (!media.isEmpty()) count = cups->cupsAddOption("media", media.constData(), count, &options);
     count = cups->cupsAddOption("orientation-requested",
-                          layout.orientation() == QPageLayout::Landscape ? "4" : "3", count, &options);
+                                layout.orientation() == QPageLayout::Landscape ? "4" : "3", count, &options);
     const QByteArray name = queue.toUtf8();
     const QByteArray file = QFileInfo(pdfPath).absoluteFilePath().toLocal8Bit();
     const QByteArray jobTitle = title.toUtf8();
-    result.job = cups->cupsPrintFile2(CUPS_HTTP_DEFAULT, name.constData(), file.constData(), jobTitle.constData(), count,
-                                options);
+    result.job = cups->cupsPrintFile2(CUPS_HTTP_DEFAULT, name.constData(), file.constData(),
+                                      jobTitle.constData(), count, options);
     if (result.job <= 0) {
         result.job = 0;
         result.error = QString::fromUtf8(cups->cupsLastErrorString());
@@ -79,8 +79,8 @@ QString printSystemProblem() {
     const CupsFunctions* cups = cupsLibrary(&missing);
     if (!cups) return printingLibraryMessage(missing);
     cups->cupsSetServer(nullptr);  // the server as the environment and the settings name it now
-    http_t* connection =
-        cups->httpConnect2(cups->cupsServer(), cups->ippPort(), nullptr, AF_UNSPEC, cups->cupsEncryption(), 1, 3000, nullptr);
+    http_t* connection = cups->httpConnect2(cups->cupsServer(), cups->ippPort(), nullptr, AF_UNSPEC,
+                                            cups->cupsEncryption(), 1, 3000, nullptr);
     if (connection) {
         cups->httpClose(connection);
         return {};
@@ -97,8 +97,9 @@ QString printSystemProblem() {
 }
 
 QString printingLibraryMessage(const QString& missing) {
-    return QStringLiteral("No se puede imprimir en las impresoras instaladas: %1. El pedigree se guardará en un "
-                          "archivo PDF.")
+    return QStringLiteral(
+               "No se puede imprimir en las impresoras instaladas: %1. El pedigree se guardará en un "
+               "archivo PDF.")
         .arg(missing);
 }
 

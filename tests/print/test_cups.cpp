@@ -130,10 +130,11 @@ private slots:
         if (!accepted) {
             QCOMPARE(tk.messages.size(), 1);
             QCOMPARE(tk.messages[0].text,
-                     libcupsMissing ? QStringLiteral("Error al imprimir: falta la biblioteca libcups («libcups.so.2»), "
-                                                     "que instala el paquete «libcups2». Elija «Archivo PDF» entre "
-                                                     "las impresoras para guardar el pedigree en un archivo.")
-                                    : QStringLiteral("Error al imprimir. Verifique la impresora"));
+                     libcupsMissing
+                         ? QStringLiteral("Error al imprimir: falta la biblioteca libcups («libcups.so.2»), "
+                                          "que instala el paquete «libcups2». Elija «Archivo PDF» entre "
+                                          "las impresoras para guardar el pedigree en un archivo.")
+                         : QStringLiteral("Error al imprimir. Verifique la impresora"));
             QCOMPARE(tk.messages[0].icon, MessageIcon::Error);
             QTest::qWait(1000);
             QCOMPARE(pdfsOut(), before);
