@@ -172,6 +172,25 @@ bool fittedKeepingProportions(QSize shown, QSize natural, QSize area) {
     return std::abs(cross) <= std::max(natural.width(), natural.height());
 }
 
+// The eight orientations a camera writes (Exif's, which HEIC files hold as
+// their picture's rotation and mirroring), for quarteredImage(): whether the
+// picture is shown with its sides swapped, and the colours then at its
+// corners, top left first, clockwise.
+void addOrientations() {
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("sideways");
+    QTest::addColumn<QList<QColor>>("expected");
+    const QColor red(Qt::red), blue(Qt::blue), green(Qt::green), yellow(Qt::yellow);
+    QTest::newRow("1: as stored") << 1 << false << QList<QColor>{red, blue, yellow, green};
+    QTest::newRow("2: mirrored") << 2 << false << QList<QColor>{blue, red, green, yellow};
+    QTest::newRow("3: upside down") << 3 << false << QList<QColor>{yellow, green, red, blue};
+    QTest::newRow("4: mirrored upside down") << 4 << false << QList<QColor>{green, yellow, blue, red};
+    QTest::newRow("5: turned right, mirrored") << 5 << true << QList<QColor>{red, green, yellow, blue};
+    QTest::newRow("6: turned right") << 6 << true << QList<QColor>{green, red, blue, yellow};
+    QTest::newRow("7: turned left, mirrored") << 7 << true << QList<QColor>{yellow, blue, red, green};
+    QTest::newRow("8: turned left") << 8 << true << QList<QColor>{blue, yellow, green, red};
+}
+
 }  // namespace
 
 class TestPicture : public QObject {
@@ -932,17 +951,7 @@ private slots:
     // A JPEG holding the camera's orientation shows upright everywhere: at
     // its natural size, in the thumbnail and in the preview, also when the
     // preview is scaled down to fit the screen.
-    void orientationHonoured_data() {
-        QTest::addColumn<int>("orientation");
-        QTest::addColumn<bool>("sideways");
-        QTest::addColumn<QList<QColor>>("expected");  // corners, top left first, clockwise
-        const QColor red(Qt::red), blue(Qt::blue), green(Qt::green), yellow(Qt::yellow);
-        QTest::newRow("1: as stored") << 1 << false << QList<QColor>{red, blue, yellow, green};
-        QTest::newRow("2: mirrored") << 2 << false << QList<QColor>{blue, red, green, yellow};
-        QTest::newRow("3: upside down") << 3 << false << QList<QColor>{yellow, green, red, blue};
-        QTest::newRow("6: turned right") << 6 << true << QList<QColor>{green, red, blue, yellow};
-        QTest::newRow("8: turned left") << 8 << true << QList<QColor>{blue, yellow, green, red};
-    }
+    void orientationHonoured_data() { addOrientations(); }
     void orientationHonoured() {
         QFETCH(int, orientation);
         QFETCH(bool, sideways);
@@ -993,20 +1002,7 @@ private slots:
     // A phone's HEIC photo holds how the camera was turned as the rotation
     // and mirroring of its picture: shown upright everywhere, at its natural
     // size, at any other, in the thumbnail and in the preview.
-    void heicShownUpright_data() {
-        QTest::addColumn<int>("orientation");
-        QTest::addColumn<bool>("sideways");
-        QTest::addColumn<QList<QColor>>("expected");  // corners, top left first, clockwise
-        const QColor red(Qt::red), blue(Qt::blue), green(Qt::green), yellow(Qt::yellow);
-        QTest::newRow("1: as stored") << 1 << false << QList<QColor>{red, blue, yellow, green};
-        QTest::newRow("2: mirrored") << 2 << false << QList<QColor>{blue, red, green, yellow};
-        QTest::newRow("3: upside down") << 3 << false << QList<QColor>{yellow, green, red, blue};
-        QTest::newRow("4: mirrored upside down") << 4 << false << QList<QColor>{green, yellow, blue, red};
-        QTest::newRow("5: turned right, mirrored") << 5 << true << QList<QColor>{red, green, yellow, blue};
-        QTest::newRow("6: turned right") << 6 << true << QList<QColor>{green, red, blue, yellow};
-        QTest::newRow("7: turned left, mirrored") << 7 << true << QList<QColor>{yellow, blue, red, green};
-        QTest::newRow("8: turned left") << 8 << true << QList<QColor>{blue, yellow, green, red};
-    }
+    void heicShownUpright_data() { addOrientations(); }
     void heicShownUpright() {
         QFETCH(int, orientation);
         QFETCH(bool, sideways);
