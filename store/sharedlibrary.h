@@ -11,7 +11,8 @@
 //         ...
 //     };
 //     bool bind(SymbolBinder& b, ZipFunctions& f) { return VELMORA_BIND(b, f, zip_open) && ...; }
-//     static LibraryFunctions<ZipFunctions> zip(kZip, bind);
+//     static LibraryFunctions<ZipFunctions> zip(
+//         {"libzip", {"libzip.so.4"}, "libzip4"}, bind);  // name, sonames, Debian package
 //     if (const ZipFunctions* z = zip.get(&why)) z->zip_open(...);
 //
 // A library that cannot be loaded (not installed, of another version, lacking
