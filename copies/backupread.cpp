@@ -1,7 +1,6 @@
 #include "copies/backupzip.h"
 
 #include <sys/stat.h>
-#include <zip.h>
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +10,7 @@
 
 #include "copies/picturelookup.h"
 #include "copies/snapshots.h"
+#include "copies/ziplibrary.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
 
@@ -47,7 +47,7 @@ BackupReader::BackupReader(const QString& zipPath)
 }
 
 BackupReader::~BackupReader() {
-    if (zip_) zip_discard(zip_);
+    if (zip_) lib_->zip_discard(zip_);
 }
 
 bool BackupReader::refuse(const QString& problem) {
@@ -60,14 +60,17 @@ bool BackupReader::read() {
     const BackupLimits& limits = kBackupLimits;
     if (!QFileInfo(path_).isFile())
         return refuse(QStringLiteral("El archivo «%1» no existe.").arg(QDir::toNativeSeparators(path_)));
+    QString missing;
+    lib_ = zipLibrary(&missing);
+    if (!lib_) return refuse(cannotRestore(shownName_, missing));
     int openError = 0;
-    zip_ = zip_open(native(path_).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &openError);
+    zip_ = lib_->zip_open(native(path_).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &openError);
     if (!zip_) {
         if (openError == ZIP_ER_OPEN || openError == ZIP_ER_READ)
             return refuse(QStringLiteral("No se pudo leer el archivo «%1».").arg(shownName_));
         return refuse(notABackup(shownName_, QStringLiteral("no es un archivo .zip válido, o está dañado")));
     }
-    const zip_int64_t count = zip_get_num_entries(zip_, 0);
+    const zip_int64_t count = lib_->zip_get_num_entries(zip_, 0);
     if (count < 0) return refuse(damagedBackup(shownName_, QStringLiteral("no se pudo leer su índice")));
     if (count > limits.entries)
         return refuse(notABackup(shownName_, QStringLiteral("contiene demasiados archivos (%1)").arg(count)));
@@ -78,7 +81,7 @@ bool BackupReader::read() {
     std::optional<quint64> manifestIndex;
     qint64 total = 0;
     for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
-        const char* raw = zip_get_name(zip_, i, ZIP_FL_ENC_GUESS);
+        const char* raw = lib_->zip_get_name(zip_, i, ZIP_FL_ENC_GUESS);
         if (!raw) return refuse(damagedBackup(shownName_, QStringLiteral("no se pudo leer su índice")));
         const QString name = QString::fromUtf8(raw);
         if (isUnsafeName(name))
@@ -91,18 +94,19 @@ bool BackupReader::read() {
         indexOf_.insert(name, i);
 
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(zip_, i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        lib_->zip_stat_init(&stat);
+        if (lib_->zip_stat_index(zip_, i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
             return refuse(damagedBackup(shownName_, QStringLiteral("no se pudo leer «%1»").arg(name)));
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
-        if (zip_file_get_external_attributes(zip_, i, 0, &system, &attributes) == 0 &&
+        if (lib_->zip_file_get_external_attributes(zip_, i, 0, &system, &attributes) == 0 &&
             system == ZIP_OPSYS_UNIX && S_ISLNK(mode_t(attributes >> 16)))
             return refuse(cannotRestore(shownName_, QStringLiteral("contiene un enlace («%1»)").arg(name)));
         if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
             return refuse(
                 cannotRestore(shownName_, QStringLiteral("«%1» está protegido con contraseña").arg(name)));
-        if ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0))
+        if ((stat.valid & ZIP_STAT_COMP_METHOD) &&
+            !lib_->zip_compression_method_supported(stat.comp_method, 0))
             return refuse(cannotRestore(
                 shownName_,
                 QStringLiteral("«%1» está comprimido de una forma que Velmora no conoce").arg(name)));
@@ -212,19 +216,19 @@ bool BackupReader::read() {
 }
 
 bool BackupReader::readEntry(const QString& entry, const ChunkWriter& write, QString* problem) {
-    if (!zip_ || !indexOf_.contains(entry)) {
+    if (!lib_ || !zip_ || !indexOf_.contains(entry)) {
         *problem = damagedBackup(shownName_, QStringLiteral("le falta «%1»").arg(entry));
         return false;
     }
     const zip_uint64_t index = indexOf_.value(entry);
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(zip_, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+    lib_->zip_stat_init(&stat);
+    if (lib_->zip_stat_index(zip_, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
         *problem = damagedBackup(shownName_, QStringLiteral("no se pudo leer «%1»").arg(entry));
         return false;
     }
     const qint64 declared = qint64(stat.size);
-    zip_file_t* file = zip_fopen_index(zip_, index, 0);
+    zip_file_t* file = lib_->zip_fopen_index(zip_, index, 0);
     if (!file) {
         *problem = damagedBackup(shownName_, QStringLiteral("no se pudo leer «%1»").arg(entry));
         return false;
@@ -233,7 +237,7 @@ bool BackupReader::readEntry(const QString& entry, const ChunkWriter& write, QSt
     qint64 read = 0;
     bool ok = true;
     for (;;) {
-        const zip_int64_t n = zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()));
+        const zip_int64_t n = lib_->zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()));
         if (n < 0) {
             *problem = damagedBackup(shownName_, QStringLiteral("no se pudo leer «%1»").arg(entry));
             ok = false;
@@ -254,7 +258,7 @@ bool BackupReader::readEntry(const QString& entry, const ChunkWriter& write, QSt
             break;
         }
     }
-    if (zip_fclose(file) != 0 && ok) {
+    if (lib_->zip_fclose(file) != 0 && ok) {
         *problem = damagedBackup(shownName_, QStringLiteral("no se pudo leer «%1»").arg(entry));
         ok = false;
     }

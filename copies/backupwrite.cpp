@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +10,7 @@
 #include <QSet>
 
 #include "copies/picturelookup.h"
+#include "copies/ziplibrary.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
 
@@ -39,8 +39,8 @@ bool isCompressedPicture(const QString& name) {
 }
 // --- libzip ------------------------------------------------------------------
 
-QString zipErrorText(zip_error_t* error) {
-    switch (zip_error_code_zip(error)) {
+QString zipErrorText(const ZipFunctions* lib, zip_error_t* error) {
+    switch (lib->zip_error_code_zip(error)) {
         case ZIP_ER_MEMORY:
             return QStringLiteral("no hay memoria suficiente");
         case ZIP_ER_CANCELLED:
@@ -53,8 +53,9 @@ QString zipErrorText(zip_error_t* error) {
         default:
             break;
     }
-    if (zip_error_system_type(error) == ZIP_ET_SYS) return systemErrorText(zip_error_code_system(error));
-    return QStringLiteral("error %1 de la biblioteca zip").arg(zip_error_code_zip(error));
+    if (lib->zip_error_system_type(error) == ZIP_ET_SYS)
+        return systemErrorText(lib->zip_error_code_system(error));
+    return QStringLiteral("error %1 de la biblioteca zip").arg(lib->zip_error_code_zip(error));
 }
 
 struct ProgressState {
@@ -107,6 +108,9 @@ BackupResult writeBackup(const QString& dataFolder, const QString& zipPath, cons
         return result;
     };
     const QDateTime made = clock();
+    QString missing;
+    const ZipFunctions* lib = zipLibrary(&missing);
+    if (!lib) return fail(missing);
 
     // The data files, read once: the backup holds exactly these bytes.
     QMap<QString, QByteArray> data;
@@ -178,47 +182,50 @@ BackupResult writeBackup(const QString& dataFolder, const QString& zipPath, cons
     if (!QFileInfo(folder).isDir()) return fail(QStringLiteral("la carpeta no existe"));
     const QString temporary = freeTemporaryPath(folder);
     int openError = 0;
-    zip_t* zip = zip_open(native(temporary).constData(), ZIP_CREATE | ZIP_EXCL, &openError);
+    zip_t* zip = lib->zip_open(native(temporary).constData(), ZIP_CREATE | ZIP_EXCL, &openError);
     if (!zip) {
         zip_error_t error;
-        zip_error_init_with_code(&error, openError);
-        const QString text = zipErrorText(&error);
-        zip_error_fini(&error);
+        lib->zip_error_init_with_code(&error, openError);
+        const QString text = zipErrorText(lib, &error);
+        lib->zip_error_fini(&error);
         return fail(text);
     }
     const auto discard = [&] {
-        zip_discard(zip);
+        lib->zip_discard(zip);
         QFile::remove(temporary);
     };
     const auto add = [&](const QString& entry, zip_source_t* source, const QDateTime& time) {
         if (!source) return false;
-        const zip_int64_t index = zip_file_add(zip, entry.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index =
+            lib->zip_file_add(zip, entry.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
-            zip_source_free(source);
+            lib->zip_source_free(source);
             return false;
         }
         const zip_int32_t method = isCompressedPicture(entry) && entry.startsWith(kPictureEntryFolder)
                                        ? ZIP_CM_STORE
                                        : ZIP_CM_DEFLATE;
-        return zip_set_file_compression(zip, zip_uint64_t(index), method, 0) == 0 &&
-               zip_file_set_mtime(zip, zip_uint64_t(index), time_t(time.toSecsSinceEpoch()), 0) == 0;
+        return lib->zip_set_file_compression(zip, zip_uint64_t(index), method, 0) == 0 &&
+               lib->zip_file_set_mtime(zip, zip_uint64_t(index), time_t(time.toSecsSinceEpoch()), 0) == 0;
     };
     bool added = true;
     for (const QString& name : kennelFileNames()) {
         const QByteArray& bytes = data[name];
-        added = added && add(name, zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0),
-                             modified[name]);
+        added =
+            added && add(name, lib->zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0),
+                         modified[name]);
     }
+    added = added &&
+            add(kManifestName,
+                lib->zip_source_buffer(zip, manifest.constData(), zip_uint64_t(manifest.size()), 0), made);
     added =
-        added && add(kManifestName,
-                     zip_source_buffer(zip, manifest.constData(), zip_uint64_t(manifest.size()), 0), made);
-    added = added && add(kReadMeName,
-                         zip_source_buffer(zip, readMe.constData(), zip_uint64_t(readMe.size()), 0), made);
+        added && add(kReadMeName,
+                     lib->zip_source_buffer(zip, readMe.constData(), zip_uint64_t(readMe.size()), 0), made);
     for (const PictureFile& file : files)
-        added = added &&
-                add(file.entry, zip_source_file(zip, native(file.path).constData(), 0, -1), file.modified);
+        added = added && add(file.entry, lib->zip_source_file(zip, native(file.path).constData(), 0, -1),
+                             file.modified);
     if (!added) {
-        const QString text = zipErrorText(zip_get_error(zip));
+        const QString text = zipErrorText(lib, lib->zip_get_error(zip));
         discard();
         return fail(text);
     }
@@ -232,10 +239,10 @@ BackupResult writeBackup(const QString& dataFolder, const QString& zipPath, cons
         result.code = BackupResult::Cancelled;
         return result;
     }
-    zip_register_progress_callback_with_state(zip, 0.001, onZipProgress, nullptr, &state);
-    zip_register_cancel_callback_with_state(zip, onZipCancel, nullptr, &state);
-    if (zip_close(zip) != 0) {
-        const QString text = zipErrorText(zip_get_error(zip));
+    lib->zip_register_progress_callback_with_state(zip, 0.001, onZipProgress, nullptr, &state);
+    lib->zip_register_cancel_callback_with_state(zip, onZipCancel, nullptr, &state);
+    if (lib->zip_close(zip) != 0) {
+        const QString text = zipErrorText(lib, lib->zip_get_error(zip));
         discard();
         if (state.cancelled) {
             result.code = BackupResult::Cancelled;

@@ -30,6 +30,8 @@ struct zip;
 
 namespace velmora {
 
+struct ZipFunctions;
+
 inline const QString kManifestName = QStringLiteral("velmora-copia.txt");
 inline const QString kReadMeName = QStringLiteral("LEEME.txt");
 inline const QString kPictureEntryFolder = QStringLiteral("Fotos/");
@@ -118,6 +120,7 @@ private:
 
     QString path_;
     QString shownName_;
+    const ZipFunctions* lib_ = nullptr;  // libzip, loaded when the first backup is read
     ::zip* zip_ = nullptr;
     BackupInfo info_;
     QMap<QString, QByteArray> data_;

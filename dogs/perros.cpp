@@ -370,12 +370,13 @@ void Perros::choosePicture() {
         }
         // A file is a picture when it decodes at the thumbnail's size, which
         // for a photo is a fraction of the whole.
-        if (const std::optional<QImage> picture = loadPicture(*path, Image1->pictureSize())) {
+        QString problem;
+        if (const std::optional<QImage> picture = loadPicture(*path, Image1->pictureSize(), &problem)) {
             Image1->setPicture(*picture);
             return;
         }
-        toolkit().message(this, QStringLiteral("El archivo elegido no es de formato válido."),
-                          MessageIcon::Error);
+        // A picture of a kind whose library cannot be loaded here says so.
+        toolkit().message(this, problem.isEmpty() ? invalidPictureMessage() : problem, MessageIcon::Error);
         formPhoto_.clear();
     }
 }

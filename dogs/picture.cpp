@@ -15,16 +15,116 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 extern "C" {
 #include <libwmf/api.h>
 #include <libwmf/svg.h>
 }
 #include <emf2svg.h>
+#include <libheif/heif.h>
+
+#include "store/sharedlibrary.h"
 
 namespace velmora {
 
 namespace {
+
+// The libraries that decode metafiles and HEIC photos are loaded the first
+// time such a picture is read (store/sharedlibrary.h), not at start-up.
+struct WmfFunctions {
+    VELMORA_FUNCTION(wmf_api_create);
+    VELMORA_FUNCTION(wmf_api_destroy);
+    VELMORA_FUNCTION(wmf_mem_open);
+    VELMORA_FUNCTION(wmf_mem_close);
+    VELMORA_FUNCTION(wmf_scan);
+    VELMORA_FUNCTION(wmf_display_size);
+    VELMORA_FUNCTION(wmf_play);
+    VELMORA_FUNCTION(wmf_stream_create);
+    VELMORA_FUNCTION(wmf_stream_destroy);
+    VELMORA_FUNCTION(wmf_svg_function);
+};
+bool bindWmf(SymbolBinder& b, WmfFunctions& f) {
+    return VELMORA_BIND(b, f, wmf_api_create) && VELMORA_BIND(b, f, wmf_api_destroy) &&
+           VELMORA_BIND(b, f, wmf_mem_open) && VELMORA_BIND(b, f, wmf_mem_close) &&
+           VELMORA_BIND(b, f, wmf_scan) && VELMORA_BIND(b, f, wmf_display_size) &&
+           VELMORA_BIND(b, f, wmf_play) && VELMORA_BIND(b, f, wmf_stream_create) &&
+           VELMORA_BIND(b, f, wmf_stream_destroy) && VELMORA_BIND(b, f, wmf_svg_function);
+}
+
+struct Emf2SvgFunctions {
+    VELMORA_FUNCTION(emf2svg);
+};
+bool bindEmf2Svg(SymbolBinder& b, Emf2SvgFunctions& f) { return VELMORA_BIND(b, f, emf2svg); }
+
+struct HeifFunctions {
+    VELMORA_FUNCTION(heif_init);
+    VELMORA_FUNCTION(heif_have_decoder_for_format);
+    VELMORA_FUNCTION(heif_context_alloc);
+    VELMORA_FUNCTION(heif_context_free);
+    VELMORA_FUNCTION(heif_context_read_from_memory_without_copy);
+    VELMORA_FUNCTION(heif_context_get_primary_image_handle);
+    VELMORA_FUNCTION(heif_image_handle_release);
+    VELMORA_FUNCTION(heif_image_handle_get_width);
+    VELMORA_FUNCTION(heif_image_handle_get_height);
+    VELMORA_FUNCTION(heif_image_handle_has_alpha_channel);
+    VELMORA_FUNCTION(heif_image_handle_get_number_of_thumbnails);
+    VELMORA_FUNCTION(heif_image_handle_get_list_of_thumbnail_IDs);
+    VELMORA_FUNCTION(heif_image_handle_get_thumbnail);
+    VELMORA_FUNCTION(heif_decoding_options_alloc);
+    VELMORA_FUNCTION(heif_decoding_options_free);
+    VELMORA_FUNCTION(heif_decode_image);
+    VELMORA_FUNCTION(heif_image_get_width);
+    VELMORA_FUNCTION(heif_image_get_height);
+    VELMORA_FUNCTION(heif_image_get_plane_readonly);
+    VELMORA_FUNCTION(heif_image_release);
+};
+bool bindHeif(SymbolBinder& b, HeifFunctions& f) {
+    const bool bound =
+        VELMORA_BIND(b, f, heif_init) && VELMORA_BIND(b, f, heif_have_decoder_for_format) &&
+        VELMORA_BIND(b, f, heif_context_alloc) && VELMORA_BIND(b, f, heif_context_free) &&
+        VELMORA_BIND(b, f, heif_context_read_from_memory_without_copy) &&
+        VELMORA_BIND(b, f, heif_context_get_primary_image_handle) &&
+        VELMORA_BIND(b, f, heif_image_handle_release) && VELMORA_BIND(b, f, heif_image_handle_get_width) &&
+        VELMORA_BIND(b, f, heif_image_handle_get_height) &&
+        VELMORA_BIND(b, f, heif_image_handle_has_alpha_channel) &&
+        VELMORA_BIND(b, f, heif_image_handle_get_number_of_thumbnails) &&
+        VELMORA_BIND(b, f, heif_image_handle_get_list_of_thumbnail_IDs) &&
+        VELMORA_BIND(b, f, heif_image_handle_get_thumbnail) &&
+        VELMORA_BIND(b, f, heif_decoding_options_alloc) && VELMORA_BIND(b, f, heif_decoding_options_free) &&
+        VELMORA_BIND(b, f, heif_decode_image) && VELMORA_BIND(b, f, heif_image_get_width) &&
+        VELMORA_BIND(b, f, heif_image_get_height) && VELMORA_BIND(b, f, heif_image_get_plane_readonly) &&
+        VELMORA_BIND(b, f, heif_image_release);
+    // Registers the decoders, also those that come as plugins of their own.
+    if (bound) f.heif_init(nullptr);
+    return bound;
+}
+
+const WmfFunctions* wmfLibrary(QString* problem) {
+    static LibraryFunctions<WmfFunctions> functions(
+        {QStringLiteral("libwmf"), {QStringLiteral("libwmf-0.2.so.7")}, QStringLiteral("libwmf-0.2-7")},
+        bindWmf);
+    return functions.get(problem);
+}
+const Emf2SvgFunctions* emf2svgLibrary(QString* problem) {
+    static LibraryFunctions<Emf2SvgFunctions> functions(
+        {QStringLiteral("libemf2svg"), {QStringLiteral("libemf2svg.so.1")}, QStringLiteral("libemf2svg1")},
+        bindEmf2Svg);
+    return functions.get(problem);
+}
+const HeifFunctions* heifLibrary(QString* problem) {
+    static LibraryFunctions<HeifFunctions> functions(
+        {QStringLiteral("libheif"), {QStringLiteral("libheif.so.1")}, QStringLiteral("libheif1")}, bindHeif);
+    const HeifFunctions* heif = functions.get(problem);
+    // libheif reads the file without a decoder; a photo needs one for HEVC.
+    if (heif && !heif->heif_have_decoder_for_format(heif_compression_HEVC)) {
+        if (problem)
+            *problem = QStringLiteral(
+                "falta el decodificador de HEVC de libheif, que instala el paquete «libde265-0»");
+        return nullptr;
+    }
+    return heif;
+}
 
 // A metafile is drawn at its natural size, but never larger than this on a side
 // (a damaged header may claim any size).
@@ -53,8 +153,13 @@ const char* readerFormat(PictureFormat format) {
             return "ico";
         case PictureFormat::Cursor:
             return "cur";
+        case PictureFormat::Png:
+            return "png";
+        case PictureFormat::Webp:
+            return "webp";
         case PictureFormat::Wmf:
         case PictureFormat::Emf:
+        case PictureFormat::Heic:
             break;
     }
     return nullptr;
@@ -156,42 +261,46 @@ bool wmfIsWhole(const QByteArray& bytes) {
     return false;
 }
 
-std::optional<QByteArray> wmfToSvg(const QByteArray& bytes) {
+std::optional<QByteArray> wmfToSvg(const QByteArray& bytes, QString* problem) {
     if (!wmfIsWhole(bytes)) return std::nullopt;
+    const WmfFunctions* wmf = wmfLibrary(problem);
+    if (!wmf) return std::nullopt;
     static WmfFonts fonts;
     wmfAPI_Options options{};
-    options.function = wmf_svg_function;
+    options.function = wmf->wmf_svg_function;
     options.fontdirs = fonts.dirs.data();
     options.font.ps = fonts.ps.data();
     const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_FONTDIRS | WMF_OPT_FONTMAP |
                                 WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
     wmfAPI* api = nullptr;
-    if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
-        if (api) wmf_api_destroy(api);
+    if (wmf->wmf_api_create(&api, flags, &options) != wmf_E_None) {
+        if (api) wmf->wmf_api_destroy(api);
         return std::nullopt;
     }
     // libwmf reads but does not change the bytes; its interface takes them non-const.
     QByteArray data = bytes;
     QByteArray svg;
     bool drawn = false;
-    if (wmf_mem_open(api, reinterpret_cast<unsigned char*>(data.data()), long(data.size())) == wmf_E_None) {
+    if (wmf->wmf_mem_open(api, reinterpret_cast<unsigned char*>(data.data()), long(data.size())) ==
+        wmf_E_None) {
         wmfD_Rect bbox{};
         unsigned int width = 0;
         unsigned int height = 0;
-        if (wmf_scan(api, 0, &bbox) == wmf_E_None &&
-            wmf_display_size(api, &width, &height, 96.0, 96.0) == wmf_E_None && width > 0 && height > 0) {
+        if (wmf->wmf_scan(api, 0, &bbox) == wmf_E_None &&
+            wmf->wmf_display_size(api, &width, &height, 96.0, 96.0) == wmf_E_None && width > 0 &&
+            height > 0) {
             wmf_svg_t* device = WMF_SVG_GetData(api);
-            device->out = wmf_stream_create(api, nullptr);  // into memory
+            device->out = wmf->wmf_stream_create(api, nullptr);  // into memory
             device->Description = const_cast<char*>("Velmora");
             device->bbox = bbox;
             device->width = width;
             device->height = height;
             device->flags |= WMF_SVG_INLINE_IMAGES;
-            const bool played = device->out && wmf_play(api, 0, &bbox) == wmf_E_None;
+            const bool played = device->out && wmf->wmf_play(api, 0, &bbox) == wmf_E_None;
             if (device->out) {
                 char* text = nullptr;
                 unsigned long length = 0;
-                wmf_stream_destroy(api, device->out, &text, &length);
+                wmf->wmf_stream_destroy(api, device->out, &text, &length);
                 if (played && text) {
                     svg = QByteArray(text, qsizetype(length));
                     drawn = true;
@@ -199,15 +308,15 @@ std::optional<QByteArray> wmfToSvg(const QByteArray& bytes) {
                 // The memory belongs to the library and goes with wmf_api_destroy.
             }
         }
-        wmf_mem_close(api);
+        wmf->wmf_mem_close(api);
     }
-    wmf_api_destroy(api);
+    wmf->wmf_api_destroy(api);
     if (!drawn) return std::nullopt;
     return svg;
 }
 
 // The enhanced metafile turned into an SVG document by libemf2svg.
-std::optional<QByteArray> emfToSvg(const QByteArray& bytes) {
+std::optional<QByteArray> emfToSvg(const QByteArray& bytes, QString* problem) {
     // The header record must lie within the file and every record must be
     // whole before the converter walks them.
     const quint32 headerSize = le32(bytes, 4);
@@ -235,6 +344,8 @@ std::optional<QByteArray> emfToSvg(const QByteArray& bytes) {
         (descriptionAt < 88 || quint64(descriptionAt) + 2 * quint64(descriptionLength) > headerSize))
         return std::nullopt;
 
+    const Emf2SvgFunctions* converter = emf2svgLibrary(problem);
+    if (!converter) return std::nullopt;
     generatorOptions options{};
     options.nameSpace = const_cast<char*>("svg");
     options.verbose = false;
@@ -247,7 +358,7 @@ std::optional<QByteArray> emfToSvg(const QByteArray& bytes) {
     if (descriptionAt != 0) data.append(QByteArray(qsizetype(descriptionLength) * 2 + 4, '\0'));
     char* out = nullptr;
     size_t length = 0;
-    const int done = emf2svg(data.data(), size_t(at), &out, &length, &options);
+    const int done = converter->emf2svg(data.data(), size_t(at), &out, &length, &options);
     QByteArray svg;
     if (out) {
         svg = QByteArray(out, qsizetype(length));
@@ -255,6 +366,149 @@ std::optional<QByteArray> emfToSvg(const QByteArray& bytes) {
     }
     if (!done || svg.isEmpty()) return std::nullopt;
     return svg;
+}
+
+// --- HEIC photos, through libheif ---------------------------------------------
+
+quint32 be32(const QByteArray& bytes, qsizetype at) {
+    return at + 4 <= bytes.size() ? qFromBigEndian<quint32>(bytes.constData() + at) : 0;
+}
+
+// Whether the file starts with the box of an ISO media file ("ftyp") whose
+// brands name a HEIF file with pictures coded in HEVC, as phones save them.
+bool hasHeicBrand(const QByteArray& head) {
+    if (head.size() < 16 || head.mid(4, 4) != "ftyp") return false;
+    const quint32 boxSize = be32(head, 0);
+    if (boxSize < 16 || boxSize % 4 != 0) return false;
+    const qsizetype end = std::min<qsizetype>(boxSize, head.size());
+    const auto heic = [&head](qsizetype at) {
+        static const char* const kBrands[] = {"heic", "heix", "heim", "heis", "hevc", "hevx", "hevm", "hevs"};
+        const QByteArrayView brand(head.constData() + at, 4);
+        return std::any_of(std::begin(kBrands), std::end(kBrands), [&](const char* b) { return brand == b; });
+    };
+    if (heic(8)) return true;  // the major brand
+    for (qsizetype at = 16; at + 4 <= end; at += 4)
+        if (heic(at)) return true;  // a compatible brand
+    return false;
+}
+
+// A HEIC photo is decoded whole (HEVC cannot be decoded at a fraction of its
+// size): libheif's planes and the RGBA picture take some 5.5 bytes a pixel
+// meanwhile. No photo is decoded beyond this, some 350 MB: phones save their
+// largest photos of 48 or 50 megapixels as HEIC, the modes of 200 as JPEG.
+constexpr qint64 kLargestHeifPixels = 64000000;
+
+bool heifDecodable(QSize size) {
+    return !size.isEmpty() && qint64(size.width()) * size.height() <= kLargestHeifPixels;
+}
+
+// The photo's file read by libheif (its boxes only: nothing is decoded yet)
+// and the handle of its primary picture. The bytes must outlive it.
+class HeifFile {
+public:
+    HeifFile(const HeifFunctions& heif, const QByteArray& bytes)
+        : heif_(heif), context_(heif.heif_context_alloc()) {
+        if (!context_) return;
+        if (heif.heif_context_read_from_memory_without_copy(context_, bytes.constData(), size_t(bytes.size()),
+                                                            nullptr)
+                .code != heif_error_Ok)
+            return;
+        if (heif.heif_context_get_primary_image_handle(context_, &primary_).code != heif_error_Ok)
+            primary_ = nullptr;
+    }
+    ~HeifFile() {
+        if (primary_) heif_.heif_image_handle_release(primary_);
+        if (context_) heif_.heif_context_free(context_);
+    }
+    HeifFile(const HeifFile&) = delete;
+    HeifFile& operator=(const HeifFile&) = delete;
+
+    heif_image_handle* primary() const { return primary_; }
+    // The size of a picture of the file as shown, its rotation and mirroring applied.
+    QSize sizeOf(const heif_image_handle* handle) const {
+        return {heif_.heif_image_handle_get_width(handle), heif_.heif_image_handle_get_height(handle)};
+    }
+
+private:
+    const HeifFunctions& heif_;
+    heif_context* context_ = nullptr;
+    heif_image_handle* primary_ = nullptr;
+};
+
+// The picture of the handle decoded upright (rotation and mirroring of the
+// file applied) and stretched to the size.
+std::optional<QImage> decodeHeif(const HeifFunctions& heif, const heif_image_handle* handle, QSize size) {
+    heif_decoding_options* options = heif.heif_decoding_options_alloc();
+    if (!options) return std::nullopt;
+    options->ignore_transformations = 0;
+    if (options->version >= 2) options->convert_hdr_to_8bit = 1;  // photos of 10 bits a colour
+    heif_image* decoded = nullptr;
+    const heif_error error =
+        heif.heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, options);
+    heif.heif_decoding_options_free(options);
+    if (error.code != heif_error_Ok || !decoded) return std::nullopt;
+    const auto release = qScopeGuard([&] { heif.heif_image_release(decoded); });
+    int stride = 0;
+    const uint8_t* pixels = heif.heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+    const QSize got(heif.heif_image_get_width(decoded, heif_channel_interleaved),
+                    heif.heif_image_get_height(decoded, heif_channel_interleaved));
+    if (!pixels || got.isEmpty() || stride < got.width() * 4) return std::nullopt;
+    // Without alpha libheif fills it with 255: read as RGBX, which Qt
+    // scales as it is, without a converted copy of the whole photo.
+    const bool alpha = heif.heif_image_handle_has_alpha_channel(handle) != 0;
+    const QImage whole(pixels, got.width(), got.height(), stride,
+                       alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+    QImage image = got == size ? whole.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32)
+                               : whole.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (image.isNull()) return std::nullopt;
+    return image;
+}
+
+// The photo drawn at the size. A phone stores a small copy of each photo
+// beside it (some 320 pixels wide): when one is at least as large as the size
+// and of the same proportions (turned the same way), it is decoded instead of
+// the photo, some hundred times less work.
+std::optional<QImage> drawHeif(const QByteArray& bytes, QSize size) {
+    const HeifFunctions* heif = heifLibrary(nullptr);
+    if (!heif) return std::nullopt;
+    HeifFile file(*heif, bytes);
+    if (!file.primary()) return std::nullopt;
+    const QSize natural = file.sizeOf(file.primary());
+    const int count = heif->heif_image_handle_get_number_of_thumbnails(file.primary());
+    if (count > 0 && count <= 16) {
+        std::vector<heif_item_id> ids(size_t(count), 0);
+        const int listed =
+            heif->heif_image_handle_get_list_of_thumbnail_IDs(file.primary(), ids.data(), count);
+        heif_image_handle* best = nullptr;
+        QSize bestSize;
+        for (int i = 0; i < listed; ++i) {
+            heif_image_handle* thumbnail = nullptr;
+            if (heif->heif_image_handle_get_thumbnail(file.primary(), ids[size_t(i)], &thumbnail).code !=
+                    heif_error_Ok ||
+                !thumbnail)
+                continue;
+            const QSize small = file.sizeOf(thumbnail);
+            const qint64 cross =
+                qint64(small.width()) * natural.height() - qint64(small.height()) * natural.width();
+            const bool fits = small.width() >= size.width() && small.height() >= size.height() &&
+                              std::abs(cross) * 50 <= qint64(small.width()) * natural.height();  // within 2 %
+            if (fits && (!best || small.width() < bestSize.width())) {
+                if (best) heif->heif_image_handle_release(best);
+                best = thumbnail;
+                bestSize = small;
+            } else {
+                heif->heif_image_handle_release(thumbnail);
+            }
+        }
+        if (best) {
+            std::optional<QImage> image = decodeHeif(*heif, best, size);
+            heif->heif_image_handle_release(best);
+            if (image) return image;
+        }
+    }
+    if (!heifDecodable(natural)) return std::nullopt;
+    return decodeHeif(*heif, file.primary(), size);
 }
 
 }  // namespace
@@ -272,6 +526,9 @@ std::optional<PictureFormat> detectPictureFormat(const QByteArray& head) {
         (le16(head, 4) == 0x0300 || le16(head, 4) == 0x0100))
         return PictureFormat::Wmf;
     if (le32(head, 0) == 1 && le32(head, 40) == 0x464D4520u) return PictureFormat::Emf;  // " EMF"
+    if (head.startsWith("\x89PNG\r\n\x1A\n")) return PictureFormat::Png;
+    if (head.startsWith("RIFF") && head.size() >= 16 && head.mid(8, 4) == "WEBP") return PictureFormat::Webp;
+    if (hasHeicBrand(head)) return PictureFormat::Heic;
     return std::nullopt;
 }
 
@@ -317,16 +574,23 @@ std::optional<QByteArray> readPictureFile(const QString& path, qint64 limit) {
     return bytes;
 }
 
-std::optional<Picture> Picture::fromBytes(const QByteArray& bytes) {
+std::optional<Picture> Picture::fromBytes(const QByteArray& bytes, QString* problem) {
     const std::optional<PictureFormat> format = detectPictureFormat(bytes);
     if (!format) return std::nullopt;
     Picture picture;
     picture.format_ = *format;
+    QString missing;  // a library or plugin that cannot be loaded
+    const auto cannotShow = [&](const char* kind) {
+        if (problem && !missing.isEmpty())
+            *problem = QStringLiteral("No se puede mostrar el archivo elegido (%1): %2.")
+                           .arg(QString::fromUtf8(kind), missing);
+        return std::nullopt;
+    };
 
     if (*format == PictureFormat::Wmf || *format == PictureFormat::Emf) {
-        const std::optional<QByteArray> svg =
-            *format == PictureFormat::Wmf ? wmfToSvg(bytes) : emfToSvg(bytes);
-        if (!svg) return std::nullopt;
+        const bool wmf = *format == PictureFormat::Wmf;
+        const std::optional<QByteArray> svg = wmf ? wmfToSvg(bytes, &missing) : emfToSvg(bytes, &missing);
+        if (!svg) return cannotShow(wmf ? "un metarchivo WMF" : "un metarchivo EMF");
         auto drawing = std::make_shared<QSvgRenderer>(*svg);
         if (!drawing->isValid()) return std::nullopt;
         QSize size = drawing->defaultSize();
@@ -338,6 +602,30 @@ std::optional<Picture> Picture::fromBytes(const QByteArray& bytes) {
         picture.natural_ = size;
         picture.drawing_ = std::move(drawing);
         return picture;
+    }
+
+    if (*format == PictureFormat::Heic) {
+        const HeifFunctions* heif = heifLibrary(&missing);
+        if (!heif) return cannotShow("una foto HEIC");
+        const HeifFile file(*heif, bytes);
+        if (!file.primary()) return std::nullopt;
+        const QSize size = file.sizeOf(file.primary());
+        if (size.isEmpty()) return std::nullopt;
+        if (!heifDecodable(size)) {
+            missing = QStringLiteral("tiene %1 megapíxeles, y Velmora muestra fotos de hasta %2")
+                          .arg(qint64(size.width()) * size.height() / 1000000)
+                          .arg(kLargestHeifPixels / 1000000);
+            return cannotShow("una foto HEIC");
+        }
+        picture.natural_ = size;
+        picture.encoded_ = bytes;
+        return picture;
+    }
+    if (*format == PictureFormat::Webp && !QImageReader::supportedImageFormats().contains("webp")) {
+        missing = QStringLiteral(
+            "falta el complemento de Qt para imágenes WebP, que instala el paquete "
+            "«qt6-image-formats-plugins»");
+        return cannotShow("una imagen WebP");
     }
 
     // A raster picture's header alone gives its size and its rotation.
@@ -354,10 +642,10 @@ std::optional<Picture> Picture::fromBytes(const QByteArray& bytes) {
     return picture;
 }
 
-std::optional<Picture> Picture::fromFile(const QString& path) {
+std::optional<Picture> Picture::fromFile(const QString& path, QString* problem) {
     const std::optional<QByteArray> bytes = readPictureFile(path);
     if (!bytes) return std::nullopt;
-    return fromBytes(*bytes);
+    return fromBytes(*bytes, problem);
 }
 
 std::optional<QImage> Picture::draw(QSize size) const {
@@ -373,6 +661,7 @@ std::optional<QImage> Picture::draw(QSize size) const {
         painter.end();
         return image;
     }
+    if (format_ == PictureFormat::Heic) return drawHeif(encoded_, size);
 
     RasterReader raster(encoded_, format_);
     raster.reader.setAutoTransform(true);  // photos taken sideways show upright
@@ -400,8 +689,8 @@ std::optional<QImage> decodePicture(const QByteArray& bytes) {
 
 std::optional<QImage> loadPicture(const QString& path) { return loadPicture(path, QSize()); }
 
-std::optional<QImage> loadPicture(const QString& path, QSize size) {
-    const std::optional<Picture> picture = Picture::fromFile(path);
+std::optional<QImage> loadPicture(const QString& path, QSize size, QString* problem) {
+    const std::optional<Picture> picture = Picture::fromFile(path, problem);
     if (!picture) return std::nullopt;
     return picture->draw(size);
 }
@@ -415,14 +704,23 @@ QSize fitInside(QSize natural, QSize area) {
 QList<FileFilter> pictureFilters() {
     return {
         {QStringLiteral("Todos los archivos de imágenes"),
-         QStringLiteral("*.bmp;*.dib;*.gif;*.jpg;*.wmf;*.emf;*.ico;*.cur")},
+         QStringLiteral(
+             "*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.jpe;*.wmf;*.emf;*.ico;*.cur;*.heic;*.heif;*.png;*.webp")},
         {QStringLiteral("Mapas de bits (*.bmp;*.dib)"), QStringLiteral("*.bmp;*.dib")},
         {QStringLiteral("Imágenes GIF (*.gif)"), QStringLiteral("*.gif")},
-        {QStringLiteral("Imágenes JPEG (*.jpg)"), QStringLiteral("*.jpg")},
+        {QStringLiteral("Imágenes JPEG (*.jpg)"), QStringLiteral("*.jpg;*.jpeg;*.jpe")},
         {QStringLiteral("Metarchivos (*.wmf;*.emf)"), QStringLiteral("*.wmf;*.emf")},
         {QStringLiteral("Iconos (*.ico;*.cur)"), QStringLiteral("*.ico;*.cur")},
+        {QStringLiteral("Fotos de teléfono y de Internet (*.heic;*.heif;*.png;*.webp)"),
+         QStringLiteral("*.heic;*.heif;*.png;*.webp")},
         {QStringLiteral("Todos los archivos (*.*)"), QStringLiteral("*.*")},
     };
+}
+
+QString invalidPictureMessage() {
+    return QStringLiteral(
+        "El archivo elegido no es de formato válido. Se pueden elegir fotos e imágenes JPEG, PNG, WebP, "
+        "HEIC o HEIF, GIF, mapas de bits BMP o DIB, metarchivos WMF o EMF, e iconos o cursores ICO o CUR.");
 }
 
 }  // namespace velmora

@@ -21,6 +21,7 @@
 #include "store/durablefile.h"
 #include "store/filenames.h"
 #include "store/pedigreefile.h"
+#include "store/sharedlibrary.h"
 #include "tests/support/kennel.h"
 #include "tests/support/tempfolder.h"
 
@@ -839,6 +840,41 @@ private slots:
             QVERIFY2(info.problem.contains(u'«' + name + u'»'), qPrintable(info.problem));
             QVERIFY(reader.dataFiles().isEmpty());
         }
+    }
+
+    // libzip is loaded when the first backup is made or read. Where it cannot
+    // be loaded (not installed), making a backup and restoring one fail with
+    // a message that names it and its package; nothing is written, and the
+    // data stay as they were.
+    void withoutLibzip() {
+        TempAppFolder app;
+        const Kennel kennel(app);
+        QTemporaryDir elsewhere;
+        const QString made = elsewhere.path() + "/hecha.zip";
+        QVERIFY(writeBackup(app.dataFolder(), made, at(kMade)).ok());
+        const QString missing =
+            QStringLiteral("falta la biblioteca libzip («libzip.so.4»), que instala el paquete «libzip4».");
+        const QMap<QString, QByteArray> before = treeOf(app.path());
+        {
+            const ScopedLibraryRefusal refusal({QStringLiteral("libzip")});
+            const QString zipPath = elsewhere.path() + "/copia.zip";
+            const BackupResult backup = writeBackup(app.dataFolder(), zipPath, at(kMade));
+            QCOMPARE(backup.code, BackupResult::Failed);
+            QCOMPARE(
+                backup.message,
+                QStringLiteral("No se pudo hacer la copia de seguridad en «%1»: ").arg(zipPath) + missing);
+            QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"hecha.zip"});
+
+            const BackupInfo info = inspectBackup(made);
+            QVERIFY(!info.ok);
+            QCOMPARE(info.problem,
+                     QStringLiteral("No se puede restaurar el archivo «hecha.zip»: ") + missing);
+            const RestoreResult restored = restoreBackup(app.dataFolder(), made, at(kRestored));
+            QCOMPARE(restored.code, RestoreResult::Refused);
+            QVERIFY2(restored.message.contains(missing), qPrintable(restored.message));
+            QCOMPARE(treeDifferences(treeOf(app.path()), before), QStringList());
+        }
+        QVERIFY(inspectBackup(made).ok);  // loaded once it can be
     }
 };
 

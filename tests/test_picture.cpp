@@ -21,6 +21,8 @@
 
 #include "dogs/foto.h"
 #include "dogs/picture.h"
+#include "store/sharedlibrary.h"
+#include "tests/support/heicfile.h"
 #include "tests/support/pictures.h"
 #include "tests/support/register.h"
 
@@ -34,7 +36,25 @@ bool near(QColor a, QColor b, int tolerance = 40) {
            std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
 }
 
-const QString kInvalid = QStringLiteral("El archivo elegido no es de formato válido.");
+const QString kInvalid = QStringLiteral(
+    "El archivo elegido no es de formato válido. Se pueden elegir fotos e imágenes JPEG, PNG, WebP, HEIC o "
+    "HEIF, GIF, mapas de bits BMP o DIB, metarchivos WMF o EMF, e iconos o cursores ICO o CUR.");
+
+// A picture file as another program wrote it (tests/fixtures/pictures/make).
+QByteArray fixtureFile(const char* name) {
+    QFile file(QStringLiteral(VELMORA_PICTURE_FIXTURES "/") + QString::fromLatin1(name));
+    if (!file.open(QIODevice::ReadOnly)) qFatal("no fixture %s", name);
+    return file.readAll();
+}
+
+// The file's first box with every brand of the HEIC family named another.
+QByteArray withBrandsReplaced(QByteArray heic, const QByteArray& brand) {
+    const qsizetype end = qFromBigEndian<quint32>(heic.constData());
+    for (qsizetype at = 8; at + 4 <= end; at += 4)
+        if (heic.mid(at, 4) == "heic" || heic.mid(at, 4) == "mif1" || heic.mid(at, 4) == "miaf")
+            heic.replace(at, 4, brand);
+    return heic;
+}
 
 // A FIFO. Should the program open it the ordinary way and wait for a writer,
 // a watchdog gives it one after some seconds and writes a picture into it:
@@ -152,6 +172,25 @@ bool fittedKeepingProportions(QSize shown, QSize natural, QSize area) {
     return std::abs(cross) <= std::max(natural.width(), natural.height());
 }
 
+// The eight orientations a camera writes (Exif's, which HEIC files hold as
+// their picture's rotation and mirroring), for quarteredImage(): whether the
+// picture is shown with its sides swapped, and the colours then at its
+// corners, top left first, clockwise.
+void addOrientations() {
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("sideways");
+    QTest::addColumn<QList<QColor>>("expected");
+    const QColor red(Qt::red), blue(Qt::blue), green(Qt::green), yellow(Qt::yellow);
+    QTest::newRow("1: as stored") << 1 << false << QList<QColor>{red, blue, yellow, green};
+    QTest::newRow("2: mirrored") << 2 << false << QList<QColor>{blue, red, green, yellow};
+    QTest::newRow("3: upside down") << 3 << false << QList<QColor>{yellow, green, red, blue};
+    QTest::newRow("4: mirrored upside down") << 4 << false << QList<QColor>{green, yellow, blue, red};
+    QTest::newRow("5: turned right, mirrored") << 5 << true << QList<QColor>{red, green, yellow, blue};
+    QTest::newRow("6: turned right") << 6 << true << QList<QColor>{green, red, blue, yellow};
+    QTest::newRow("7: turned left, mirrored") << 7 << true << QList<QColor>{yellow, blue, red, green};
+    QTest::newRow("8: turned left") << 8 << true << QList<QColor>{blue, yellow, green, red};
+}
+
 }  // namespace
 
 class TestPicture : public QObject {
@@ -181,7 +220,26 @@ private slots:
         QTest::newRow("icon") << iconFile({32, 32}) << "icono.ico" << QSize(32, 32) << QPoint(30, 5) << blue;
         QTest::newRow("cursor") << cursorFile({32, 32}) << "flecha.cur" << QSize(32, 32) << QPoint(2, 5)
                                 << red;
+        // As phones and the web give them, written by other programs.
+        QTest::newRow("jpeg named .jpeg")
+            << jpegFile({80, 60}) << "perro.jpeg" << QSize(80, 60) << QPoint(10, 30) << red;
+        QTest::newRow("png") << pngFile({80, 60}) << "perro.png" << QSize(80, 60) << QPoint(70, 30) << blue;
+        QTest::newRow("png by ImageMagick")
+            << fixtureFile("perro.png") << "perro.png" << QSize(80, 60) << QPoint(10, 30) << red;
+        QTest::newRow("webp by cwebp")
+            << fixtureFile("perro.webp") << "perro.webp" << QSize(80, 60) << QPoint(70, 30) << blue;
+        QTest::newRow("webp by Qt") << encodedWithQt(twoColourImage({80, 60}), "WEBP") << "perro.webp"
+                                    << QSize(80, 60) << QPoint(10, 30) << red;
+        QTest::newRow("heic by heif-enc")
+            << fixtureFile("perro.heic") << "IMG_0001.HEIC" << QSize(80, 60) << QPoint(70, 30) << blue;
+        QTest::newRow("heic by heif-enc, with its small copy")
+            << fixtureFile("perro-con-miniatura.heic") << "IMG_0002.HEIC" << QSize(80, 60) << QPoint(10, 30)
+            << red;
+        QTest::newRow("heif by libheif")
+            << heicFile(twoColourImage({96, 64})) << "perro.heif" << QSize(96, 64) << QPoint(80, 30) << blue;
         // The content decides, whatever the name says.
+        QTest::newRow("heic named jpg")
+            << fixtureFile("perro.heic") << "perro.jpg" << QSize(80, 60) << QPoint(10, 30) << red;
         QTest::newRow("jpeg named gif")
             << jpegFile({80, 60}) << "perro.gif" << QSize(80, 60) << QPoint(70, 30) << blue;
         QTest::newRow("bitmap without extension")
@@ -214,6 +272,10 @@ private slots:
         QTest::newRow("emf") << emfFile() << int(PictureFormat::Emf);
         QTest::newRow("icon") << iconFile() << int(PictureFormat::Icon);
         QTest::newRow("cursor") << cursorFile() << int(PictureFormat::Cursor);
+        QTest::newRow("png") << pngFile() << int(PictureFormat::Png);
+        QTest::newRow("webp") << fixtureFile("perro.webp") << int(PictureFormat::Webp);
+        QTest::newRow("heic") << fixtureFile("perro.heic") << int(PictureFormat::Heic);
+        QTest::newRow("heif, mif1 first") << heicFile(twoColourImage({64, 48})) << int(PictureFormat::Heic);
     }
     void contentKinds() {
         QFETCH(QByteArray, bytes);
@@ -231,9 +293,9 @@ private slots:
         QTest::newRow("text named bmp starting BM")
             << QByteArray("BMW del criador, 1990, rojo, con papeles\r\n") << "auto.bmp";
         QTest::newRow("empty file") << QByteArray() << "vacio.gif";
-        // Qt reads these, but they are not picture kinds the register takes.
-        QTest::newRow("png") << pngFile() << "foto.png";
-        QTest::newRow("png named bmp") << pngFile() << "foto.bmp";
+        // Qt or libheif read these, but they are not picture kinds the register takes.
+        QTest::newRow("tiff") << encodedWithQt(twoColourImage({80, 60}), "TIFF") << "foto.tif";
+        QTest::newRow("avif brands") << withBrandsReplaced(fixtureFile("perro.heic"), "avif") << "foto.avif";
         QTest::newRow("svg") << QByteArray(
                                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
                                     "<rect width=\"10\" height=\"10\"/></svg>")
@@ -244,6 +306,14 @@ private slots:
         QTest::newRow("bitmap header only") << bitmapFile().left(30) << "foto.bmp";
         QTest::newRow("wmf cut short") << wmfFile().left(40) << "dibujo.wmf";
         QTest::newRow("emf cut short") << emfFile().left(100) << "dibujo.emf";
+        QTest::newRow("png cut short") << pngFile().left(40) << "foto.png";
+        QTest::newRow("png header only") << pngFile().left(33) << "foto.png";
+        QTest::newRow("webp cut short") << fixtureFile("perro.webp").left(40) << "foto.webp";
+        QTest::newRow("webp header only") << fixtureFile("perro.webp").left(16) << "foto.webp";
+        QTest::newRow("heic box only") << fixtureFile("perro.heic").left(40) << "foto.heic";
+        QTest::newRow("heic cut short") << fixtureFile("perro.heic").left(300) << "foto.heic";
+        QTest::newRow("heic without its last bytes") << fixtureFile("perro.heic").chopped(100) << "foto.heic";
+
         // A header whose largest record is larger than the file (libwmf would
         // allocate what it says), a record running past the end.
         QByteArray hugeRecord = wmfFile();
@@ -298,16 +368,19 @@ private slots:
         QCOMPARE(r.tk.fileDialogs.size(), 1);
         QStringList shown;
         for (const FileFilter& f : r.tk.fileDialogs[0]) shown << f.description + " | " + f.patterns;
-        QCOMPARE(shown,
-                 (QStringList{
-                     "Todos los archivos de imágenes | *.bmp;*.dib;*.gif;*.jpg;*.wmf;*.emf;*.ico;*.cur",
-                     "Mapas de bits (*.bmp;*.dib) | *.bmp;*.dib",
-                     "Imágenes GIF (*.gif) | *.gif",
-                     "Imágenes JPEG (*.jpg) | *.jpg",
-                     "Metarchivos (*.wmf;*.emf) | *.wmf;*.emf",
-                     "Iconos (*.ico;*.cur) | *.ico;*.cur",
-                     "Todos los archivos (*.*) | *.*",
-                 }));
+        QCOMPARE(
+            shown,
+            (QStringList{
+                "Todos los archivos de imágenes | "
+                "*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.jpe;*.wmf;*.emf;*.ico;*.cur;*.heic;*.heif;*.png;*.webp",
+                "Mapas de bits (*.bmp;*.dib) | *.bmp;*.dib",
+                "Imágenes GIF (*.gif) | *.gif",
+                "Imágenes JPEG (*.jpg) | *.jpg;*.jpeg;*.jpe",
+                "Metarchivos (*.wmf;*.emf) | *.wmf;*.emf",
+                "Iconos (*.ico;*.cur) | *.ico;*.cur",
+                "Fotos de teléfono y de Internet (*.heic;*.heif;*.png;*.webp) | *.heic;*.heif;*.png;*.webp",
+                "Todos los archivos (*.*) | *.*",
+            }));
         // Cancelled at once: nothing changes.
         QCOMPARE(r.perros->formPhoto, QStringLiteral("-"));
         QVERIFY(!r.perros->Image1->hasPicture());
@@ -878,17 +951,7 @@ private slots:
     // A JPEG holding the camera's orientation shows upright everywhere: at
     // its natural size, in the thumbnail and in the preview, also when the
     // preview is scaled down to fit the screen.
-    void orientationHonoured_data() {
-        QTest::addColumn<int>("orientation");
-        QTest::addColumn<bool>("sideways");
-        QTest::addColumn<QList<QColor>>("expected");  // corners, top left first, clockwise
-        const QColor red(Qt::red), blue(Qt::blue), green(Qt::green), yellow(Qt::yellow);
-        QTest::newRow("1: as stored") << 1 << false << QList<QColor>{red, blue, yellow, green};
-        QTest::newRow("2: mirrored") << 2 << false << QList<QColor>{blue, red, green, yellow};
-        QTest::newRow("3: upside down") << 3 << false << QList<QColor>{yellow, green, red, blue};
-        QTest::newRow("6: turned right") << 6 << true << QList<QColor>{green, red, blue, yellow};
-        QTest::newRow("8: turned left") << 8 << true << QList<QColor>{blue, yellow, green, red};
-    }
+    void orientationHonoured_data() { addOrientations(); }
     void orientationHonoured() {
         QFETCH(int, orientation);
         QFETCH(bool, sideways);
@@ -933,6 +996,227 @@ private slots:
             QCOMPARE(preview.size(), shown);
             QVERIFY2(nearAll(corners(preview), expected), qPrintable(names(corners(preview))));
             QTest::mouseRelease(p->Image1, Qt::LeftButton);
+        }
+    }
+
+    // A phone's HEIC photo holds how the camera was turned as the rotation
+    // and mirroring of its picture: shown upright everywhere, at its natural
+    // size, at any other, in the thumbnail and in the preview.
+    void heicShownUpright_data() { addOrientations(); }
+    void heicShownUpright() {
+        QFETCH(int, orientation);
+        QFETCH(bool, sideways);
+        QFETCH(QList<QColor>, expected);
+        const QSize stored(160, 96);
+        const QSize upright = sideways ? stored.transposed() : stored;
+        QTemporaryDir pictures;
+        const QString path = pictures.filePath("IMG_0003.HEIC");
+        writeBytes(path, heicFile(quarteredImage(stored), {.orientation = orientation}));
+
+        const std::optional<Picture> picture = Picture::fromFile(path);
+        QVERIFY(picture);
+        QCOMPARE(picture->format(), PictureFormat::Heic);
+        QCOMPARE(picture->naturalSize(), upright);
+        for (const QSize size :
+             {upright, QSize(upright.width() / 2, upright.height() / 3), QSize(300, 200)}) {
+            const std::optional<QImage> drawn = picture->draw(size);
+            QVERIFY(drawn);
+            QCOMPARE(drawn->size(), size);
+            QVERIFY2(nearAll(corners(*drawn), expected), qPrintable(names(corners(*drawn))));
+        }
+
+        // Chosen for a new dog, accepted, and previewed.
+        OpenRegister r;
+        Perros* p = r.perros;
+        p->Command2->click();
+        typeDog(p, {"rex", "t1", "07/03/83", "ana", "luis", "calle 5", "no", "no", "ok", "no"});
+        r.tk.fileChoices.enqueue(path);
+        p->Command6->click();
+        QVERIFY(r.tk.messages.isEmpty());
+        QCOMPARE(r.tk.fileDialogs.size(), 1);
+        const QImage thumb = p->Image1->pixmap().toImage();
+        QCOMPARE(thumb.size(), p->Image1->contentsRect().size());
+        QVERIFY2(nearAll(corners(thumb), expected), qPrintable(names(corners(thumb))));
+        p->Command1->click();
+        QCOMPARE(r.principal->dogs().dogAt(1).photoPath, path);
+        clickRow(p, 0);
+        QTest::mousePress(p->Image1, Qt::LeftButton);
+        const Foto& foto = Foto::instance();
+        QCOMPARE(foto.size(), upright);
+        const QImage preview = foto.Picture1->pixmap().toImage();
+        QVERIFY2(nearAll(corners(preview), expected), qPrintable(names(corners(preview))));
+        QTest::mouseRelease(p->Image1, Qt::LeftButton);
+    }
+
+    // A phone stores a small copy beside each HEIC photo. A size it covers,
+    // as the thumbnail's, is drawn from it (here all green, unlike the photo);
+    // a larger one from the photo. A small copy turned otherwise than the
+    // photo, or too small, is not used.
+    void heicSmallCopy_data() {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("copyOrientation");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("fromCopy");
+        QTest::newRow("thumbnail's size") << 1 << 1 << QSize(143, 95) << true;
+        QTest::newRow("the copy's own size") << 1 << 1 << QSize(320, 240) << true;
+        QTest::newRow("larger than the copy") << 1 << 1 << QSize(321, 240) << false;
+        QTest::newRow("natural size") << 1 << 1 << QSize(640, 480) << false;
+        QTest::newRow("both turned") << 6 << 6 << QSize(95, 143) << true;
+        QTest::newRow("photo turned, copy not") << 6 << 1 << QSize(95, 143) << false;
+    }
+    void heicSmallCopy() {
+        QFETCH(int, orientation);
+        QFETCH(int, copyOrientation);
+        QFETCH(QSize, size);
+        QFETCH(bool, fromCopy);
+        QImage green(640, 480, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        const QByteArray heic =
+            heicFile(twoColourImage({640, 480}), {.orientation = orientation,
+                                                  .thumbnail = green,
+                                                  .thumbnailSide = 320,
+                                                  .thumbnailOrientation = copyOrientation});
+        const std::optional<Picture> picture = Picture::fromBytes(heic);
+        QVERIFY(picture);
+        QCOMPARE(picture->naturalSize(), orientation == 6 ? QSize(480, 640) : QSize(640, 480));
+        const std::optional<QImage> drawn = picture->draw(size);
+        QVERIFY(drawn);
+        QCOMPARE(drawn->size(), size);
+        const QColor middle = drawn->pixelColor(size.width() / 2, size.height() / 2 + 1);
+        const QColor corner = drawn->pixelColor(2, 2);
+        if (fromCopy) {
+            QVERIFY2(near(middle, Qt::green) && near(corner, Qt::green), qPrintable(corner.name()));
+        } else {
+            // The photo: red on its stored left, which a right turn puts on top.
+            QVERIFY2(near(corner, Qt::red), qPrintable(corner.name()));
+            QVERIFY(!near(middle, Qt::green));
+        }
+    }
+
+    // A HEIC photo is decoded whole: one that claims more megapixels than
+    // can be decoded is refused before, with its own message.
+    void heicTooLargeToDecode() {
+        QTemporaryDir pictures;
+        const QString huge = pictures.filePath("enorme.heic");
+        writeBytes(huge, withClaimedSize(heicFile(twoColourImage({96, 64})), {10000, 8000}));
+        QString problem;
+        QVERIFY(!Picture::fromFile(huge, &problem));
+        const QString message = QStringLiteral(
+            "No se puede mostrar el archivo elegido (una foto HEIC): tiene 80 megapíxeles, y Velmora muestra "
+            "fotos de hasta 64.");
+        QCOMPARE(problem, message);
+        OpenRegister r;
+        r.perros->Command2->click();
+        r.tk.fileChoices.enqueue(huge);
+        r.tk.fileChoices.enqueue(std::nullopt);
+        r.perros->Command6->click();
+        QCOMPARE(r.tk.fileDialogs.size(), 2);
+        QCOMPARE(r.tk.messages.size(), 1);
+        QCOMPARE(r.tk.messages[0].text, message);
+        QCOMPARE(r.tk.messages[0].icon, MessageIcon::Error);
+        QCOMPARE(r.perros->formPhoto, QString());
+    }
+
+    // HEIC files that lie about their picture's size (within what can be
+    // decoded), or whose coded picture is garbled (the HEVC decoder hides
+    // the damage): drawn at the size asked for, or refused; never a crash.
+    void hostileHeic_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray heic = heicFile(twoColourImage({96, 64}));
+        QTest::newRow("claiming a larger size") << withClaimedSize(heic, {4000, 3000});
+        QTest::newRow("claiming a smaller size") << withClaimedSize(heic, {8, 6});
+        QTest::newRow("claiming one pixel") << withClaimedSize(heic, {1, 1});
+        QTest::newRow("claiming no pixels") << withClaimedSize(heic, {0, 0});
+        QByteArray garbled = heic;
+        for (qsizetype at = garbled.size() - 200; at < garbled.size(); ++at) garbled[at] = char(at * 37);
+        QTest::newRow("picture data garbled") << garbled;
+    }
+    void hostileHeic() {
+        QFETCH(QByteArray, bytes);
+        const std::optional<Picture> picture = Picture::fromBytes(bytes);
+        if (!picture) return;  // refused: as good as drawn
+        QVERIFY(!picture->naturalSize().isEmpty());
+        for (const QSize size : {QSize(143, 95), picture->naturalSize()}) {
+            const std::optional<QImage> drawn = picture->draw(size);
+            if (drawn) QCOMPARE(drawn->size(), size);
+        }
+    }
+
+    // A picture whose library cannot be loaded on this computer (not
+    // installed): the chosen file is refused with the message that names the
+    // library and its package, and the dialog opens again; a dog's stored
+    // picture of that kind shows nothing, without a message. Once the
+    // library loads, the same file is a picture.
+    void pictureLibraryMissing_data() {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("heic")
+            << "libheif" << fixtureFile("perro.heic")
+            << "No se puede mostrar el archivo elegido (una foto HEIC): falta la biblioteca "
+               "libheif («libheif.so.1»), que instala el paquete «libheif1».";
+        QTest::newRow("wmf")
+            << "libwmf" << wmfFile()
+            << "No se puede mostrar el archivo elegido (un metarchivo WMF): falta la biblioteca "
+               "libwmf («libwmf-0.2.so.7»), que instala el paquete «libwmf-0.2-7».";
+        QTest::newRow("emf")
+            << "libemf2svg" << emfFile()
+            << "No se puede mostrar el archivo elegido (un metarchivo EMF): falta la biblioteca "
+               "libemf2svg («libemf2svg.so.1»), que instala el paquete «libemf2svg1».";
+    }
+    void pictureLibraryMissing() {
+        QFETCH(QString, library);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QTemporaryDir pictures;
+        const QString path = pictures.filePath("dibujo");
+        writeBytes(path, bytes);
+        {
+            const ScopedLibraryRefusal missing({library});
+            OpenRegister r(dogRecordBytes("LAIKA", path));
+            Perros* p = r.perros;
+            clickRow(p, 0);
+            QVERIFY(!p->Image1->hasPicture());
+            QVERIFY(r.tk.messages.isEmpty());
+            p->Command2->click();
+            r.tk.fileChoices.enqueue(path);
+            r.tk.fileChoices.enqueue(std::nullopt);
+            p->Command6->click();
+            QCOMPARE(r.tk.fileDialogs.size(), 2);
+            QCOMPARE(r.tk.messages.size(), 1);
+            QCOMPARE(r.tk.messages[0].text, message);
+            QCOMPARE(r.tk.messages[0].icon, MessageIcon::Error);
+            QCOMPARE(p->formPhoto, QString());
+        }
+        QVERIFY(loadPicture(path, {143, 95}));
+    }
+
+    // The variants other programs write (HEIC of 10 bits a colour, with
+    // transparency, turned and mirrored, with a small copy; lossless and
+    // transparent WebP; PNG with a palette, interlaced, of 16-bit grey): the
+    // seeds of the fuzz targets of those kinds, each a picture of its kind.
+    void variantsOfOtherPrograms_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("kind");
+        const QList<std::pair<const char*, PictureFormat>> kinds = {
+            {"heic", PictureFormat::Heic}, {"webp", PictureFormat::Webp}, {"png", PictureFormat::Png}};
+        for (const auto& [folder, kind] : kinds) {
+            const QDir corpus(QStringLiteral(VELMORA_CORPUS "/") + QLatin1String(folder));
+            for (const QString& file : corpus.entryList(QDir::Files))
+                QTest::addRow("%s/%s", folder, qPrintable(file)) << corpus.filePath(file) << int(kind);
+        }
+    }
+    void variantsOfOtherPrograms() {
+        QFETCH(QString, path);
+        QFETCH(int, kind);
+        QString problem;
+        const std::optional<Picture> picture = Picture::fromFile(path, &problem);
+        QVERIFY2(picture, qPrintable(problem));
+        QCOMPARE(int(picture->format()), kind);
+        for (const QSize size : {picture->naturalSize(), QSize(143, 95)}) {
+            const std::optional<QImage> drawn = picture->draw(size);
+            QVERIFY(drawn);
+            QCOMPARE(drawn->size(), size);
         }
     }
 };

@@ -24,6 +24,7 @@
 #include "store/pedigreefile.h"
 #include "tests/support/guitest.h"
 #include "tests/support/kennel.h"
+#include "tests/support/register.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/scriptedtoolkit.h"
 
@@ -118,6 +119,35 @@ private slots:
         // A mount namespace of this process alone, for a small full disk of
         // its own; without the right to make one, that case is skipped.
         mounts_ = ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    }
+
+    // Start-up, and the register showing a dog with a JPEG picture, load
+    // none of the libraries of printing, backups and metafile or HEIC
+    // pictures: those are loaded when first used (before any other case
+    // here uses one).
+    void startUpLoadsOnlyWhatItUses() {
+        TempAppFolder app;
+        QTemporaryDir pictures;
+        const QString photo = pictures.filePath(QStringLiteral("rex.jpg"));
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(photo, "JPEG"));
+        app.writeFile("Perros.dat", testing::dogRecordBytes(QStringLiteral("REX"), photo));
+        ScriptedToolkit tk(app.path());
+        Principal principal(tk);
+        principal.start();
+        principal.menuperros->trigger();
+        auto* perros = qobject_cast<Perros*>(principal.openWindow());
+        QVERIFY(perros);
+        testing::clickRow(perros, 0);
+        QVERIFY(perros->Image1->hasPicture());
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        for (const char* library : {"/libcups.so", "/libzip.so", "/libwmf-0.2.so", "/libwmflite-0.2.so",
+                                    "/libemf2svg.so", "/libheif.so", "/libgnutls.so", "/libkrb5.so"})
+            QVERIFY2(!mapped.contains(library), library);
+        perros->Command5->click();
     }
 
     void firstStartInAnEmptyFolder() {

@@ -19,7 +19,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "store/sharedlibrary.h"
 #include "toolkit/printer.h"
+#include "toolkit/printjob.h"
 #include "tests/support/guitest.h"
 #include "tests/support/samplepedigree.h"
 #include "toolkit/fonts.h"
@@ -424,6 +426,33 @@ private slots:
         QCOMPARE(tk.messages[0].icon, MessageIcon::Error);
         QCOMPARE(tk.messages[0].buttons, MessageButtons::Ok);
         QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    }
+
+    // libcups is loaded when a page first goes to a print queue. Where it
+    // cannot be loaded (not installed), a job is not sent and says why, and
+    // the print system's state says the same, so that a PDF file is offered.
+    // (test_cups prints from the window on a real queue without it.)
+    void withoutLibcups() {
+        const ScopedLibraryRefusal refusal({QStringLiteral("libcups")});
+        const QString missing =
+            QStringLiteral("falta la biblioteca libcups («libcups.so.2»), que instala el paquete «libcups2»");
+        const PrintJobResult job = submitPdfJob(QStringLiteral("Oficina"), QStringLiteral("/tmp/no.pdf"),
+                                                QStringLiteral("Pedigree - REX"), QPageLayout());
+        QVERIFY(!job.accepted());
+        QVERIFY(job.libraryMissing);
+        QCOMPARE(job.error, missing);
+        QCOMPARE(printSystemProblem(),
+                 QStringLiteral("No se puede imprimir en las impresoras instaladas: %1. El "
+                                "pedigree se guardará en un archivo PDF.")
+                     .arg(missing));
+        ScriptedToolkit tk;
+        tk.printersInstalled = false;
+        tk.printSystemSays = printSystemProblem();
+        QCOMPARE(printPedigree(tk, nullptr, testing::samplePedigree(), defaultFont()),
+                 PrintOutcome::Cancelled);
+        QCOMPARE(tk.messages.size(), 1);
+        QCOMPARE(tk.messages[0].text, tk.printSystemSays);
+        QCOMPARE(tk.saveDialogs.size(), 1);  // the PDF file is asked for
     }
 };
 

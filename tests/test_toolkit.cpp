@@ -312,6 +312,48 @@ private slots:
         QCOMPARE(shown, expected);
         QVERIFY2(inEffect == (QStringList{"*.bmp", "*.dib"}), qPrintable(inEffect.join(u'|')));
     }
+
+    // In the real dialog, phones' and the web's pictures show under the
+    // filters that name them, whatever the letter case of their extension.
+    void fileDialogShowsPhotosOfPhones() {
+        QTemporaryDir dir;
+        const QStringList files = {"IMG_0001.HEIC", "foto.heif", "captura.png", "web.webp", "movil.jpeg",
+                                   "vieja.jpe",     "rex.JPG",   "perro.bmp",   "notas.txt"};
+        for (const QString& name : files) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QtToolkit tk(dir.path());
+        QMap<QString, QStringList> shown;  // the filter's description -> the files listed
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            QVERIFY(model);
+            dialog->setDirectory(dir.path());
+            const QModelIndex folder = model->index(dir.path());
+            QVERIFY(QTest::qWaitFor([&] { return model->rowCount(folder) > 0; }, 5000));
+            const QList<FileFilter> filters = pictureFilters();
+            for (qsizetype i = 0; i < filters.size(); ++i) {
+                dialog->selectNameFilter(dialog->nameFilters().at(i));
+                QCoreApplication::processEvents();
+                QStringList names;
+                for (int row = 0; row < model->rowCount(folder); ++row)
+                    names << model->index(row, 0, folder).data().toString();
+                names.sort(Qt::CaseInsensitive);
+                shown.insert(filters[i].description, names);
+            }
+            dialog->reject();
+        });
+        QCOMPARE(tk.chooseFile(nullptr, pictureFilters()), std::nullopt);
+        QCOMPARE(shown.value(QStringLiteral("Fotos de teléfono y de Internet (*.heic;*.heif;*.png;*.webp)")),
+                 (QStringList{"captura.png", "foto.heif", "IMG_0001.HEIC", "web.webp"}));
+        QCOMPARE(shown.value(QStringLiteral("Imágenes JPEG (*.jpg)")),
+                 (QStringList{"movil.jpeg", "rex.JPG", "vieja.jpe"}));
+        QCOMPARE(shown.value(QStringLiteral("Todos los archivos de imágenes")),
+                 (QStringList{"captura.png", "foto.heif", "IMG_0001.HEIC", "movil.jpeg", "perro.bmp",
+                              "rex.JPG", "vieja.jpe", "web.webp"}));
+    }
 };
 
 QTEST_MAIN(TestToolkit)

@@ -10,8 +10,9 @@
 #include <QTemporaryDir>
 
 #include "print/layout.h"
-#include "toolkit/printjob.h"
 #include "toolkit/fonts.h"
+#include "toolkit/printjob.h"
+#include "toolkit/printsetup.h"
 #include "toolkit/toolkit.h"
 
 namespace velmora {
@@ -55,7 +56,8 @@ bool choosePdfFile(Toolkit& toolkit, QWidget* parent, QPrinter& printer, const Q
 // A print queue: the pages are drawn into a PDF file of the queue's paper and
 // printable area and handed to the print system as one job, so that a job the
 // system refuses is known and told, never taken for printed.
-bool printOnQueue(QPrinter& printer, const std::function<bool(QPrinter&)>& draw) {
+// A failure that needs words of its own (libcups missing) is told in *why.
+bool printOnQueue(QPrinter& printer, const std::function<bool(QPrinter&)>& draw, QString* why) {
     const QTemporaryDir folder;
     if (!folder.isValid()) return false;
     const QString path = folder.filePath(QStringLiteral("pedigree.pdf"));
@@ -66,6 +68,11 @@ bool printOnQueue(QPrinter& printer, const std::function<bool(QPrinter&)>& draw)
     page.setPageLayout(printer.pageLayout());
     if (!draw(page)) return false;
     const PrintJobResult job = submitPdfJob(printer.printerName(), path, printer.docName(), printer.pageLayout());
+    if (job.libraryMissing)
+        *why = QStringLiteral(
+                   "Error al imprimir: %1. Elija «%2» entre las impresoras para guardar el pedigree en "
+                   "un archivo.")
+                   .arg(job.error, PrintSetupDialog::pdfChoiceText());
     return job.accepted();
 }
 
@@ -133,9 +140,11 @@ PrintOutcome printDocument(Toolkit& toolkit, QWidget* parent, const QString& tit
     if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty() &&
         !choosePdfFile(toolkit, parent, printer, pdfCaption))
         return PrintOutcome::Cancelled;
-    const bool printed = printer.outputFormat() == QPrinter::PdfFormat ? draw(printer) : printOnQueue(printer, draw);
+    QString why;
+    const bool printed =
+        printer.outputFormat() == QPrinter::PdfFormat ? draw(printer) : printOnQueue(printer, draw, &why);
     if (!printed) {
-        toolkit.message(parent, printErrorMessage(), MessageIcon::Error);
+        toolkit.message(parent, why.isEmpty() ? printErrorMessage() : why, MessageIcon::Error);
         return PrintOutcome::Failed;
     }
     return PrintOutcome::Printed;

@@ -1,11 +1,17 @@
 // libFuzzer target for the picture decoder: any bytes are taken as a chosen
-// picture file is, by their content (bitmaps, GIF, JPEG, icons and cursors
-// through Qt's readers, WMF through libwmf, EMF through libemf2svg), and
+// picture file is, by their content (bitmaps, GIF, JPEG, PNG, WebP, icons and
+// cursors through Qt's readers, WMF through libwmf, EMF through libemf2svg,
+// HEIC through libheif, each library loaded as the program loads it), and
 // drawn as the register draws them: stretched to the thumbnail's box, and at
 // the preview's size, the natural one when it fits a screen. Beyond not
 // crashing (the address and undefined-behaviour sanitizers watch every read
 // in our code and every allocation), a picture that is taken has a size, and
 // every drawing comes out at the size asked for.
+//
+// Built once for every kind (fuzz_pictures) and once for each of the kinds
+// phones and the web give (fuzz_heic, fuzz_webp, fuzz_png: VELMORA_PICTURE_KIND
+// names it), which take only bytes of their kind, so that the search stays
+// in that decoder.
 #include <QGuiApplication>
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Not copied: a read past the end of the input is a read past the end of
     // libFuzzer's own buffer, which the address sanitizer sees.
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+#ifdef VELMORA_PICTURE_KIND
+    if (detectPictureFormat(bytes) != PictureFormat::VELMORA_PICTURE_KIND) return 0;
+#endif
     const std::optional<Picture> picture = Picture::fromBytes(bytes);
     if (!picture) return 0;
     const QSize natural = picture->naturalSize();

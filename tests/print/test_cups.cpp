@@ -14,8 +14,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <optional>
 
 #include "pedigree/pedigree.h"
+#include "store/sharedlibrary.h"
 #include "toolkit/printjob.h"
 #include "tests/support/register.h"
 #include "toolkit/printsetup.h"
@@ -84,15 +86,22 @@ private slots:
     // The queues, from the print set-up dialog of the pedigree window: the
     // accepting one gives one PDF page with the typed texts under the job's
     // name; the refusing one gives the printing error and no page.
+    // Where libcups cannot be loaded (not installed) the job is not sent,
+    // and the message says why and offers the PDF file.
     void printFromThePedigreeWindow_data() {
         QTest::addColumn<QString>("queue");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("queue writing PDF files") << "velmora-pdf" << true;
-        QTest::newRow("queue refusing jobs") << "velmora-rechaza" << false;
+        QTest::addColumn<bool>("libcupsMissing");
+        QTest::newRow("queue writing PDF files") << "velmora-pdf" << true << false;
+        QTest::newRow("libcups cannot be loaded") << "velmora-pdf" << false << true;
+        QTest::newRow("queue refusing jobs") << "velmora-rechaza" << false << false;
     }
     void printFromThePedigreeWindow() {
         QFETCH(QString, queue);
         QFETCH(bool, accepted);
+        QFETCH(bool, libcupsMissing);
+        std::optional<ScopedLibraryRefusal> refusal;
+        if (libcupsMissing) refusal.emplace(QStringList{QStringLiteral("libcups")});
         const QStringList before = pdfsOut();
         TempAppFolder app;
         app.writeFile(QStringLiteral("Perros.dat"), dogRecordBytes(QStringLiteral("REX")));
@@ -120,7 +129,12 @@ private slots:
         QCOMPARE(tk.seen.spinBoxes, 0);  // no copies, no page range
         if (!accepted) {
             QCOMPARE(tk.messages.size(), 1);
-            QCOMPARE(tk.messages[0].text, QStringLiteral("Error al imprimir. Verifique la impresora"));
+            QCOMPARE(tk.messages[0].text,
+                     libcupsMissing
+                         ? QStringLiteral("Error al imprimir: falta la biblioteca libcups («libcups.so.2»), "
+                                          "que instala el paquete «libcups2». Elija «Archivo PDF» entre "
+                                          "las impresoras para guardar el pedigree en un archivo.")
+                         : QStringLiteral("Error al imprimir. Verifique la impresora"));
             QCOMPARE(tk.messages[0].icon, MessageIcon::Error);
             QTest::qWait(1000);
             QCOMPARE(pdfsOut(), before);
