@@ -6,7 +6,7 @@
 // Then the present data files are copied into "Copias/AAAA-MM-DD-antes-de-
 // restaurar-HHMMSS" (see snapshots.h), the backup's pictures are written into
 // "<data folder>/Fotos" (never over a different file: a new name is chosen,
-// and a file with the same bytes is used as it is), and the five data files
+// and a file with the same bytes is used as it is), and the six data files
 // are written beside the present ones and then renamed over them. A dog whose
 // stored picture path does not exist on this computer is pointed at its
 // restored picture in "Perros.dat". A file that the copy lacks (a day copy

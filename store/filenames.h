@@ -11,9 +11,10 @@ inline const QString kPedigreeFile = QStringLiteral("Pedigree.dat");
 inline const QString kPlannedLittersFile = QStringLiteral("Criasplanificadas.dat");
 inline const QString kBornLittersFile = QStringLiteral("Criasnacidas.dat");
 inline const QString kNotebookFile = QStringLiteral("Expo.dat");
+inline const QString kKennelFile = QStringLiteral("Criadero.dat");
 
 // Every data file, in the order the program's windows come.
 inline const QStringList kDataFiles = {kDogsFile, kPedigreeFile, kPlannedLittersFile, kBornLittersFile,
-                                       kNotebookFile};
+                                       kNotebookFile, kKennelFile};
 
 }  // namespace velmora
