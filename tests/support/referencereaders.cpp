@@ -191,6 +191,40 @@ ReadOutcome readDogs(const QString& text) {
     return {true, {}, records, 0};
 }
 
+// "Criadero.dat": after a marker, two values, a block, five values.
+ReadOutcome readKennel(const QString& text) {
+    Cursor in(text);
+    QStringList records;
+    Damage damage;
+    while (!in.atEnd()) {
+        if (*in.value() != kMark) continue;
+        QString record = kMark + kCrLf;
+        bool whole = true;
+        const auto value = [&] {
+            if (!whole) return;
+            const int at = in.line();
+            const std::optional<QString> v = in.value();
+            if (!v) {
+                damage.line = at;
+                whole = false;
+                return;
+            }
+            record += *v + kCrLf;
+        };
+        value();
+        value();
+        if (whole) {
+            const std::optional<QString> b = looseBlock(in, &damage);
+            if (!b) whole = false;
+            else record += QStringLiteral(" %1 ").arg(b->size()) + kCrLf + *b + kCrLf;
+        }
+        for (int i = 0; i < 5; ++i) value();
+        if (!whole) return damaged(records, damage.line);
+        records << record;
+    }
+    return {true, {}, records, 0};
+}
+
 ReadOutcome readPedigree(const QString& text, bool checkMarkers) {
     Cursor in(text);
     QStringList items;
@@ -300,6 +334,7 @@ ReadOutcome referenceRead(const QString& reader, const QString& text) {
     if (reader == u"planned-litters") return readLitters(text, 3, -1);
     if (reader == u"born-litters") return readLitters(text, 7, 4);
     if (reader == u"notebook") return {true, {}, {text.endsWith(kCrLf) ? text.chopped(2) : text}, 0};
+    if (reader == u"kennel") return readKennel(text);
     qFatal("no reference reader named %s", qPrintable(reader));
 }
 
