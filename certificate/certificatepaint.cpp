@@ -34,11 +34,11 @@ Palette palette(bool colour) {
     if (colour)
         return {QColor(0x1b, 0x1b, 0x1b), QColor(0x1f, 0x3a, 0x5f), QColor(0xa2, 0x7f, 0x45), QColor(0x55, 0x55, 0x55),
                 QColor(0x3d, 0x3d, 0x3d), QColor(0xee, 0xf3, 0xfa), QColor(0x6f, 0x8d, 0xba), QColor(0xfb, 0xef, 0xf1),
-                QColor(0xbf, 0x7a, 0x8b), QColor(0xd0, 0xd0, 0xd0), QColor(0x8c, 0x8c, 0x8c), QColor(0xf8, 0xf4, 0xea),
+                QColor(0xbf, 0x7a, 0x8b), QColor(0xd6, 0xd6, 0xd6), QColor(0x8c, 0x8c, 0x8c), QColor(0xf8, 0xf4, 0xea),
                 QColor(0xf2, 0xf5, 0xf9)};
     return {Qt::black,          QColor(0x10, 0x10, 0x10), QColor(0x40, 0x40, 0x40), QColor(0x50, 0x50, 0x50),
             QColor(0x30, 0x30, 0x30), Qt::white, QColor(0x30, 0x30, 0x30), Qt::white,
-            QColor(0x30, 0x30, 0x30), QColor(0xa0, 0xa0, 0xa0), QColor(0x70, 0x70, 0x70), Qt::white,
+            QColor(0x30, 0x30, 0x30), QColor(0xb8, 0xb8, 0xb8), QColor(0x70, 0x70, 0x70), Qt::white,
             Qt::white};
 }
 
@@ -145,6 +145,7 @@ void paintCertificate(QPainter& painter, const CertificatePage& page, Certificat
             case PlacedLine::Kind::FrameInner: painter.setPen(pen(p.primary, 0.5)); break;
             case PlacedLine::Kind::Rule: painter.setPen(pen(p.accent, 0.8)); break;
             case PlacedLine::Kind::Connector: painter.setPen(pen(p.connector, 0.6)); break;
+            case PlacedLine::Kind::FaintConnector: painter.setPen(pen(p.unknownLine, 0.5)); break;
             case PlacedLine::Kind::Signature: painter.setPen(pen(p.ink, 0.6)); break;
         }
         painter.drawLine(line.line);
@@ -172,7 +173,7 @@ void paintCertificate(QPainter& painter, const CertificatePage& page, Certificat
             }
             case PlacedBox::Kind::Unknown:
                 path.addRoundedRect(box.rect, 2.5, 2.5);
-                painter.strokePath(path, pen(p.unknownLine, 0.5, Qt::DashLine));
+                painter.strokePath(path, pen(p.unknownLine, 0.5, Qt::DotLine));
                 break;
         }
     }

@@ -163,6 +163,11 @@ std::optional<QStringList> wrapWords(const QString& paragraph, const Certificate
         line = word;
     }
     if (!line.isEmpty()) lines << line;
+    // A separator between items ("·") is dropped where a line breaks at it.
+    for (QString& l : lines) {
+        if (l.endsWith(QStringLiteral(" ·"))) l.chop(2);
+        if (l.startsWith(QStringLiteral("· "))) l.remove(0, 2);
+    }
     for (qsizetype i = 0; i < lines.size(); ++i) {
         while (m.width(lines[i], font) > width && lines[i].contains(u' ')) {
             const qsizetype cut = lines[i].lastIndexOf(u' ');
@@ -727,7 +732,7 @@ void PageMaker::chart(const QRectF& area) {
         width << base;
         if (g < G - widened) continue;
         const double longest = longestLine(g + 1);
-        width[g] = std::clamp(longest + 2 * padX + 0.5, 0.8 * base, 1.45 * base);
+        width[g] = std::clamp(longest + 2 * padX + 0.5, base, 1.45 * base);
         fixed += width[g];
     }
     const double earlierBase = usable * earlierWeights / weights;
@@ -789,20 +794,26 @@ void PageMaker::chart(const QRectF& area) {
         rects << row;
     }
 
-    // Each box joined to its parents' boxes by a bracket.
+    // Each box joined to its parents' boxes by a bracket; faint towards
+    // parents nobody knows.
+    const auto known = [this](int g, int p) { return !textParagraphs(c_.cells.value((1 << g) - 2 + p)).isEmpty(); };
     for (int g = 1; g < G; ++g) {
         for (int p = 0; p < (1 << g); ++p) {
             const QRectF& child = rects[g - 1][p];
             const QRectF& sire = rects[g][2 * p];
             const QRectF& dam = rects[g][2 * p + 1];
+            const bool sireKnown = known(g + 1, 2 * p), damKnown = known(g + 1, 2 * p + 1);
             const double xm = (child.right() + sire.left()) / 2;
-            const auto line = [this](double x1, double y1, double x2, double y2) {
-                page_.lines << PlacedLine{PlacedLine::Kind::Connector, QLineF(x1, y1, x2, y2)};
+            const double ym = child.center().y();
+            const auto line = [this](bool faint, double x1, double y1, double x2, double y2) {
+                page_.lines << PlacedLine{faint ? PlacedLine::Kind::FaintConnector : PlacedLine::Kind::Connector,
+                                          QLineF(x1, y1, x2, y2)};
             };
-            line(child.right(), child.center().y(), xm, child.center().y());
-            line(xm, sire.center().y(), xm, dam.center().y());
-            line(xm, sire.center().y(), sire.left(), sire.center().y());
-            line(xm, dam.center().y(), dam.left(), dam.center().y());
+            line(!sireKnown && !damKnown, child.right(), ym, xm, ym);
+            line(!sireKnown, xm, sire.center().y(), xm, ym);
+            line(!damKnown, xm, ym, xm, dam.center().y());
+            line(!sireKnown, xm, sire.center().y(), sire.left(), sire.center().y());
+            line(!damKnown, xm, dam.center().y(), dam.left(), dam.center().y());
         }
     }
 }

@@ -159,7 +159,8 @@ struct PlacedBox {
 };
 
 struct PlacedLine {
-    enum class Kind { FrameOuter, FrameInner, Rule, Connector, Signature };
+    // FaintConnector: to an ancestor nobody knows.
+    enum class Kind { FrameOuter, FrameInner, Rule, Connector, FaintConnector, Signature };
     Kind kind = Kind::Rule;
     QLineF line;
 };

@@ -18,9 +18,12 @@ namespace {
 
 constexpr double kEps = 1e-6;
 
+// The words of a text; the separators between items ("·"), dropped where a line breaks, do not count.
 QStringList words(const QString& text) {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return text.split(blanks, Qt::SkipEmptyParts);
+    QStringList all = text.split(blanks, Qt::SkipEmptyParts);
+    all.removeAll(QStringLiteral("·"));
+    return all;
 }
 
 // The words of every placed text, in the order placed, elision marks left out.
