@@ -718,7 +718,8 @@ void PageMaker::chart(const QRectF& area) {
     const double usable = area.width() - (G - 1) * gap;
     // The last two generations, whose boxes are lowest, as wide as their
     // longest line at the least size, within limits; the generations before
-    // them, which have the height to break their lines, share the rest.
+    // them, which have the height to break their lines, share the rest, each
+    // up to a fifth more than its share: what is left over goes back to the last two.
     const int widened = G >= 3 ? 2 : 0;
     double weights = 0, earlierWeights = 0;
     for (int g = 0; g < G; ++g) {
@@ -732,14 +733,15 @@ void PageMaker::chart(const QRectF& area) {
         width << base;
         if (g < G - widened) continue;
         const double longest = longestLine(g + 1);
-        width[g] = std::clamp(longest + 2 * padX + 0.5, base, 1.45 * base);
+        width[g] = std::clamp(longest + 2 * padX + 0.5, 0.7 * base, 1.45 * base);
         fixed += width[g];
     }
     const double earlierBase = usable * earlierWeights / weights;
-    if (widened > 0 && usable - fixed < 0.65 * earlierBase) {
-        const double scale = (usable - 0.65 * earlierBase) / fixed;
+    if (widened > 0) {
+        const double earlier = std::clamp(usable - fixed, 0.65 * earlierBase, 1.2 * earlierBase);
+        const double scale = (usable - earlier) / fixed;
         for (int g = G - widened; g < G; ++g) width[g] *= scale;
-        fixed *= scale;
+        fixed = usable - earlier;
     }
     for (int g = 0; g < G - widened; ++g) width[g] = (usable - fixed) * kWeights[G][g] / earlierWeights;
     QList<double> left;
