@@ -5,6 +5,7 @@
 // pdffonts (every font embedded); "Imprimir" through the print set-up dialog,
 // which offers the window's paper; black and white; no kennel data, no
 // header. The window never writes a data file.
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
@@ -25,11 +26,9 @@
 #include "certificate/certificatepreview.h"
 #include "certificate/certificatewindow.h"
 #include "kinship/certificatechart.h"
-#include "store/codec.h"
-#include "store/recordfile.h"
 #include "tests/support/guitest.h"
+#include "tests/support/kennel.h"
 #include "tests/support/pedigreefixture.h"
-#include "tests/support/pictures.h"
 #include "tests/support/scriptedtoolkit.h"
 #include "tests/support/tempfolder.h"
 #include "toolkit/printsetup.h"
@@ -50,24 +49,15 @@ QString run(const QString& program, const QStringList& arguments) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-DogRecord dog(const QString& name, const QString& photo, bool male) {
-    DogRecord d;
-    d.name = name;
-    d.isMale = male;
-    d.tattoo = QStringLiteral("T-") + name.left(3);
-    d.birthDate = QStringLiteral("07/03/83");
-    d.breeder = QStringLiteral("CRIADERO PEÑA");
-    d.owner = QStringLiteral("JOSÉ GARCÍA");
-    d.address = QStringLiteral("CALLE 5, N 3");
-    d.consanguinity = d.siblings = d.exams = d.services = QStringLiteral("-");
-    d.photoPath = photo;
-    return d;
-}
-
-QByteArray dogsFile(const QList<DogRecord>& dogs) {
-    RecordWriter writer;
-    for (const DogRecord& d : dogs) DogTable::writeRecord(writer, d);
-    return *encodeText(writer.text());
+// A picture file's bytes, as Qt writes them.
+QByteArray pictureBytes(QSize size, const char* format) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
 }
 
 QStringList words(const QString& text) { return text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts); }
@@ -87,11 +77,11 @@ struct Kennel {
     explicit Kennel(bool withKennelData = true, const QByteArray& pedigrees = {}) {
         photo = app.path() + "/rex.jpg";
         logo = app.path() + "/logo.bmp";
-        writeBytes(photo, jpegFile({90, 60}));
-        writeBytes(logo, bitmapFile({100, 50}));
-        DogRecord rex = dog("REX", photo, true);
+        writeBytes(photo, pictureBytes({90, 60}, "JPEG"));
+        writeBytes(logo, pictureBytes({100, 50}, "BMP"));
+        DogRecord rex = kennelDog("REX", photo);
         rex.birthDate = "07/03/23";
-        app.writeFile("Perros.dat", dogsFile({rex, dog("LAIKA", "-", false)}));
+        app.writeFile("Perros.dat", dogsFile({rex, kennelDog("LAIKA", "-", false)}));
         PedigreeEntry rp7;
         rp7.key = "RP7";
         rp7.padre[0] = "RP7S";
