@@ -133,7 +133,9 @@ void KennelWindow::load() {
     loaded_ = file_.kennel();
     showRecord(loaded_);
     setEditable(!file_.isReadOnly());
-    if (file_.isReadOnly()) toolkit().message(this, userMessage(file_.problem()), MessageIcon::Error);
+    // A data folder that cannot be written was told when the program started.
+    if (file_.isReadOnly() && !concernsWholeFolder(file_.problem()))
+        toolkit().message(this, userMessage(file_.problem()), MessageIcon::Error);
     kennelName->setFocus();
 }
 

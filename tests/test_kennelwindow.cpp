@@ -164,6 +164,24 @@ private slots:
         QCOMPARE(o.app.readFile(kCriadero), damaged);
     }
 
+    // A data folder that cannot be written was told when the program
+    // started: the window shows the data, says nothing more and takes no change.
+    void readOnlyFolderIsOnlyShown() {
+        TempAppFolder app;
+        app.writeFile(kCriadero, record("El Pinar", "Camino 1", "-"));
+        ScriptedToolkit tk(app.path());
+        DataFolder folder = app.folder();
+        folder.setReadOnly(IoResult::failure(IoResult::ReadOnlyFolder, app.dataFolder()));
+        tk.setDataFolder(folder);
+        KennelWindow window(tk);
+        window.load();
+        QVERIFY(tk.messages.isEmpty());
+        QCOMPARE(window.kennelName->text(), QStringLiteral("El Pinar"));
+        QVERIFY(window.kennelName->isReadOnly());
+        QVERIFY(!window.acceptButton->isEnabled());
+        QVERIFY(!window.removeLogoButton->isEnabled());
+    }
+
     // Another program changed the file while the window was open: nothing is
     // written over it, the window says so and keeps what was typed; the
     // next "Aceptar" saves it over the file as it is now.
