@@ -11,6 +11,8 @@
 #include "app/help.h"
 #include "app/helpwindow.h"
 #include "copies/restore.h"
+#include "certificate/certificatewindow.h"
+#include "certificate/kennelwindow.h"
 #include "dogs/perros.h"
 #include "litters/consanguinidad.h"
 #include "litters/criasn.h"
@@ -46,6 +48,11 @@ void Principal::buildMenus() {
     connect(restaurar, &QAction::triggered, this, [this] { whenReady(&Principal::restoreCopy); });
     exportar = menuarchivo->addAction(QStringLiteral("&Exportar a planilla..."));
     connect(exportar, &QAction::triggered, this, [this] { whenReady(&Principal::exportSpreadsheets); });
+    sep3 = menuarchivo->addSeparator();
+    criadero = menuarchivo->addAction(QStringLiteral("Datos del &criadero..."));
+    connect(criadero, &QAction::triggered, this, [this] { whenReady(&Principal::openKennel); });
+    certificado = menuarchivo->addAction(QStringLiteral("Certificado de &pedigree..."));
+    connect(certificado, &QAction::triggered, this, [this] { whenReady(&Principal::openCertificate); });
     sep0 = menuarchivo->addSeparator();
     salir = menuarchivo->addAction(QStringLiteral("&Salir"));
     salir->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -253,5 +260,19 @@ HelpWindow* Principal::helpWindow() const { return help_.data(); }
 void Principal::openAbout() { openFromMain(new frmAbout(toolkit_)); }
 
 void Principal::openConsanguinidad() { openFromMain(new Consanguinidad(toolkit_, dogs_)); }
+
+void Principal::openCertificate() {
+    // The dogs of the file as it is now, also after another program changed it.
+    if (dogs_.changedOutside()) (void)dogs_.load();
+    auto* window = new CertificateWindow(toolkit_, dogs_, clock_);
+    openFromMain(window);
+    window->warnAboutFiles();
+}
+
+void Principal::openKennel() {
+    auto* window = new KennelWindow(toolkit_);
+    openFromMain(window);
+    window->load();
+}
 
 }  // namespace velmora

@@ -61,6 +61,9 @@ public:
     QAction* copiaseguridad = nullptr;  // "&Copia de seguridad..."
     QAction* restaurar = nullptr;       // "&Restaurar copia..."
     QAction* exportar = nullptr;        // "&Exportar a planilla..."
+    QAction* sep3 = nullptr;  // a separator line
+    QAction* criadero = nullptr;     // "Datos del &criadero..."
+    QAction* certificado = nullptr;  // "Certificado de &pedigree..."
     QAction* sep0 = nullptr;  // a separator line
     QAction* salir = nullptr;  // "&Salir", Ctrl+S
     QAction* menuperros = nullptr;  // "&Perros"
@@ -92,6 +95,8 @@ private:
     void startHelp();
     void openAbout();
     void openConsanguinidad();
+    void openKennel();
+    void openCertificate();
     void makeBackup();
     void restoreCopy();
     void exportSpreadsheets();

@@ -155,6 +155,7 @@ QByteArray readMeBytes(const QDateTime& made, int pictures) {
         QStringLiteral("  Criasplanificadas.dat   las crías planificadas"),
         QStringLiteral("  Criasnacidas.dat        las crías nacidas"),
         QStringLiteral("  Expo.dat                la libreta de exposiciones"),
+        QStringLiteral("  Criadero.dat            los datos del criadero para los certificados"),
         QStringLiteral("  Fotos                   las fotos de los perros (%1)").arg(pictures),
         QStringLiteral("  velmora-copia.txt       la lista con la que Velmora devuelve a cada perro su foto"),
         QString(),

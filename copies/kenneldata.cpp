@@ -7,6 +7,7 @@
 #include "store/litterfile.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
+#include "store/kennelfile.h"
 #include "store/notebookfile.h"
 #include "store/pedigreefile.h"
 #include "store/recordfile.h"
@@ -83,6 +84,7 @@ QStringList DataSummary::describe() const {
         if (!notebookFirstLine.isEmpty()) line += QStringLiteral(", empieza con «%1»").arg(notebookFirstLine);
         lines << line;
     }
+    if (!kennelName.isEmpty()) lines << QStringLiteral("Criadero: %1").arg(kennelName);
     if (pictures >= 0) lines << QStringLiteral("Fotos: %1").arg(spanish.toString(pictures));
     return lines;
 }
@@ -127,6 +129,16 @@ bool readKennelFile(const QString& name, const QByteArray& bytes, DataSummary* s
         const QString notebook = notebookTextOf(text);
         summary->notebookCharacters = notebook.size();
         summary->notebookFirstLine = firstLineOf(notebook);
+        return true;
+    }
+    if (name == kKennelFile) {
+        KennelFile file{DataFolder()};
+        const IoResult read = file.readFromText(text);
+        summary->kennelName = file.kennel().kennelName;
+        if (!read.ok()) {
+            *problem = damagedText(name, read.line);
+            return false;
+        }
         return true;
     }
     *problem = QStringLiteral("«%1» no es un archivo de datos").arg(name);

@@ -11,8 +11,8 @@
 
 namespace velmora {
 
-// "Perros.dat", "Pedigree.dat", "Criasplanificadas.dat", "Criasnacidas.dat"
-// and "Expo.dat", in that order.
+// "Perros.dat", "Pedigree.dat", "Criasplanificadas.dat", "Criasnacidas.dat",
+// "Expo.dat" and "Criadero.dat", in that order.
 const QStringList& kennelFileNames();
 
 // No data file of a real kennel comes near this; a larger one is not ours.
@@ -26,6 +26,7 @@ struct DataSummary {
     int bornLitters = 0;
     qsizetype notebookCharacters = 0;
     QString notebookFirstLine;
+    QString kennelName;        // the kennel's name in "Criadero.dat"; empty when none
     int pictures = -1;         // pictures a backup holds; -1 where that does not apply
     QStringList missingFiles;  // data files not there, which read as empty
 

@@ -11,6 +11,7 @@ inline const QString kPedigreeFile = QStringLiteral("Pedigree.dat");
 inline const QString kPlannedLittersFile = QStringLiteral("Criasplanificadas.dat");
 inline const QString kBornLittersFile = QStringLiteral("Criasnacidas.dat");
 inline const QString kNotebookFile = QStringLiteral("Expo.dat");
+inline const QString kKennelFile = QStringLiteral("Criadero.dat");
 
 // The journal of a restore under way (see copies/restore.h): while it is in
 // the data folder the restore is to be finished or undone.
@@ -18,6 +19,6 @@ inline const QString kRestoreJournal = QStringLiteral(".velmora-restauracion");
 
 // Every data file, in the order the program's windows come.
 inline const QStringList kDataFiles = {kDogsFile, kPedigreeFile, kPlannedLittersFile, kBornLittersFile,
-                                       kNotebookFile};
+                                       kNotebookFile, kKennelFile};
 
 }  // namespace velmora

@@ -42,7 +42,7 @@ Clock at(const QDateTime& when) {
 struct Kennel {
     QString root;
     QList<DogRecord> dogs;
-    QMap<QString, QByteArray> files;  // the five data files
+    QMap<QString, QByteArray> files;  // the six data files
 
     explicit Kennel(const TempAppFolder& app) : root(app.path()) {
         writeBytes(root + "/A/rex.jpg", "REX-A picture");
@@ -60,7 +60,8 @@ struct Kennel {
                  {"Pedigree.dat", pedigreeFile({"REX", "LAIKA", "REX - LAIKA     [PLAN 1, PRIMAVERA]"})},
                  {"Criasplanificadas.dat", "linea suelta\r\n" + plannedFile(2)},
                  {"Criasnacidas.dat", bornFile(1)},
-                 {"Expo.dat", notebookFile("Exposición de Madrid: Rex excelente.\r\nEntrada: 30 €")}};
+                 {"Expo.dat", notebookFile("Exposición de Madrid: Rex excelente.\r\nEntrada: 30 €")},
+                 {"Criadero.dat", kennelDataFile("Criadero Peña")}};
         for (auto it = files.cbegin(); it != files.cend(); ++it) app.writeFile(it.key(), it.value());
     }
 };
@@ -73,6 +74,7 @@ QMap<QString, QByteArray> changeKennel(const TempAppFolder& app, const Kennel& k
     app.writeFile("Perros.dat", dogsFile(dogs));
     app.writeFile("Pedigree.dat", pedigreeFile({"REX", "NUEVO"}));
     app.writeFile("Expo.dat", notebookFile("Otra cosa"));
+    app.writeFile("Criadero.dat", kennelDataFile("Otro criadero"));
     QFile::remove(app.dataFile("Criasnacidas.dat"));
     QMap<QString, QByteArray> changed;
     for (const QString& name : kennelFileNames())
@@ -206,7 +208,7 @@ private slots:
         QVERIFY(result.oversizedPictures.isEmpty());
 
         QCOMPARE(readWithPython(zipPath),
-                 (QStringList{"Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat", "Fotos/Laika.PNG",
+                 (QStringList{"Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat", "Fotos/Laika.PNG",
                               "Fotos/NUBE.GIF", "Fotos/rex (2).jpg", "Fotos/rex.jpg", "LEEME.txt",
                               "Pedigree.dat", "Perros.dat", "velmora-copia.txt", "bad: None"}));
         QTemporaryDir unpacked;
@@ -234,8 +236,9 @@ private slots:
         QCOMPARE(info.summary.plannedLitters, 2);
         QCOMPARE(info.summary.bornLitters, 1);
         QCOMPARE(info.summary.notebookFirstLine, QStringLiteral("Exposición de Madrid: Rex excelente."));
+        QCOMPARE(info.summary.kennelName, QStringLiteral("Criadero Peña"));
         QCOMPARE(info.summary.pictures, 4);
-        QCOMPARE(info.summary.describe().last(), QStringLiteral("Fotos: 4"));
+        QCOMPARE(info.summary.describe().mid(5), (QStringList{"Criadero: Criadero Peña", "Fotos: 4"}));
         QStringList tied;
         for (const BackupPicture& p : info.pictures)
             tied << QStringLiteral("%1 %2 %3").arg(p.dog).arg(p.dogName, p.entry);
@@ -326,8 +329,8 @@ private slots:
             QDir(app.dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         left.removeAll("Fotos");
         left.removeAll("Copias");
-        QCOMPARE(left, (QStringList{"Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat", "Pedigree.dat",
-                                    "Perros.dat"}));
+        QCOMPARE(left, (QStringList{"Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat",
+                                    "Pedigree.dat", "Perros.dat"}));
 
         // Restoring again finds every picture in place and writes none.
         const QMap<QString, QByteArray> data = treeOf(app.dataFolder());
@@ -370,6 +373,55 @@ private slots:
         before.insert("Criasnacidas.dat", bornFile(2));
         QCOMPARE(treeOf(result.beforeRestoreFolder), before);
         QCOMPARE(listSnapshots(app.dataFolder()).size(), 2);
+    }
+
+    // A backup made before the kennel's data were kept lacks "Criadero.dat":
+    // it restores all the same, and the kennel then has no data, as it had.
+    void backupWithoutTheKennelFile() {
+        TempAppFolder app;
+        const Kennel kennel(app);
+        QTemporaryDir elsewhere;
+        const QString zipPath = elsewhere.path() + "/copia.zip";
+        QList<Entry> entries{{kManifestName, manifestWith()}};
+        for (const QString& name : kennelFileNames())
+            if (name != "Criadero.dat" && name != "Perros.dat") entries << Entry{name, kennel.files[name]};
+        const QByteArray dogs = dogsFile({kennelDog("REX"), kennelDog("LAIKA", "-", false)});
+        entries << Entry{"Perros.dat", dogs};
+        makeZip(zipPath, entries);
+
+        const BackupInfo info = inspectBackup(zipPath);
+        QVERIFY2(info.ok, qPrintable(info.problem));
+        QCOMPARE(info.summary.missingFiles, QStringList{"Criadero.dat"});
+        QCOMPARE(info.summary.kennelName, QString());
+        const RestoreResult result = restoreBackup(app.dataFolder(), zipPath, at(kRestored));
+        QVERIFY2(result.ok(), qPrintable(result.message));
+        QCOMPARE(app.readFile("Perros.dat"), dogs);
+        QCOMPARE(app.readFile("Criadero.dat"), QByteArray());
+        KennelFile restored(app.folder());
+        QVERIFY(restored.read().ok());
+        QVERIFY(restored.kennel().isEmpty());
+        // The kennel's data from before are kept with the rest.
+        QCOMPARE(readBytes(result.beforeRestoreFolder + "/Criadero.dat"), kennel.files["Criadero.dat"]);
+    }
+
+    // A damaged kennel file makes the backup one that cannot be restored.
+    void damagedKennelFileIsRefused() {
+        TempAppFolder app;
+        const Kennel kennel(app);
+        QTemporaryDir elsewhere;
+        const QString zipPath = elsewhere.path() + "/copia.zip";
+        QByteArray kennelData = kennel.files["Criadero.dat"];
+        kennelData.replace(" 29 \r\n", " 900 \r\n");
+        QVERIFY(kennelData != kennel.files["Criadero.dat"]);
+        makeZip(zipPath, {{"Perros.dat", dogsFile({kennelDog("REX")})},
+                          {kManifestName, manifestWith()},
+                          {"Criadero.dat", kennelData}});
+        const QMap<QString, QByteArray> before = treeOf(app.path());
+        const BackupInfo info = inspectBackup(zipPath);
+        QVERIFY(!info.ok);
+        QVERIFY2(info.problem.contains("«Criadero.dat» está dañado (línea 4)"), qPrintable(info.problem));
+        QCOMPARE(restoreBackup(app.dataFolder(), zipPath, at(kRestored)).code, RestoreResult::Refused);
+        QCOMPARE(treeDifferences(treeOf(app.path()), before), QStringList());
     }
 
     void progressAndCancel_data() {

@@ -71,7 +71,8 @@ private slots:
         QStringList captions;
         for (const QAction* a : items) captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(captions, (QStringList{"&Copia de seguridad...", "&Restaurar copia...", "&Exportar a planilla...",
-                                        "-", "&Salir"}));
+                                        "-", "Datos del &criadero...", "Certificado de &pedigree...", "-",
+                                        "&Salir"}));
     }
 
     // The first change of a day copies the files as they were; a second

@@ -272,13 +272,14 @@ private slots:
         QStringList help;
         for (QAction* a : p.menuayuda->actions()) help << (a->isSeparator() ? "-" : a->text());
         QCOMPARE(help, (QStringList{"&Ayuda", "-", "Acerca de Velmora..."}));
-        // The menus of the program's layout, and after them the entries for copies and inbreeding.
+        // The menus of the program's layout, and after them the entries for copies, the kennel's data and
+        // certificates, and inbreeding.
         QStringList litters, file;
         for (QAction* a : p.menucrias->actions()) litters << (a->isSeparator() ? "-" : a->text());
         for (QAction* a : p.menuarchivo->actions()) file << (a->isSeparator() ? "-" : a->text());
         QCOMPARE(litters, (QStringList{"&Planificadas", "&Nacidas", "-", "&Consanguinidad..."}));
         QCOMPARE(file, (QStringList{"&Copia de seguridad...", "&Restaurar copia...", "&Exportar a planilla...", "-",
-                                    "&Salir"}));
+                                    "Datos del &criadero...", "Certificado de &pedigree...", "-", "&Salir"}));
     }
 
     void ctrlSEndsAtOnce() {

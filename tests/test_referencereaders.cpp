@@ -77,6 +77,10 @@ private slots:
         QTest::newRow("litters: cut short") << "planned-litters" << "x\r\n~~\r\nA\r\n" << 4;
         QTest::newRow("pedigree: text longer than its count") << "pedigree" << "~~\r\nK\r\n 1 \r\nAB\r\n" << 3;
         QTest::newRow("pedigree: no key") << "pedigree" << "~~" << 2;
+        QTest::newRow("kennel: cut after the breeder") << "kennel" << "~~\r\nLOS ÁLAMOS\r\nMARÍA\r\n" << 4;
+        QTest::newRow("kennel: count past the end") << "kennel" << "~~\r\nA\r\nB\r\n 9 \r\nCALLE\r\n" << 4;
+        QTest::newRow("kennel: no logo line")
+            << "kennel" << "~~\r\nA\r\nB\r\n 0 \r\n\r\nT\r\nP\r\nE\r\nW\r\n" << 10;
     }
     void referenceDamageLines() {
         QFETCH(QString, reader);

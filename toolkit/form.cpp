@@ -20,6 +20,14 @@ Form::Form(Toolkit& toolkit, const QString& caption, int widthTwips, int heightT
     centerOnScreen();
 }
 
+void Form::makeResizable(int widthTwips, int heightTwips, int leastWidthTwips, int leastHeightTwips) {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
+    setMinimumSize(toolkit_.twipsToPixelsX(leastWidthTwips), toolkit_.twipsToPixelsY(leastHeightTwips));
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(toolkit_.twipsToPixelsX(widthTwips), toolkit_.twipsToPixelsY(heightTwips));
+    centerOnScreen();
+}
+
 void Form::place(QWidget* control, int left, int top, int width, int height) const {
     const QSize natural = control->sizeHint();
     const int w = width > 0 ? toolkit_.twipsToPixelsX(width) : natural.width();

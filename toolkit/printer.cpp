@@ -30,7 +30,8 @@ QFont printerFont(int points, bool bold, bool italic) {
     return font;
 }
 
-// A proposed PDF file named after the document, in the user's documents.
+}  // namespace
+
 QString suggestedPdfPath(const QString& title) {
     QString name = title.trimmed();
     for (QChar& c : name)
@@ -40,6 +41,8 @@ QString suggestedPdfPath(const QString& title) {
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
     return QDir(folder).filePath(name);
 }
+
+namespace {
 
 // Asks for the PDF file the pages go to; false when cancelled.
 bool choosePdfFile(Toolkit& toolkit, QWidget* parent, QPrinter& printer, const QString& caption) {
@@ -126,9 +129,13 @@ bool drawPedigreePage(QPrinter& printer, const Toolkit& toolkit, const PedigreeE
 }
 
 PrintOutcome printDocument(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
-                           const std::function<bool(QPrinter&)>& draw) {
+                           const std::function<bool(QPrinter&)>& draw, const std::optional<QPageLayout>& layout) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
+    if (layout) {
+        printer.setPageLayout(*layout);
+        PrintSetupDialog::offerPaper(layout->pageSize(), layout->orientation());
+    }
     if (!toolkit.hasPrinters()) {
         // Queues set up but a print system that does not answer: say why a file is asked for.
         const QString why = toolkit.printSystemProblem();

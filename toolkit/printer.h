@@ -2,8 +2,10 @@
 // The printed pedigree: asks for a printer (or, on a computer without one, for
 // a PDF file) and prints the 30 cells of a pedigree on one page.
 #include <QFont>
+#include <QPageLayout>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "print/layout.h"
 #include "store/pedigreeentry.h"
@@ -26,8 +28,15 @@ QString printErrorMessage();
 // PDF file is one more choice. draw puts the pages on the printer it is given
 // and says whether that worked. Cancelling prints nothing and shows nothing;
 // a failure, or a job the print system refuses, shows the error message.
+// A document with a paper of its own (a certificate) gives its page layout:
+// the set-up dialog then offers that paper and orientation first.
 PrintOutcome printDocument(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
-                           const std::function<bool(QPrinter&)>& draw);
+                           const std::function<bool(QPrinter&)>& draw,
+                           const std::optional<QPageLayout>& layout = std::nullopt);
+
+// A PDF file proposed for a document of that title: the title, made a file
+// name, in the user's documents.
+QString suggestedPdfPath(const QString& title);
 
 // Prints the cells as they stand. windowFont is the pedigree window's font:
 // headings are centred and cell texts broken and fitted by measures in it.

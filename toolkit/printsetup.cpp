@@ -20,6 +20,7 @@ namespace {
 struct LastChoice {
     bool made = false;
     QString printer;  // empty for the PDF file
+    bool paperMade = false;
     QPageSize paper;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
 };
@@ -37,6 +38,13 @@ QList<QPageSize> commonPapers() {
 }  // namespace
 
 QString PrintSetupDialog::pdfChoiceText() { return QStringLiteral("Archivo PDF"); }
+
+void PrintSetupDialog::offerPaper(const QPageSize& paper, QPageLayout::Orientation orientation) {
+    LastChoice& last = lastChoice();
+    last.paperMade = true;
+    last.paper = paper;
+    last.orientation = orientation;
+}
 
 PrintSetupDialog::PrintSetupDialog(QPrinter& printer, const QStringList& printers, const QString& defaultPrinter,
                                    QWidget* parent)
@@ -56,10 +64,10 @@ PrintSetupDialog::PrintSetupDialog(QPrinter& printer, const QStringList& printer
     // A printer already set to a PDF file keeps that choice; otherwise the default queue.
     QString chosen = printer.outputFormat() == QPrinter::PdfFormat ? QString() : defaultPrinter;
     const LastChoice& last = lastChoice();
-    if (last.made) {
-        if (!pdfOnly && printer.outputFormat() != QPrinter::PdfFormat &&
-            (last.printer.isEmpty() || printers.contains(last.printer)))
-            chosen = last.printer;
+    if (last.made && !pdfOnly && printer.outputFormat() != QPrinter::PdfFormat &&
+        (last.printer.isEmpty() || printers.contains(last.printer)))
+        chosen = last.printer;
+    if (last.paperMade) {
         wantedPaper_ = last.paper;
         orientation = last.orientation;
     }
@@ -144,6 +152,7 @@ void PrintSetupDialog::applyTo(QPrinter& printer) const {
     LastChoice& last = lastChoice();
     last.made = true;
     last.printer = queue;
+    last.paperMade = true;
     last.paper = paper;
     last.orientation = orientation;
 }

@@ -19,6 +19,9 @@ class PrintSetupDialog : public QDialog {
 public:
     // The text of the PDF file choice in the printer list.
     static QString pdfChoiceText();
+    // The paper and orientation the next dialog offers first (a document of
+    // its own paper asks for them); the printer stays the last one chosen.
+    static void offerPaper(const QPageSize& paper, QPageLayout::Orientation orientation);
 
     // printers: the installed print queues; defaultPrinter: the one chosen first.
     PrintSetupDialog(QPrinter& printer, const QStringList& printers, const QString& defaultPrinter,

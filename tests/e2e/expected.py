@@ -155,6 +155,16 @@ def expo():
     return enc(NOTEBOOK) + CRLF
 
 
+# ------------------------------------------------------------ Criadero.dat
+
+def criadero(photo):
+    # As typed, the address on two lines; the logo lies beside the dog's picture.
+    logo = photo.rsplit("/", 1)[0] + "/logo.bmp"
+    return (marker() + value("Criadero Río Claro") + value("José Pérez")
+            + block("Camino del Río 7\n41370 Cazalla de la Sierra") + value("Cazalla de la Sierra")
+            + value("954 88 12 34") + value("jose@rioclaro.example") + value("www.rioclaro.example") + value(logo))
+
+
 def expected(file, state, photo):
     if file == "Perros.dat":
         return perros(state, photo)
@@ -166,6 +176,8 @@ def expected(file, state, photo):
         return born()
     if file == "Expo.dat":
         return expo()
+    if file == "Criadero.dat":
+        return criadero(photo)
     raise SystemExit("expected.py: no expected content for %s" % file)
 
 

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "certificate/certificatewindow.h"
 #include "pedigree/pedigree.h"
 #include "store/sharedlibrary.h"
 #include "toolkit/printjob.h"
@@ -154,6 +155,34 @@ private slots:
             QVERIFY2(text.contains(QString::fromUtf8(word)), qPrintable(text));
         pedigree->Command4->click();
         delete perros.data();
+    }
+
+    // A pedigree certificate printed on the queue writing PDF files: the set-up
+    // dialog offers the window's paper, and one page comes out under the job's name.
+    void printACertificate() {
+        const QStringList before = pdfsOut();
+        TempAppFolder app;
+        app.writeFile(QStringLiteral("Perros.dat"), dogRecordBytes(QStringLiteral("REX")));
+        PrintToolkit tk(app.path());
+        tk.queue = QStringLiteral("velmora-pdf");
+        Principal principal(tk);
+        principal.loadData();
+        principal.certificado->trigger();
+        QPointer<CertificateWindow> window = qobject_cast<CertificateWindow*>(principal.openWindow());
+        QVERIFY(window);
+        window->landscape->setChecked(true);
+        window->printButton->click();
+        QCOMPARE(tk.printerDialogs, 1);
+        QVERIFY(tk.messages.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(pdfsOut().size() == before.size() + 1, 60000);
+        const QString out = QDir(qEnvironmentVariable("VELMORA_PDF_OUT")).filePath(pdfsOut().first());
+        QTRY_VERIFY_WITH_TIMEOUT(run("pdfinfo", {out}).contains("Pages:"), 30000);
+        QVERIFY2(QFileInfo(out).fileName().startsWith("Certificado_de_pedigree_-_REX"), qPrintable(out));
+        QVERIFY(run("pdfinfo", {out}).contains(QRegularExpression("Pages:\\s+1\\n")));
+        const QString text = run("pdftotext", {out, "-"});
+        QVERIFY2(text.contains("Certificado de pedigree") && text.contains("REX"), qPrintable(text));
+        window->backButton->click();
+        delete window.data();
     }
 
     // The live print system answers; a named one that does not is told, and

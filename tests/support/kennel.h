@@ -1,6 +1,6 @@
 #pragma once
 // A small kennel on disk for the tests of copies: dogs (some with pictures),
-// pedigrees, planned and born litters and a notebook, written as the program
+// pedigrees, planned and born litters, a notebook and the kennel's data, written as the program
 // writes them; and a way to take every byte under a folder, to see that
 // nothing changed.
 #include <QByteArray>
@@ -13,6 +13,7 @@
 
 #include "store/codec.h"
 #include "store/dogtable.h"
+#include "store/kennelfile.h"
 #include "store/notebookfile.h"
 #include "store/pedigreefile.h"
 #include "store/recordfile.h"
@@ -87,6 +88,21 @@ inline QByteArray bornFile(int count) {
 }
 
 inline QByteArray notebookFile(const QString& text) { return *encodeText(notebookFileContentOf(text)); }
+
+inline QByteArray kennelDataFile(const QString& name) {
+    KennelRecord kennel;
+    kennel.kennelName = name;
+    kennel.breederName = QStringLiteral("María Peña");
+    kennel.address = QStringLiteral("Camino Real 12\r\n41001 Sevilla");
+    kennel.town = QStringLiteral("Sevilla");
+    kennel.phone = QStringLiteral("954 000 000");
+    kennel.email = QStringLiteral("maria@example.es");
+    kennel.website = QStringLiteral("www.example.es");
+    kennel.logoPath = QStringLiteral("C:\\Criadero\\logo.bmp");
+    RecordWriter writer;
+    KennelFile::writeRecord(writer, kennel);
+    return *encodeText(writer.text());
+}
 
 // Every file and folder under `folder`, by path relative to it (folders end
 // with "/", links with " -> target"), with the bytes of each file.

@@ -139,6 +139,31 @@ QString normalizedDate(const QString& text) {
 
 ReadOutcome damaged(QStringList records, int line) { return {false, QStringLiteral("damaged"), records, line}; }
 
+// The lines of one record, one after another: once a line is missing or
+// damaged, nothing more is read and `damage` holds where.
+struct RecordLines {
+    Cursor& in;
+    Damage& damage;
+    bool whole = true;
+    void value(QString* field) {
+        if (!whole) return;
+        const int at = in.line();
+        const std::optional<QString> v = in.value();
+        if (!v) {
+            damage.line = at;
+            whole = false;
+            return;
+        }
+        *field = *v;
+    }
+    void block(QString* field) {
+        if (!whole) return;
+        const std::optional<QString> b = looseBlock(in, &damage);
+        if (!b) whole = false;
+        else *field = *b;
+    }
+};
+
 ReadOutcome readDogs(const QString& text) {
     Cursor in(text);
     QStringList records;
@@ -146,47 +171,53 @@ ReadOutcome readDogs(const QString& text) {
     while (!in.atEnd()) {
         if (*in.value() != kMark) continue;
         DogRecord dog;
-        bool whole = true;
-        const auto value = [&](QString* field) {
-            if (!whole) return;
-            const int at = in.line();
-            const std::optional<QString> v = in.value();
-            if (!v) {
-                damage.line = at;
-                whole = false;
-                return;
-            }
-            *field = *v;
-        };
-        const auto blockInto = [&](QString* field) {
-            if (!whole) return;
-            const std::optional<QString> b = looseBlock(in, &damage);
-            if (!b) whole = false;
-            else *field = *b;
-        };
-        value(&dog.name);
+        RecordLines lines{in, damage};
+        lines.value(&dog.name);
         const int booleanLine = in.line();
         QString male;
-        value(&male);
-        if (whole && male != u"True" && male != u"False") {
+        lines.value(&male);
+        if (lines.whole && male != u"True" && male != u"False") {
             damage.line = booleanLine;
-            whole = false;
+            lines.whole = false;
         }
         dog.isMale = male == u"True";
-        value(&dog.tattoo);
-        value(&dog.birthDate);
+        lines.value(&dog.tattoo);
+        lines.value(&dog.birthDate);
         dog.birthDate = normalizedDate(dog.birthDate);
-        value(&dog.breeder);
-        value(&dog.owner);
-        value(&dog.address);
-        blockInto(&dog.consanguinity);
-        blockInto(&dog.siblings);
-        blockInto(&dog.exams);
-        blockInto(&dog.services);
-        value(&dog.photoPath);
-        if (!whole) return damaged(records, damage.line);
+        lines.value(&dog.breeder);
+        lines.value(&dog.owner);
+        lines.value(&dog.address);
+        lines.block(&dog.consanguinity);
+        lines.block(&dog.siblings);
+        lines.block(&dog.exams);
+        lines.block(&dog.services);
+        lines.value(&dog.photoPath);
+        if (!lines.whole) return damaged(records, damage.line);
         if (records.size() == MAX_DOGS) return {false, QStringLiteral("too many"), records, 0};
         records << dogRecordText(dog);
+    }
+    return {true, {}, records, 0};
+}
+
+// "Criadero.dat": after a marker, two values, a block, five values.
+ReadOutcome readKennel(const QString& text) {
+    Cursor in(text);
+    QStringList records;
+    Damage damage;
+    while (!in.atEnd()) {
+        if (*in.value() != kMark) continue;
+        RecordLines lines{in, damage};
+        QString name, breeder, address, town, phone, email, website, logo;
+        lines.value(&name);
+        lines.value(&breeder);
+        lines.block(&address);
+        for (QString* field : {&town, &phone, &email, &website, &logo}) lines.value(field);
+        if (!lines.whole) return damaged(records, damage.line);
+        QString record = kMark + kCrLf;
+        for (const QString& v : {name, breeder}) record += v + kCrLf;
+        record += QStringLiteral(" %1 ").arg(address.size()) + kCrLf + address + kCrLf;
+        for (const QString& v : {town, phone, email, website, logo}) record += v + kCrLf;
+        records << record;
     }
     return {true, {}, records, 0};
 }
@@ -300,6 +331,7 @@ ReadOutcome referenceRead(const QString& reader, const QString& text) {
     if (reader == u"planned-litters") return readLitters(text, 3, -1);
     if (reader == u"born-litters") return readLitters(text, 7, 4);
     if (reader == u"notebook") return {true, {}, {text.endsWith(kCrLf) ? text.chopped(2) : text}, 0};
+    if (reader == u"kennel") return readKennel(text);
     qFatal("no reference reader named %s", qPrintable(reader));
 }
 

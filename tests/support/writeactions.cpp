@@ -3,6 +3,7 @@
 #include "store/litterfile.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
+#include "store/kennelfile.h"
 #include "store/notebookfile.h"
 #include "store/pedigreefile.h"
 #include "store/recordfile.h"
@@ -464,6 +465,73 @@ private:
     QString text_;
 };
 
+// ---- the kennel's data --------------------------------------------------
+
+// One record of "Criadero.dat", which is also the form its reader's records take.
+QString kennelText(const KennelRecord& k) {
+    return line(QStringLiteral("~~")) + line(k.kennelName) + line(k.breederName) + block(k.address) + line(k.town) +
+           line(k.phone) + line(k.email) + line(k.website) + line(k.logoPath);
+}
+
+// Texts that grow with n: an address of one to four lines (one ending in a
+// line break of its own), "~~" values, accents and the euro sign.
+KennelRecord sampleKennel(int n) {
+    KennelRecord k;
+    k.kennelName = QStringLiteral("CRIADERO Nº %1 DE LOS ÁLAMOS").arg(n);
+    k.breederName = n % 4 == 1 ? QStringLiteral("~~") : QStringLiteral("María Peña %1").arg(n);
+    QStringList lines;
+    for (int i = 0; i <= n % 4; ++i) lines << QStringLiteral("Línea %1 de la dirección, %2 €").arg(i).arg(n);
+    k.address = n % 5 == 3 ? QString() : lines.join(kCrLf);
+    if (n % 6 == 2) k.address += kCrLf;
+    k.town = QStringLiteral("Cazalla de la Sierra");
+    k.phone = QStringLiteral("954 %1").arg(100000 + n);
+    k.email = QStringLiteral("criadero%1@example.es").arg(n);
+    k.website = n % 3 == 0 ? QString() : QStringLiteral("www.example.es/%1").arg(n);
+    k.logoPath = n % 2 == 0 ? QStringLiteral("-") : QStringLiteral("C:\\Criadero\\logo %1.bmp").arg(n);
+    return k;
+}
+
+// The seed: a stray line, the kennel's record and a second one that a file
+// edited by hand may hold, its last line without CR LF. Save i writes
+// sampleKennel(i + 10) in place of the first; the second is written back after
+// it, and the stray line is dropped.
+QList<ExpectedFile> kennelSaved(int steps) {
+    const KennelRecord second = sampleKennel(99);
+    QList<ExpectedFile> files{{bytesOf(withoutLastLineEnd(QStringLiteral("linea suelta\r\n") +
+                                                          kennelText(sampleKennel(1)) + kennelText(second))),
+                               {kennelText(sampleKennel(1)), kennelText(second)}}};
+    for (int i = 0; i < steps; ++i) {
+        const QString first = kennelText(sampleKennel(i + 10));
+        files << ExpectedFile{bytesOf(first + kennelText(second)), {first, kennelText(second)}};
+    }
+    return files;
+}
+
+QStringList kennelRecords(const KennelFile& file) {
+    QStringList records;
+    for (const KennelRecord& k : file.records()) records << kennelText(k);
+    return records;
+}
+
+class KennelSession : public WriteSession {
+public:
+    IoResult open(const DataFolder& folder) override {
+        file_ = KennelFile(folder);
+        return file_.read();
+    }
+    IoResult step(int index) override { return file_.save(sampleKennel(index + 10)); }
+    QStringList memory() const override { return kennelRecords(file_); }
+
+private:
+    KennelFile file_{DataFolder()};
+};
+
+ReadOutcome readKennel(const QString& text) {
+    KennelFile file{DataFolder()};
+    const IoResult result = file.readFromText(text);
+    return {result.ok(), result.ok() ? QString() : userMessage(result), kennelRecords(file), result.line};
+}
+
 QList<WriteAction> buildActions() {
     QList<WriteAction> actions;
     const QList<ExpectedFile> dogsAdded = dogsAppended(60);
@@ -498,6 +566,9 @@ QList<WriteAction> buildActions() {
     const QList<ExpectedFile> notes = notebookSaved(40);
     actions << WriteAction{QStringLiteral("notebook-save"), kNotebookFile, QStringLiteral("notebook"), notes[0].bytes,
                            40, [] { return std::make_unique<NotebookSession>(); }, notes};
+    const QList<ExpectedFile> kennels = kennelSaved(30);
+    actions << WriteAction{QStringLiteral("kennel-save"), kKennelFile, QStringLiteral("kennel"), kennels[0].bytes, 30,
+                           [] { return std::make_unique<KennelSession>(); }, kennels};
     return actions;
 }
 
@@ -535,6 +606,8 @@ QList<FileReader> buildReaders() {
     readers << FileReader{QStringLiteral("notebook"), kNotebookFile,
                           [](const QString& text) { return ReadOutcome{true, QString(), {notebookTextOf(text)}}; },
                           [](const QStringList& records) { return notebookFileContentOf(records.value(0)); }};
+    readers << FileReader{QStringLiteral("kennel"), kKennelFile, readKennel,
+                          [](const QStringList& records) { return records.join(QString()); }};
     return readers;
 }
 

@@ -1,0 +1,107 @@
+#pragma once
+// The window "Certificado de pedigree": a one-page certificate of a dog (a
+// registered dog or any pedigree of "Pedigree.dat") or of a puppy of a born
+// litter (the litter's pedigree, and the puppy's name, sex, colour,
+// microchip and owner typed here), with the kennel's header, 3 to 5
+// generations and the inbreeding figure, on A4 or Letter, upright or lying,
+// in colour or black and white, shown as it prints. "Imprimir" goes through
+// the print set-up dialog; "Guardar PDF" writes a PDF file. The window reads
+// the files when it opens and never writes a data file.
+#include <QString>
+#include <optional>
+
+#include "certificate/certificatepaint.h"
+#include "copies/clock.h"
+#include "kinship/mergedpedigree.h"
+#include "store/dogtable.h"
+#include "store/kennelfile.h"
+#include "store/litterfile.h"
+#include "store/pedigreefile.h"
+#include "toolkit/form.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace velmora {
+
+class CertificatePreview;
+
+class CertificateWindow : public Form {
+    Q_OBJECT
+public:
+    // The dogs are read from the table, which the window never changes;
+    // the clock dates the certificate.
+    CertificateWindow(Toolkit& toolkit, const DogTable& dogs, Clock clock);
+
+    // Says once what could not be read whole (the pedigrees, the kennel's data).
+    void warnAboutFiles();
+
+    // What the page says now.
+    CertificateContent content() const;
+    // The paper and orientation chosen, as a PDF file's page.
+    QPageLayout pageLayout() const;
+    bool inColour() const;
+
+    void print();
+    void savePdf();
+
+    // Controls, by object name.
+    QGroupBox* dogGroup = nullptr;             // "Perro"
+    QRadioButton* registeredChoice = nullptr;  // "&Perro o pedigree guardado:"
+    QComboBox* dogChoice = nullptr;            // the registered dogs, then the other keys of "Pedigree.dat"
+    QRadioButton* puppyChoice = nullptr;       // "&Cachorro de una camada nacida:"
+    QComboBox* litterChoice = nullptr;         // the born litters
+    QLineEdit* puppyName = nullptr;            // "&Nombre:"
+    QRadioButton* puppyMale = nullptr;         // "&Macho"
+    QRadioButton* puppyFemale = nullptr;       // "H&embra"
+    QLineEdit* puppyColour = nullptr;          // "Co&lor:"
+    QLineEdit* puppyMicrochip = nullptr;       // "Microc&hip:"
+    QLineEdit* puppyOwner = nullptr;           // "Pr&opietario:"
+    QGroupBox* pageGroup = nullptr;            // "Página"
+    QSpinBox* generations = nullptr;           // "&Generaciones:", 3 to 5, 5 at first
+    QComboBox* paper = nullptr;                // "P&apel:": A4, Carta
+    QRadioButton* portrait = nullptr;          // "Ver&tical"
+    QRadioButton* landscape = nullptr;         // "Apai&sado"
+    QRadioButton* colour = nullptr;            // "En colo&r"
+    QRadioButton* blackAndWhite = nullptr;     // "En &blanco y negro"
+    QLabel* kennelNote = nullptr;              // whether the kennel's data are there
+    CertificatePreview* preview = nullptr;     // the page as it prints
+    QPushButton* printButton = nullptr;        // "&Imprimir"
+    QPushButton* pdfButton = nullptr;          // "Guar&dar PDF"
+    QPushButton* backButton = nullptr;         // "&Volver"
+
+protected:
+    void closedByUser() override { emit returned(); }
+
+private:
+    void buildControls();
+    void readFiles();
+    void refresh();
+    CertificateInput input() const;
+    // The chosen dog or puppy, with its pedigree.
+    struct Subject {
+        CertifiedDog dog;
+        PedigreeEntry entry;
+        QString photoPath;  // a file to open, or empty
+    };
+    Subject subject() const;
+    void adopt(const QPageLayout& used);
+
+    const DogTable& dogs_;
+    Clock clock_;
+    PedigreeRead pedigrees_;
+    KinshipPedigree merged_;
+    LitterFile litters_;
+    KennelFile kennelFile_;
+    KennelRecord kennel_;
+    mutable std::optional<std::pair<int, PedigreeEntry>> litterPedigree_;  // the last litter's, by record
+    mutable CertificatePictures pictures_;
+    QString shownPhoto_;  // the photo file the pictures hold
+};
+
+}  // namespace velmora

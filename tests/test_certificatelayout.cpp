@@ -1,0 +1,264 @@
+// The pedigree certificate's page, laid out without a printer: on A4 and
+// Letter, upright and lying, at 3, 4 and 5 generations, with short names and
+// with the longest cells, every part stays inside the printable area, no two
+// parts overlap, and no text is cut: each line fits its place as measured in
+// the page's own fonts, or the text is elided and listed whole in the note.
+// Also how one text is fitted, and what the page says.
+#include <QPageLayout>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "certificate/certificatepaint.h"
+#include "kinship/certificatechart.h"
+#include "tests/support/samplecertificate.h"
+
+using namespace velmora;
+
+namespace {
+
+constexpr double kEps = 1e-6;
+
+// The words of a text; the separators between items ("·"), dropped where a line breaks, do not count.
+QStringList words(const QString& text) {
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QStringList all = text.split(blanks, Qt::SkipEmptyParts);
+    all.removeAll(QStringLiteral("·"));
+    return all;
+}
+
+// The words of every placed text, in the order placed, elision marks left out.
+QStringList placedWords(const CertificatePage& page, int box = -2) {
+    static const QRegularExpression mark(QStringLiteral("… \\(\\d+\\)$"));
+    QStringList all;
+    for (const PlacedText& t : page.texts) {
+        if (box != -2 && t.box != box) continue;
+        QString text = t.text;
+        text.remove(mark);
+        all += words(text);
+    }
+    return all;
+}
+
+bool containsRun(const QStringList& all, const QStringList& run) {
+    if (run.isEmpty()) return true;
+    for (qsizetype i = 0; i + run.size() <= all.size(); ++i)
+        if (all.mid(i, run.size()) == run) return true;
+    return false;
+}
+
+// The note number an elided text ends with.
+int noteNumber(const QString& text) {
+    static const QRegularExpression mark(QStringLiteral("… \\((\\d+)\\)$"));
+    const auto m = mark.match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+QString whole(const QString& text) { return textParagraphs(text).join(QStringLiteral(" — ")); }
+
+bool inside(const QRectF& inner, const QRectF& outer) {
+    return inner.left() >= outer.left() - kEps && inner.top() >= outer.top() - kEps &&
+           inner.right() <= outer.right() + kEps && inner.bottom() <= outer.bottom() + kEps;
+}
+
+bool overlap(const QRectF& a, const QRectF& b) {
+    return std::min(a.right(), b.right()) - std::max(a.left(), b.left()) > kEps &&
+           std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) > kEps;
+}
+
+// A measure of round numbers for the fitting rules: every letter is half the
+// font's size wide (bold a tenth more), a line 1.2 times its size high.
+CertificateMeasure plainMeasure() {
+    return {[](const QString& text, const CertificateFont& f) { return text.size() * f.size * (f.bold ? 0.55 : 0.5); },
+            [](const CertificateFont& f) { return f.size * 1.2; }};
+}
+
+}  // namespace
+
+class TestCertificateLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void pageKeepsEveryTextWhole_data() {
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("generations");
+        QTest::addColumn<bool>("longest");
+        QTest::addColumn<bool>("pictures");
+        for (const CertificatePaper paper : {CertificatePaper::A4, CertificatePaper::Letter})
+            for (const auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape})
+                for (int generations = 3; generations <= 5; ++generations)
+                    for (const bool longest : {false, true})
+                        QTest::addRow("%s %s, %d generations, %s", paper == CertificatePaper::A4 ? "A4" : "Letter",
+                                      orientation == QPageLayout::Portrait ? "portrait" : "landscape", generations,
+                                      longest ? "longest cells" : "short names")
+                            << int(paper) << int(orientation) << generations << longest << true;
+        QTest::newRow("A4 portrait, no kennel data, no pictures")
+            << int(CertificatePaper::A4) << int(QPageLayout::Portrait) << 5 << false << false;
+        QTest::newRow("Letter landscape, longest cells, no pictures")
+            << int(CertificatePaper::Letter) << int(QPageLayout::Landscape) << 5 << true << false;
+    }
+    void pageKeepsEveryTextWhole() {
+        QFETCH(int, paper);
+        QFETCH(int, orientation);
+        QFETCH(int, generations);
+        QFETCH(bool, longest);
+        QFETCH(bool, pictures);
+        CertificateInput input =
+            testing::sampleInput(generations, longest ? testing::SampleCells::Longest : testing::SampleCells::Short);
+        if (!pictures) {
+            input.logoSize.reset();
+            input.photoSize.reset();
+        }
+        if (QByteArray(QTest::currentDataTag()).contains("no kennel")) input.kennel = KennelRecord();
+        const CertificateContent content = certificateContent(input);
+        const CertificateMeasure measure = certificateMeasure();
+        const QSizeF printable =
+            certificatePageLayout(CertificatePaper(paper), QPageLayout::Orientation(orientation))
+                .paintRect(QPageLayout::Point)
+                .size();
+        const CertificatePage page = layoutCertificate(printable, content, measure);
+        const QRectF area(QPointF(0, 0), printable);
+
+        // Inside the printable area, parts apart.
+        QVERIFY(inside(page.frame, area));
+        for (const PlacedBox& box : page.boxes) QVERIFY2(inside(box.rect, page.frame), "a box outside the frame");
+        for (const PlacedLine& line : page.lines)
+            QVERIFY(inside(QRectF(line.line.p1(), line.line.p2()).normalized(), area));
+        for (qsizetype i = 0; i < page.parts.size(); ++i) {
+            QVERIFY(inside(page.parts[i], page.frame));
+            for (qsizetype j = i + 1; j < page.parts.size(); ++j)
+                QVERIFY2(!overlap(page.parts[i], page.parts[j]),
+                         qPrintable(QStringLiteral("parts %1 and %2 overlap").arg(i).arg(j)));
+        }
+        QCOMPARE(page.pictures.size(), pictures ? 2 : 0);
+        for (const PlacedPicture& picture : page.pictures) {
+            bool held = false;
+            for (const QRectF& part : page.parts) held = held || inside(picture.rect, part);
+            QVERIFY2(held, "a picture outside the parts");
+        }
+        int ancestorBoxes = 0;
+        for (const PlacedBox& box : page.boxes)
+            if (box.kind == PlacedBox::Kind::Ancestor || box.kind == PlacedBox::Kind::Unknown) ++ancestorBoxes;
+        QCOMPARE(ancestorBoxes, chartPlaces(generations));
+
+        // Every line fits its place as measured.
+        for (const PlacedText& t : page.texts) {
+            const double width = measure.width(t.text, t.font);
+            QVERIFY2(width <= t.area.width() + kEps, qPrintable(t.text));
+            QVERIFY2(inside(QRectF(t.origin, QSizeF(width, t.height)), t.area), qPrintable(t.text));
+            QVERIFY(inside(t.area, page.frame));
+            QVERIFY(t.font.size >= kLegibleMinimum - kEps);
+            if (t.box >= 0) QVERIFY(inside(t.area, page.boxes[t.box].rect));
+            if (t.elided) {
+                const int n = noteNumber(t.text);
+                QVERIFY2(n >= 1 && n <= page.notes.size(), qPrintable(t.text));
+            }
+        }
+
+        // Nothing cut: each text is on the page whole, or in the note.
+        QVERIFY(page.notesComplete);
+        const QStringList all = placedWords(page);
+        QStringList sources{content.kennelName, content.title, content.dogName, content.coiLine,
+                            content.placeAndDate, content.signatureName, content.signatureTitle};
+        sources += content.kennelLines;
+        sources += content.headings;
+        for (const auto& field : content.dogFields) sources << field.first + u':' << field.second;
+        for (const QString& source : sources)
+            QVERIFY2(containsRun(all, words(source)) || page.notes.contains(whole(source)), qPrintable(source));
+        for (qsizetype i = 0; i < page.boxes.size(); ++i) {
+            const PlacedBox& box = page.boxes[i];
+            if (box.kind != PlacedBox::Kind::Ancestor && box.kind != PlacedBox::Kind::Unknown) continue;
+            const QString& cell = content.cells[chartIndex(box.generation, box.place)];
+            QCOMPARE(box.kind == PlacedBox::Kind::Unknown, textParagraphs(cell).isEmpty());
+            bool elided = false;
+            for (const PlacedText& t : page.texts)
+                if (t.box == int(i) && t.elided) {
+                    elided = true;
+                    QCOMPARE(page.notes.value(noteNumber(t.text) - 1), whole(cell));
+                }
+            if (!elided) QCOMPARE(placedWords(page, int(i)), words(textParagraphs(cell).join(u' ')));
+        }
+        if (!longest) QVERIFY2(page.notes.isEmpty(), qPrintable(page.notes.join(" | ")));
+    }
+
+    // A text keeps its size when it fits; shrinks a little rather than
+    // break; breaks between words rather than shrink much; and is elided,
+    // mark and all inside the width, when nothing else fits.
+    void fittingOneText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("elided");
+        // 10 pt: 5 points a letter, 12 points a line.
+        QTest::newRow("fits as it is") << "ABCD EF" << 40.0 << 12.0 << 10.0 << QStringList{"ABCD EF"} << false;
+        QTest::newRow("shrinks a little") << "ABCD EFGH" << 40.0 << 12.0 << 8.5 << QStringList{"ABCD EFGH"} << false;
+        QTest::newRow("breaks rather than shrink much")
+            << "ABCD EFGH IJ" << 40.0 << 24.0 << 10.0 << QStringList{"ABCD", "EFGH IJ"} << false;
+        QTest::newRow("second paragraph smaller") << "ABC\r\nDEFGHIJK" << 40.0 << 30.0 << 10.0
+                                                  << QStringList{"ABC", "DEFGHIJK"} << false;
+        QTest::newRow("shrinks to the minimum before an elision")
+            << "ABCDEFGHIJKL" << 40.0 << 12.0 << 6.5 << QStringList{"ABCDEFGHIJKL"} << false;
+        QTest::newRow("elided at the minimum") << "ABCDEFGHIJKLMNOPQRSTU VWX" << 40.0 << 8.0 << 6.0
+                                               << QStringList{"ABCDEFGH… (1)"} << true;
+        QTest::newRow("empty paragraphs dropped") << "\r\n  \r\nAB\r\n" << 40.0 << 12.0 << 10.0 << QStringList{"AB"}
+                                                  << false;
+        QTest::newRow("nothing") << "  " << 40.0 << 12.0 << 10.0 << QStringList{} << false;
+    }
+    void fittingOneText() {
+        QFETCH(QString, text);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(double, size);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, elided);
+        const CertificateMeasure m = plainMeasure();
+        const CertificateFont first{CertificateFont::Face::Sans, 10.0, false, false};
+        const CertificateFont rest{CertificateFont::Face::Sans, 8.0, false, false};
+        const FittedText fitted = fitText(text, first, rest, width, height, QStringLiteral("… (1)"), m);
+        QStringList got;
+        for (const FittedLine& line : fitted.lines) {
+            got << line.text;
+            QVERIFY(line.width <= width + kEps);
+            QCOMPARE(line.width, m.width(line.text, line.font));
+        }
+        QCOMPARE(got, lines);
+        QCOMPARE(fitted.elided, elided);
+        if (!fitted.lines.isEmpty()) QCOMPARE(fitted.lines.first().font.size, size);
+        if (!elided) QVERIFY(fitted.height <= height + kEps);
+    }
+
+    void whatThePageSays() {
+        const CertificateContent c = certificateContent(testing::sampleInput(5, testing::SampleCells::Short));
+        QCOMPARE(c.title, QStringLiteral("Certificado de pedigree"));
+        QCOMPARE(c.kennelName, QStringLiteral("Criadero Los Álamos del Guadalquivir"));
+        QCOMPARE(c.kennelLines,
+                 (QStringList{QStringLiteral("Criador: María del Carmen Peña Fernández"),
+                              QStringLiteral("Camino de la Dehesa 12  ·  41370 Cazalla de la Sierra (Sevilla)"),
+                              QStringLiteral("Tel. +34 954 88 12 34  ·  criadero@losalamos.example  ·  "
+                                             "www.losalamos.example")}));
+        QCOMPARE(c.dogFields.first(), (QPair<QString, QString>{"Sexo", "Macho"}));
+        QCOMPARE(c.dogFields.size(), 5);  // no microchip, no colour
+        QCOMPARE(c.headings.last(), QStringLiteral("Trastatarabuelos"));
+        QCOMPARE(c.coiLine, QStringLiteral("Coeficiente de consanguinidad (COI) en 5 generaciones: 3,13 %  ·  "
+                                           "Generaciones completas: 2 de 5"));
+        QCOMPARE(c.placeAndDate, QStringLiteral("En Cazalla de la Sierra, a 5 de marzo de 2026"));
+        QCOMPARE(c.signatureName, QStringLiteral("María del Carmen Peña Fernández"));
+
+        CertificateInput bare = testing::sampleInput(3, testing::SampleCells::Short);
+        bare.kennel = KennelRecord();
+        bare.logoSize.reset();
+        bare.knownParents = false;
+        bare.dog.isMale.reset();
+        const CertificateContent b = certificateContent(bare);
+        QVERIFY(!b.hasHeader());
+        QCOMPARE(b.coiLine, QStringLiteral("Coeficiente de consanguinidad (COI): sin datos de los padres"));
+        QCOMPARE(b.placeAndDate, QStringLiteral("Fecha: 5 de marzo de 2026"));
+        QCOMPARE(b.signatureName, QString());
+        QCOMPARE(b.headings.size(), 3);
+        QCOMPARE(b.dogFields.first().first, QStringLiteral("Nacimiento"));
+    }
+};
+
+QTEST_MAIN(TestCertificateLayout)
+#include "test_certificatelayout.moc"
