@@ -755,7 +755,7 @@ private slots:
             QVERIFY(harm == "lose" ? file.remove() : file.resize(file.size() / 2));
         } else if (harm == "lose picture") {
             // The pictures wait in a temporary folder that becomes "Fotos".
-            QCOMPARE(waiting.size(), 6);  // that folder and the five data files
+            QCOMPARE(waiting.size(), 1 + kennelFileNames().size());  // that folder and the data files
             QStringList folders;
             for (const QString& path : waiting)
                 if (QFileInfo(path).isDir()) folders << path;
