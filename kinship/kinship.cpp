@@ -42,22 +42,35 @@ Parents parentsNamed(const KinshipPedigree& pedigree, const QString& sire, const
     return p;
 }
 
-void fillGenerations(const Chart& chart, MatingAnalysis& result) {
+void fillGenerations(const KinshipPedigree& pedigree, const Chart& chart, MatingAnalysis& result) {
     qint64 allKnown = 0, allPositions = 0;
     bool complete = true;
+    // Named dogs met so far, over generations 1..g.
+    coefficient::KeyTable<int> seen;
+    seen.clear(chart.nodes().size());
+    int distinctSoFar = 0;
     for (int g = 1; g <= chart.generations(); ++g) {
         GenerationStats stats;
         stats.generation = g;
         stats.positions = qint64(1) << g;
-        for (int n = chart.levelBegin(g); n < chart.levelEnd(g); ++n)
-            stats.known += chart.nodes()[size_t(n)].positions;
-        stats.distinct = chart.levelEnd(g) - chart.levelBegin(g);
-        stats.avk = double(stats.distinct) / double(stats.positions);
+        for (int n = chart.levelBegin(g); n < chart.levelEnd(g); ++n) {
+            const ChartNode& node = chart.nodes()[size_t(n)];
+            // An unnamed individual holds a place whose dog is unknown.
+            if (node.individual < pedigree.individualCount() && pedigree.isUnnamed(node.individual)) continue;
+            stats.known += node.positions;
+            ++stats.distinct;
+            bool added = false;
+            seen.findOrInsert(std::uint64_t(node.individual), 0, &added);
+            if (added) ++distinctSoFar;
+        }
+        allKnown += stats.known;
+        allPositions += stats.positions;
+        stats.distinctSoFar = distinctSoFar;
+        stats.positionsSoFar = allPositions;
+        stats.avk = double(distinctSoFar) / double(allPositions);
         stats.completeness = double(stats.known) / double(stats.positions);
         complete = complete && stats.known == stats.positions;
         if (complete) result.completeGenerations = g;
-        allKnown += stats.known;
-        allPositions += stats.positions;
         result.perGeneration.append(stats);
     }
     result.completeness = double(allKnown) / double(allPositions);
@@ -95,7 +108,7 @@ MatingAnalysis analyse(const KinshipPedigree& pedigree, Chart& chart, const Pare
     result.generations = clampKinshipGenerations(generations);
     result.source = pedigree.source();
     chart.draw(parents.sire, parents.dam, result.generations);
-    fillGenerations(chart, result);
+    fillGenerations(pedigree, chart, result);
     result.coi = chart.coi();
     if (!full) return result;
 

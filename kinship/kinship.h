@@ -38,12 +38,19 @@ struct CommonAncestor {
     double share = 0.0;         // contribution / COI
 };
 
+// One generation of the chart. The ancestor loss (AVK, "Ahnenverlustkoeffizient")
+// is cumulative, as breed clubs give it: the different named dogs of
+// generations 1..n over the 2^(n+1) - 2 places of those generations (full
+// siblings, n = 2: 4 dogs on 6 places). A dog standing in several generations
+// counts once.
 struct GenerationStats {
     int generation = 0;         // 1 = sire and dam
     qint64 positions = 0;       // 2^generation
-    qint64 known = 0;           // positions whose ancestor is known
-    int distinct = 0;           // different known ancestors
-    double avk = 0.0;           // distinct / positions
+    qint64 known = 0;           // positions whose ancestor is known (named)
+    int distinct = 0;           // different named ancestors of this generation alone
+    int distinctSoFar = 0;      // different named ancestors of generations 1..generation
+    qint64 positionsSoFar = 0;  // 2^(generation+1) - 2
+    double avk = 0.0;           // distinctSoFar / positionsSoFar
     double completeness = 0.0;  // known / positions
 };
 

@@ -17,6 +17,12 @@ QString padded(const QString& text, int width) { return text.leftJustified(width
 
 }  // namespace
 
+QString loopText(const AncestryLoop& loop) {
+    QStringList names;
+    for (const QString& name : loop.cycle) names << (name.isEmpty() ? QStringLiteral("(desconocido)") : name);
+    return names.join(QStringLiteral(" → "));
+}
+
 QString percentText(double fraction) { return spanish().toString(fraction * 100.0, 'f', 2) + QStringLiteral(" %"); }
 
 QString kinshipReport(const MatingAnalysis& a) {
@@ -30,13 +36,13 @@ QString kinshipReport(const MatingAnalysis& a) {
     if (a.completeness < 1.0)
         r += QStringLiteral("Atención: con datos incompletos el COI real puede ser mayor.\n");
 
-    r += QStringLiteral("\nPérdida de antepasados (AVK) por generación:\n");
-    r += QStringLiteral("  Gen.  Posiciones  Conocidos  Distintos  AVK        Completa\n");
+    r += QStringLiteral("\nCompletitud y pérdida de antepasados (AVK de la generación 1 a la n):\n");
+    r += QStringLiteral("  Gen.  Posiciones  Conocidos  Completa   Distintos en la gen.  AVK\n");
     for (const GenerationStats& g : a.perGeneration)
         r += QStringLiteral("  %1%2%3%4%5%6\n")
                  .arg(padded(QString::number(g.generation), 6), padded(QString::number(g.positions), 12),
-                      padded(QString::number(g.known), 11), padded(QString::number(g.distinct), 11),
-                      padded(percentText(g.avk), 11), percentText(g.completeness));
+                      padded(QString::number(g.known), 11), padded(percentText(g.completeness), 11),
+                      padded(QString::number(g.distinct), 22), percentText(g.avk));
 
     r += QStringLiteral("\nAntepasados comunes:\n");
     if (a.commonAncestors.isEmpty()) {
@@ -61,7 +67,7 @@ QString kinshipReport(const MatingAnalysis& a) {
     }
     if (!a.loops.isEmpty()) {
         r += QStringLiteral("\nPerros que aparecen como antepasados de sí mismos (se cortó el círculo):\n");
-        for (const AncestryLoop& l : a.loops) r += QStringLiteral("  %1\n").arg(l.cycle.join(QStringLiteral(" → ")));
+        for (const AncestryLoop& l : a.loops) r += QStringLiteral("  %1\n").arg(loopText(l));
     }
     if (!a.source.result.ok())
         r += u'\n' + userMessage(a.source.result) + QStringLiteral(" El análisis usa lo leído hasta ahí.\n");

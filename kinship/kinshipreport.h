@@ -10,6 +10,9 @@ namespace velmora {
 // "6,25 %" for 0.0625.
 QString percentText(double fraction);
 
+// "A → B → A"; an unnamed ancestor is "(desconocido)".
+QString loopText(const AncestryLoop& loop);
+
 // The whole report of one mating: the COI, the generations complete, the loss
 // of ancestors per generation, the common ancestors with their paths and share,
 // and what the data got wrong (contradictions, loops, a damaged file).

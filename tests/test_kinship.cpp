@@ -12,6 +12,7 @@
 #include "store/litterfile.h"
 #include "store/dogtable.h"
 #include "kinship/kinship.h"
+#include "kinship/kinshipreport.h"
 #include "store/pedigreefile.h"
 #include "store/recordfile.h"
 #include "tests/support/tempfolder.h"
@@ -421,6 +422,89 @@ private slots:
         }
     }
 
+    // An unknown cell with named ancestors behind it: an unnamed individual
+    // of that place alone, whose parents count. X's sire is unknown, his sire
+    // is A; D's sire is A: the lines X-?-A and D-A meet in A.
+    void namedAncestorBehindAnUnknownOne_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<double>("coi");
+        QTest::addColumn<QString>("ancestors");
+        QTest::addColumn<QList<qint64>>("known");  // per generation 1..4
+
+        const QString dam = pedigreeEntryText(entryWith("D", {{"P0", "A"}}));
+        QTest::newRow("sire unknown, his sire named")
+            << pedigreeEntryText(entryWith("X", {{"P0", "-"}, {"P1", "A"}})) + dam << 0.0625 << "A:1:0.0625"
+            << QList<qint64>{2, 1, 1, 0};
+        QTest::newRow("two unknown cells before the named one")
+            << pedigreeEntryText(entryWith("X", {{"P3", "A"}})) + pedigreeEntryText(entryWith("D", {{"P0", "Q"}, {"P1", "A"}}))
+            << 0.015625 << "A:1:0.015625" << QList<qint64>{2, 1, 1, 1};
+        QTest::newRow("the dam's side of the entry")
+            << pedigreeEntryText(entryWith("X", {{"M2", "B"}})) + pedigreeEntryText(entryWith("D", {{"M0", "B"}}))
+            << 0.0625 << "B:1:0.0625" << QList<qint64>{2, 1, 1, 0};
+        QTest::newRow("unknown in a tree, not in the entry's first cell")
+            << pedigreeEntryText(entryWith("HIJO", {{"P0", "X"}, {"P3", "A"}})) + dam << 0.0625 << "A:1:0.0625"
+            << QList<qint64>{2, 1, 1, 0};
+        // Another entry names X's sire: the named parent is used, without a
+        // disagreement, and A is no longer behind X.
+        QTest::newRow("a named parent elsewhere wins")
+            << pedigreeEntryText(entryWith("X", {{"P1", "A"}})) + dam +
+                   pedigreeEntryText(entryWith("HIJO", {{"P0", "X"}, {"P1", "S2"}}))
+            << 0.0 << "" << QList<qint64>{2, 2, 0, 0};
+        QTest::newRow("and comes first")
+            << pedigreeEntryText(entryWith("HIJO", {{"P0", "X"}, {"P1", "S2"}})) +
+                   pedigreeEntryText(entryWith("X", {{"P1", "A"}})) + dam
+            << 0.0 << "" << QList<qint64>{2, 2, 0, 0};
+    }
+    void namedAncestorBehindAnUnknownOne() {
+        QFETCH(QString, file);
+        QFETCH(double, coi);
+        QFETCH(QString, ancestors);
+        QFETCH(QList<qint64>, known);
+        const KinshipPedigree pedigree = KinshipPedigree::fromText(file);
+        QVERIFY(pedigree.contradictions().isEmpty());
+        QVERIFY(pedigree.loops().isEmpty());
+        const MatingAnalysis a = analyseMating(pedigree, "X", "D", 4);
+        QCOMPARE(a.coi, coi);
+        QCOMPARE(ancestorsText(a), ancestors);
+        checkConsistent(a);
+        // The unknown places stay unknown: they count neither as known nor as dogs.
+        for (int g = 1; g <= 4; ++g) QCOMPARE(a.perGeneration[g - 1].known, known[g - 1]);
+        // Unnamed individuals are never found by a name.
+        for (int id = 0; id < pedigree.individualCount(); ++id)
+            if (pedigree.isUnnamed(id)) {
+                QCOMPARE(pedigree.name(id), QString());
+                QVERIFY(!pedigree.hasOwnEntry(id));
+            }
+        QCOMPARE(pedigree.find("-"), -1);
+        QCOMPARE(pedigree.find(""), -1);
+    }
+
+    // The unnamed sire stands between X and A in the merged tree.
+    void unnamedIndividualsInTheMergedTree() {
+        const KinshipPedigree pedigree =
+            KinshipPedigree::fromText(pedigreeEntryText(entryWith("X", {{"P0", "-"}, {"P1", "A"}, {"M0", "M"}})));
+        const int x = pedigree.find("X");
+        const int unnamed = pedigree.sire(x);
+        QVERIFY(unnamed >= 0);
+        QVERIFY(pedigree.isUnnamed(unnamed));
+        QCOMPARE(pedigree.name(pedigree.sire(unnamed)), "A");
+        QCOMPARE(pedigree.dam(unnamed), -1);
+        QVERIFY(!pedigree.isUnnamed(pedigree.dam(x)));
+        QVERIFY(pedigree.ancestryRank(pedigree.sire(unnamed)) < pedigree.ancestryRank(unnamed));
+        // Without anything named behind it an unknown cell is nobody.
+        const KinshipPedigree plain = KinshipPedigree::fromText(pedigreeEntryText(entryWith("X", {{"M0", "M"}})));
+        QCOMPARE(plain.sire(plain.find("X")), -1);
+        QCOMPARE(plain.individualCount(), 2);
+        // A dog's own inbreeding through an unnamed parent: X's sire unknown,
+        // by A; X's dam is A's daughter: half siblings.
+        const KinshipPedigree own = KinshipPedigree::fromText(
+            pedigreeEntryText(entryWith("X", {{"P1", "A"}, {"M0", "M"}, {"M1", "A"}})));
+        const MatingAnalysis a = analyseDog(own, "X", 5);
+        QCOMPARE(a.coi, 0.125);
+        QCOMPARE(ancestorsText(a), "A:1:0.125");
+        QCOMPARE(a.sire, QString());
+    }
+
     void laterEntryOfARepeatedKeyIsRead() {
         const QString file = pedigreeEntryText(entryWith("S", {{"P0", "A"}, {"P1", "X"}, {"M0", "M"}})) +
                              pedigreeEntryText(entryWith("D", {{"P0", "B"}, {"M0", "N"}})) +
@@ -707,27 +791,35 @@ private slots:
         QTest::addColumn<QString>("dam");
         QTest::addColumn<QList<qint64>>("known");  // per generation 1..4
         QTest::addColumn<QList<int>>("distinct");
+        QTest::addColumn<QList<int>>("distinctSoFar");  // different dogs of generations 1..n
         QTest::addColumn<int>("complete");
 
         QTest::newRow("full siblings") << "S:A/B, D:A/B"
-                                       << "D" << QList<qint64>{2, 4, 0, 0} << QList<int>{2, 2, 0, 0} << 2;
+                                       << "D" << QList<qint64>{2, 4, 0, 0} << QList<int>{2, 2, 0, 0}
+                                       << QList<int>{2, 4, 4, 4} << 2;
         QTest::newRow("no dam") << "S:A/B, D:A/B"
-                                << "" << QList<qint64>{1, 2, 0, 0} << QList<int>{1, 2, 0, 0} << 0;
+                                << "" << QList<qint64>{1, 2, 0, 0} << QList<int>{1, 2, 0, 0}
+                                << QList<int>{1, 3, 3, 3} << 0;
         QTest::newRow("one grandsire of all four parents")
             << "S:P/Q, D:R/T, P:A/B, Q:A/C, R:A/E, T:A/F"
-            << "D" << QList<qint64>{2, 4, 8, 0} << QList<int>{2, 4, 5, 0} << 3;
+            << "D" << QList<qint64>{2, 4, 8, 0} << QList<int>{2, 4, 5, 0} << QList<int>{2, 6, 11, 11} << 3;
         QTest::newRow("a hole in generation 2")
             << "S:P/-, D:R/T, P:A/B, R:A/E, T:A/F"
-            << "D" << QList<qint64>{2, 3, 6, 0} << QList<int>{2, 3, 4, 0} << 1;
+            << "D" << QList<qint64>{2, 3, 6, 0} << QList<int>{2, 3, 4, 0} << QList<int>{2, 5, 9, 9} << 1;
         QTest::newRow("all four generations")
             << "S:A/B, D:A/B, A:C/E, B:C/E, C:F/G, E:F/G"
-            << "D" << QList<qint64>{2, 4, 8, 16} << QList<int>{2, 2, 2, 2} << 4;
+            << "D" << QList<qint64>{2, 4, 8, 16} << QList<int>{2, 2, 2, 2} << QList<int>{2, 4, 6, 8} << 4;
+        // A dog in two generations counts once: the sire's sire is also the dam's grandsire.
+        QTest::newRow("one dog in two generations")
+            << "S:A/B, D:C/E, C:A/F"
+            << "D" << QList<qint64>{2, 4, 2, 0} << QList<int>{2, 4, 2, 0} << QList<int>{2, 6, 7, 7} << 2;
     }
     void generationsAndCompleteness() {
         QFETCH(QString, family);
         QFETCH(QString, dam);
         QFETCH(QList<qint64>, known);
         QFETCH(QList<int>, distinct);
+        QFETCH(QList<int>, distinctSoFar);
         QFETCH(int, complete);
         const KinshipPedigree pedigree = KinshipPedigree::fromText(pedigreeText(familyFrom(family)));
         const MatingAnalysis a = analyseMating(pedigree, "S", dam, 4);
@@ -739,12 +831,33 @@ private slots:
             QCOMPARE(s.positions, qint64(1) << g);
             QCOMPARE(s.known, known[g - 1]);
             QCOMPARE(s.distinct, distinct[g - 1]);
-            QCOMPARE(s.avk, double(distinct[g - 1]) / double(1 << g));
+            QCOMPARE(s.distinctSoFar, distinctSoFar[g - 1]);
+            QCOMPARE(s.positionsSoFar, (qint64(1) << (g + 1)) - 2);
+            QCOMPARE(s.avk, double(distinctSoFar[g - 1]) / double((1 << (g + 1)) - 2));
             QCOMPARE(s.completeness, double(known[g - 1]) / double(1 << g));
             allKnown += known[g - 1];
         }
         QCOMPARE(a.completeGenerations, complete);
         QCOMPARE(a.completeness, double(allKnown) / 30.0);
+    }
+
+    // The ancestor loss is cumulative: full siblings, generations 1 and 2,
+    // are 4 different dogs on 6 places.
+    void ancestorLossIsCumulative() {
+        const KinshipPedigree pedigree = KinshipPedigree::fromText(pedigreeText(familyFrom("S:A/B, D:A/B")));
+        const MatingAnalysis a = analyseMating(pedigree, "S", "D", 4);
+        QCOMPARE(percentText(a.perGeneration[0].avk), "100,00 %");
+        QCOMPARE(percentText(a.perGeneration[1].avk), "66,67 %");
+        QCOMPARE(percentText(a.perGeneration[2].avk), "28,57 %");
+        QCOMPARE(a.perGeneration[1].distinct, 2);
+        const QStringList report = kinshipReport(a).split(u'\n');
+        const auto row = [&](int g) {
+            for (const QString& line : report)
+                if (line.startsWith(QStringLiteral("  %1 ").arg(g))) return line.simplified();
+            return QString();
+        };
+        QCOMPARE(row(1), "1 2 2 100,00 % 2 100,00 %");
+        QCOMPARE(row(2), "2 4 4 100,00 % 2 66,67 %");
     }
 
     // ----- trial matings and planned litters -----
