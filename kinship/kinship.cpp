@@ -42,6 +42,10 @@ Parents parentsNamed(const KinshipPedigree& pedigree, const QString& sire, const
     return p;
 }
 
+bool hasKnownParent(const KinshipPedigree& pedigree, int id) {
+    return id >= 0 && id < pedigree.individualCount() && (pedigree.sire(id) >= 0 || pedigree.dam(id) >= 0);
+}
+
 void fillGenerations(const KinshipPedigree& pedigree, const Chart& chart, MatingAnalysis& result) {
     qint64 allKnown = 0, allPositions = 0;
     bool complete = true;
@@ -105,6 +109,10 @@ MatingAnalysis analyse(const KinshipPedigree& pedigree, Chart& chart, const Pare
     MatingAnalysis result;
     result.sire = parents.sireName;
     result.dam = parents.damName;
+    result.sireIndividual = parents.sire;
+    result.damIndividual = parents.dam;
+    result.sireHasData = hasKnownParent(pedigree, parents.sire);
+    result.damHasData = hasKnownParent(pedigree, parents.dam);
     result.generations = clampKinshipGenerations(generations);
     result.source = pedigree.source();
     chart.draw(parents.sire, parents.dam, result.generations);
@@ -120,6 +128,7 @@ MatingAnalysis analyse(const KinshipPedigree& pedigree, Chart& chart, const Pare
         ancestor.name = individual < pedigree.individualCount() ? pedigree.name(individual)
                         : individual == parents.sire            ? parents.sireName
                                                                 : parents.damName;
+        ancestor.individual = individual;
         ancestor.pathPairs = it->pathPairs;
         ancestor.contribution = it->contribution;
         ancestor.share = result.coi > 0.0 ? it->contribution / result.coi : 0.0;
@@ -151,8 +160,31 @@ MatingAnalysis analyseDog(const KinshipPedigree& pedigree, const QString& dog, i
         if (parents.dam >= 0) parents.damName = pedigree.name(parents.dam);
     }
     Chart chart(pedigree);
-    return analyse(pedigree, chart, parents, generations, true, id);
+    MatingAnalysis result = analyse(pedigree, chart, parents, generations, true, id);
+    result.ofDog = true;
+    result.dog = ancestorName(dog);
+    result.dogKnown = id >= 0;
+    return result;
 }
+
+namespace {
+
+bool named(const KinshipPedigree& pedigree, int id) { return id >= 0 && !pedigree.isUnnamed(id); }
+
+DamRelative relativeOfDam(const KinshipPedigree& pedigree, int male, int dam) {
+    if (male < 0 || dam < 0 || male >= pedigree.individualCount() || dam >= pedigree.individualCount())
+        return DamRelative::None;
+    const int sire = pedigree.sire(male), mother = pedigree.dam(male);
+    if (pedigree.sire(dam) == male) return DamRelative::DamsSire;
+    if (sire == dam || mother == dam) return DamRelative::Son;
+    const bool sameSire = named(pedigree, sire) && sire == pedigree.sire(dam);
+    const bool sameDam = named(pedigree, mother) && mother == pedigree.dam(dam);
+    if (sameSire && sameDam) return DamRelative::FullBrother;
+    if (sameSire || sameDam) return DamRelative::HalfBrother;
+    return DamRelative::None;
+}
+
+}  // namespace
 
 QList<TrialMating> rankTrialMatings(const KinshipPedigree& pedigree, const DogTable& dogs, const QString& dam,
                                     int generations) {
@@ -164,12 +196,14 @@ QList<TrialMating> rankTrialMatings(const KinshipPedigree& pedigree, const DogTa
         if (!dog.isMale) continue;
         const QString sireName = ancestorName(dog.name);
         if (sireName.isEmpty() || sireName == damName) continue;
-        const MatingAnalysis a =
-            analyse(pedigree, chart, parentsNamed(pedigree, sireName, damName), generations, false);
-        ranking.append({a.sire, a.coi, a.completeness, a.completeGenerations});
+        const Parents parents = parentsNamed(pedigree, sireName, damName);
+        const MatingAnalysis a = analyse(pedigree, chart, parents, generations, false);
+        ranking.append({a.sire, a.coi, a.completeness, a.completeGenerations, a.sireHasData,
+                        relativeOfDam(pedigree, parents.sire, parents.dam)});
     }
     std::sort(ranking.begin(), ranking.end(), [](const TrialMating& a, const TrialMating& b) {
-        if (a.coi != b.coi) return a.coi < b.coi;
+        if (a.hasData != b.hasData) return a.hasData;
+        if (a.hasData && a.coi != b.coi) return a.coi < b.coi;
         return a.sire < b.sire;
     });
     return ranking;

@@ -15,75 +15,13 @@
 #include "kinship/kinshipreport.h"
 #include "store/pedigreefile.h"
 #include "store/recordfile.h"
+#include "tests/support/family.h"
 #include "tests/support/tempfolder.h"
 
 using namespace velmora;
+using namespace velmora::testing;
 
 namespace {
-
-// Parents by name; "" for an unknown parent.
-struct Family {
-    QStringList order;  // individuals with at least one known parent, as written
-    QHash<QString, std::pair<QString, QString>> parents;
-};
-
-// "S:A/B, D:A/B": S and D are children of A and B; "-" for an unknown parent.
-Family familyFrom(const QString& spec) {
-    Family family;
-    for (const QString& item : spec.split(u',', Qt::SkipEmptyParts)) {
-        const QStringList child = item.trimmed().split(u':');
-        const QStringList pair = child.value(1).split(u'/');
-        if (child.size() != 2 || pair.size() != 2) qFatal("bad family spec");
-        auto known = [](const QString& name) { return name == u"-" ? QString() : name; };
-        family.order.append(child[0]);
-        family.parents.insert(child[0], {known(pair[0]), known(pair[1])});
-    }
-    return family;
-}
-
-// The four generations of one side of an entry, from the family: cell 0 the
-// parent, the parents of cell i in cells 2i+1 and 2i+2.
-void fillSide(std::array<QString, kCellsPerSide>& side, const QString& parent, const Family& family) {
-    side.fill(QStringLiteral("-"));
-    if (!parent.isEmpty()) side[0] = parent;
-    for (int i = 0; i < kCellsPerSide / 2; ++i) {
-        if (side[i] == u"-") continue;
-        const auto [sire, dam] = family.parents.value(side[i]);
-        if (!sire.isEmpty()) side[2 * i + 1] = sire;
-        if (!dam.isEmpty()) side[2 * i + 2] = dam;
-    }
-}
-
-PedigreeEntry entryOf(const QString& key, const Family& family) {
-    PedigreeEntry e;
-    e.key = key;
-    const auto [sire, dam] = family.parents.value(key);
-    fillSide(e.padre, sire, family);
-    fillSide(e.madre, dam, family);
-    return e;
-}
-
-// "Pedigree.dat" with an entry for each listed individual (all those with a
-// known parent when none is listed), written by the program's own writer.
-QString pedigreeText(const Family& family, const QStringList& withEntries = {}) {
-    QString text;
-    for (const QString& key : withEntries.isEmpty() ? family.order : withEntries)
-        text += pedigreeEntryText(entryOf(key, family));
-    return text;
-}
-
-// An entry from its non-blank cells: {"P0", "REX"} puts REX in padre(0), "M2" is madre(2).
-PedigreeEntry entryWith(const QString& key, const QList<std::pair<QString, QString>>& cells) {
-    PedigreeEntry e;
-    e.key = key;
-    e.padre.fill(QStringLiteral("-"));
-    e.madre.fill(QStringLiteral("-"));
-    for (const auto& [where, name] : cells) {
-        const int k = where.mid(1).toInt();
-        (where.startsWith(u'P') ? e.padre : e.madre)[k] = name;
-    }
-    return e;
-}
 
 QString ancestorsText(const MatingAnalysis& a) {
     QStringList parts;
@@ -862,12 +800,16 @@ private slots:
 
     // ----- trial matings and planned litters -----
 
+    // Males with a known ancestor first, by COI; then those without, by name
+    // (a male of whom nothing is known is never the best mating). The dam's
+    // sire, sons and brothers are marked.
     void trialMatingsRankEveryMaleByCoi() {
         const KinshipPedigree pedigree = KinshipPedigree::fromText(
-            pedigreeText(familyFrom("D:A/B, M1:A/B, M2:A/C, M3:X/Y, M5:D/Z, F2:A/B")));
+            pedigreeText(familyFrom("D:A/B, M1:A/B, M2:A/C, M3:X/Y, M5:D/Z, M6:Q/B, F2:A/B")));
         RecordWriter writer;
         for (const DogRecord& d : {dog("M1", true), dog("F2", false), dog("M4", true), dog("D", false),
-                                   dog("M3", true), dog("m2", true), dog("M5", true)})
+                                   dog("M3", true), dog("m2", true), dog("M5", true), dog("A", true),
+                                   dog("M6", true)})
             DogTable::writeRecord(writer, d);
         DogTable dogs{DataFolder()};
         QVERIFY(dogs.loadDogsFromText(writer.text()).ok());
@@ -875,17 +817,64 @@ private slots:
         const QList<TrialMating> ranking = rankTrialMatings(pedigree, dogs, " d", 4);
         QStringList order;
         for (const TrialMating& t : ranking) order << t.sire;
-        // Ties at 0 go by name; M4 has no entry at all, so its chart is half empty.
-        QCOMPARE(order, (QStringList{"M3", "M4", "M2", "M1", "M5"}));
-        const QList<double> coi{0.0, 0.0, 0.125, 0.25, 0.25};
-        const QList<double> completeness{6 / 30.0, 4 / 30.0, 6 / 30.0, 6 / 30.0, 8 / 30.0};
-        const QList<int> complete{2, 1, 2, 2, 2};
+        // Ties go by name. A (the dam's sire) and M4 have no known ancestor.
+        QCOMPARE(order, (QStringList{"M3", "M2", "M6", "M1", "M5", "A", "M4"}));
+        const QList<double> coi{0.0, 0.125, 0.125, 0.25, 0.25, 0.25, 0.0};
+        const QList<double> completeness{6 / 30.0, 6 / 30.0, 6 / 30.0, 6 / 30.0, 8 / 30.0, 4 / 30.0, 4 / 30.0};
+        const QList<int> complete{2, 2, 2, 2, 2, 1, 1};
+        const QList<bool> hasData{true, true, true, true, true, false, false};
+        const QList<DamRelative> relative{DamRelative::None,        DamRelative::HalfBrother, DamRelative::HalfBrother,
+                                          DamRelative::FullBrother, DamRelative::Son,         DamRelative::DamsSire,
+                                          DamRelative::None};
         for (int i = 0; i < ranking.size(); ++i) {
             QCOMPARE(ranking[i].coi, coi[i]);
             QCOMPARE(ranking[i].completeness, completeness[i]);
             QCOMPARE(ranking[i].completeGenerations, complete[i]);
+            QCOMPARE(ranking[i].hasData, hasData[i]);
+            QCOMPARE(ranking[i].relative, relative[i]);
             QCOMPARE(ranking[i].coi, analyseMating(pedigree, ranking[i].sire, "D", 4).coi);
         }
+    }
+
+    // What cannot be told for lack of data is said, never a bare 0 %.
+    void missingData_data() {
+        QTest::addColumn<QString>("sire");
+        QTest::addColumn<QString>("dam");
+        QTest::addColumn<QString>("dog");  // a dog's own inbreeding when not empty
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("coi");
+        QTest::newRow("both with data") << "S" << "D" << "" << "" << "25,00 %";
+        QTest::newRow("unrelated, with data") << "S" << "U" << "" << "" << "0,00 %";
+        QTest::newRow("no names") << "" << "" << "" << "Elija o escriba el padre y la madre." << "sin datos";
+        QTest::newRow("no dam") << "S" << "" << "" << "Falta la madre." << "sin datos";
+        QTest::newRow("a name nobody knows") << "S" << "NUEVA" << "" << "No hay datos de NUEVA en los pedigríes."
+                                            << "sin datos";
+        QTest::newRow("a name without ancestors") << "A" << "D" << ""
+                                                  << "No hay datos de A en los pedigríes." << "25,00 %";
+        QTest::newRow("neither known") << "NADIE" << "OTRA" << ""
+                                       << "No hay datos de NADIE ni de OTRA en los pedigríes." << "sin datos";
+        QTest::newRow("a dog with data") << "" << "" << "X" << "" << "25,00 %";
+        QTest::newRow("a dog whose parents have no known ancestor")
+            << "" << "" << "S" << "No hay datos de A ni de B en los pedigríes." << "sin datos";
+        QTest::newRow("a dog nobody knows") << "" << "" << "NADIE" << "No hay datos de NADIE en los pedigríes."
+                                            << "sin datos";
+        QTest::newRow("a dog without parents") << "" << "" << "A" << "No hay datos de los padres de A en los pedigríes."
+                                               << "sin datos";
+        QTest::newRow("a dog without its dam") << "" << "" << "H" << "No se conoce la madre de H." << "sin datos";
+    }
+    void missingData() {
+        QFETCH(QString, sire);
+        QFETCH(QString, dam);
+        QFETCH(QString, dog);
+        QFETCH(QString, missing);
+        QFETCH(QString, coi);
+        const KinshipPedigree pedigree = KinshipPedigree::fromText(pedigreeText(familyFrom("S:A/B, D:A/B, H:S/-, X:S/D, U:E/F")));
+        const MatingAnalysis a = dog.isEmpty() ? analyseMating(pedigree, sire, dam, 4) : analyseDog(pedigree, dog, 4);
+        QCOMPARE(missingDataText(a), missing);
+        QCOMPARE(coiText(a), coi);
+        const QString report = kinshipReport(a);
+        if (!missing.isEmpty()) QVERIFY2(report.contains(missing), qPrintable(report));
+        QCOMPARE(report.contains(QStringLiteral("COI: 0,00 %")), coi == "0,00 %");
     }
 
     void plannedLittersEachWithItsCoi() {
