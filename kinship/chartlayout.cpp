@@ -151,8 +151,10 @@ void ChartLayout::layTree() {
         box.tree = QRectF(box.generation * kTreeColumn, centre[b] - kTreeBoxHeight / 2, kTreeBoxWidth, kTreeBoxHeight);
     }
     const double height = std::max<double>(double(leaves.size()) * kTreeSlot, kTreeSlot);
-    treeBounds_ = QRectF(0, 0, G * kTreeColumn + kTreeBoxWidth, height);
+    treeBounds_ = QRectF(0, 0, deepestGeneration() * kTreeColumn + kTreeBoxWidth, height);
 }
+
+int ChartLayout::deepestGeneration() const { return boxes_.empty() ? 0 : boxes_.back().generation; }
 
 QRectF ChartLayout::treeBounds(int generations) const {
     QRectF bounds;
@@ -185,7 +187,7 @@ double ChartLayout::ringOuter(int generation) const {
 }
 
 void ChartLayout::layFan() {
-    fanRadius_ = ringOuter(generations());
+    fanRadius_ = ringOuter(deepestGeneration());
     for (ChartBox& box : boxes_) {
         box.fanInner = ringInner(box.generation);
         box.fanOuter = ringOuter(box.generation);

@@ -110,6 +110,8 @@ public:
     // "REX × LAIKA", or the dog's name.
     QString title() const;
 
+    // The last generation holding a drawn box: the tree and the fan end there.
+    int deepestGeneration() const;
     QRectF treeBounds() const { return treeBounds_; }
     QRectF fanBounds() const;
     double fanRadius() const { return fanRadius_; }

@@ -333,7 +333,10 @@ private slots:
         QCOMPARE(b.fanSpan, 45.0);
         QCOMPARE(b.fanInner, layout.ringOuter(1));
         QCOMPARE(layout.ringInner(1), kFanRootRadius);
-        QCOMPARE(layout.fanRadius(), layout.ringOuter(12));
+        // The fan ends with the last ring holding a place: the gaps of generation 3.
+        QCOMPARE(layout.deepestGeneration(), 3);
+        QCOMPARE(layout.fanRadius(), layout.ringOuter(3));
+        QCOMPARE(layout.treeBounds().width(), 3 * kTreeColumn + kTreeBoxWidth);
         QCOMPARE(layout.fanBounds().width(), 2 * layout.fanRadius());
         QCOMPARE(layout.fanBoxAt(QPointF(0, 10)), 0);
     }
@@ -427,6 +430,8 @@ private slots:
         QCOMPARE(layout.levelEnd(12) - layout.levelBegin(12), 4096);
         QCOMPARE(layout.analysis().coi, 0.25);
         QCOMPARE(layout.treeBounds().height(), 4096 * kTreeSlot);
+        QCOMPARE(layout.deepestGeneration(), 12);
+        QCOMPARE(layout.fanRadius(), layout.ringOuter(12));
     }
 };
 

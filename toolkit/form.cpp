@@ -16,6 +16,18 @@ Form::Form(Toolkit& toolkit, const QString& caption, int widthTwips, int heightT
     centerOnScreen();
 }
 
+void Form::makeResizable(QSize minimum, QSize size) {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    setMinimumSize(minimum);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QSize wanted = size;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() - QSize(20, 60));
+    resize(wanted.expandedTo(minimum));
+    centerOnScreen();
+}
+
 void Form::place(QWidget* control, int left, int top, int width, int height) const {
     const QSize natural = control->sizeHint();
     const int w = width > 0 ? toolkit_.twipsToPixelsX(width) : natural.width();

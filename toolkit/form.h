@@ -43,6 +43,9 @@ signals:
     void returned();
 
 protected:
+    // For a window of the program's own (not one of its fixed layouts): it
+    // can be resized, down to the minimum size given in pixels, minimized and maximized.
+    void makeResizable(QSize minimum, QSize size);
     // What closing with the title-bar button does; by default the window just closes.
     virtual void closedByUser() { unload(); }
     void closeEvent(QCloseEvent* event) override;

@@ -119,9 +119,10 @@ bool drawPedigreePage(QPrinter& printer, const Toolkit& toolkit, const PedigreeE
 }
 
 PrintOutcome printDocument(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
-                           const std::function<bool(QPrinter&)>& draw) {
+                           const std::function<bool(QPrinter&)>& draw, QPageLayout::Orientation orientation) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
+    printer.setPageOrientation(orientation);
     if (!toolkit.hasPrinters()) {
         // Queues set up but a print system that does not answer: say why a file is asked for.
         const QString why = toolkit.printSystemProblem();

@@ -2,6 +2,7 @@
 // The printed pedigree: asks for a printer (or, on a computer without one, for
 // a PDF file) and prints the 30 cells of a pedigree on one page.
 #include <QFont>
+#include <QPageLayout>
 #include <QString>
 #include <functional>
 
@@ -26,8 +27,11 @@ QString printErrorMessage();
 // PDF file is one more choice. draw puts the pages on the printer it is given
 // and says whether that worked. Cancelling prints nothing and shows nothing;
 // a failure, or a job the print system refuses, shows the error message.
+// orientation is the document's own: the set-up dialog proposes it (or what
+// the user last chose for documents of that orientation).
 PrintOutcome printDocument(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
-                           const std::function<bool(QPrinter&)>& draw);
+                           const std::function<bool(QPrinter&)>& draw,
+                           QPageLayout::Orientation orientation = QPageLayout::Portrait);
 
 // Prints the cells as they stand. windowFont is the pedigree window's font:
 // headings are centred and cell texts broken and fitted by measures in it.

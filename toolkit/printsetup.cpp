@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -14,12 +15,14 @@ namespace velmora {
 
 namespace {
 
-// What the user chose last in this run of the program.
+// What the user chose last in this run of the program. The orientation is
+// remembered for each orientation a document proposes: turning a pedigree
+// (upright) to landscape does not turn the next landscape chart upright.
 struct LastChoice {
     bool made = false;
     QString printer;  // empty for the PDF file
     QPageSize paper;
-    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QHash<int, QPageLayout::Orientation> orientation;  // by the orientation proposed
 };
 LastChoice& lastChoice() {
     static LastChoice choice;
@@ -38,7 +41,7 @@ QString PrintSetupDialog::pdfChoiceText() { return QStringLiteral("Archivo PDF")
 
 PrintSetupDialog::PrintSetupDialog(QPrinter& printer, const QStringList& printers, const QString& defaultPrinter,
                                    QWidget* parent)
-    : QDialog(parent), wantedPaper_(printer.pageLayout().pageSize()) {
+    : QDialog(parent), wantedPaper_(printer.pageLayout().pageSize()), proposed_(printer.pageLayout().orientation()) {
     setObjectName(QStringLiteral("PrintSetupDialog"));
     setWindowTitle(QStringLiteral("Configurar impresión"));
 
@@ -59,7 +62,7 @@ PrintSetupDialog::PrintSetupDialog(QPrinter& printer, const QStringList& printer
             (last.printer.isEmpty() || printers.contains(last.printer)))
             chosen = last.printer;
         wantedPaper_ = last.paper;
-        orientation = last.orientation;
+        orientation = last.orientation.value(int(orientation), orientation);
     }
     int index = impresora->findData(chosen);
     impresora->setCurrentIndex(index >= 0 ? index : 0);
@@ -142,7 +145,7 @@ void PrintSetupDialog::applyTo(QPrinter& printer) const {
     last.made = true;
     last.printer = queue;
     last.paper = paper;
-    last.orientation = orientation;
+    last.orientation.insert(int(proposed_), orientation);
 }
 
 }  // namespace velmora

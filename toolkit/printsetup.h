@@ -2,7 +2,8 @@
 // The print set-up dialog: the printer (the installed ones, the default one
 // first chosen, and a PDF file as one more choice), its paper and the
 // orientation. No page range and no number of copies. The last choice is
-// offered again by the next printout of the running program.
+// offered again by the next printout of the running program (the orientation
+// by the next document proposing the same one).
 #include <QDialog>
 #include <QPageLayout>
 #include <QPageSize>
@@ -43,6 +44,7 @@ private:
     bool pdfChosen() const;
 
     QPageSize wantedPaper_;
+    QPageLayout::Orientation proposed_;  // the document's own orientation
 };
 
 }  // namespace velmora
