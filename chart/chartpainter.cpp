@@ -1,9 +1,13 @@
 #include "chart/chartpainter.h"
 
 #include <QBrush>
+#include <QCache>
+#include <QConicalGradient>
+#include <QMap>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
@@ -132,15 +136,63 @@ QPainterPath ChartPainter::wedge(int b) const {
     return path;
 }
 
+namespace {
+
+// Outlines of texts drawn turned in the fan, by text, size and face: the
+// painter then fills a shape, which is quick at any angle.
+struct TextOutline {
+    QPainterPath path;  // on the baseline, from its left
+    double width = 0;
+    double middle = 0;  // from the baseline up to the middle of the letters
+};
+QCache<QString, TextOutline>& textOutlines() {
+    static QCache<QString, TextOutline> outlines(20000);  // texts
+    return outlines;
+}
+
+}  // namespace
+
+void ChartPainter::drawLabel(QPainter& painter, const QRectF& rect, Qt::Alignment align, const QString& text,
+                             const QFont& font, const QColor& colour) const {
+    if (text.isEmpty()) return;
+    if (painter.worldTransform().type() <= QTransform::TxScale || printMinimumPixels_ > 0) {
+        painter.setFont(font);
+        painter.setPen(colour);
+        painter.drawText(rect, align, text);
+        return;
+    }
+    const QString key = QStringLiteral("%1\x1f%2\x1f%3")
+                            .arg(text)
+                            .arg(font.pixelSize())
+                            .arg(int(font.bold()) + 2 * int(font.italic()));
+    TextOutline* outline = textOutlines().object(key);
+    if (!outline) {
+        outline = new TextOutline;
+        outline->path.addText(QPointF(0, 0), font, text);
+        const QFontMetricsF metrics(font);
+        outline->width = metrics.horizontalAdvance(text);
+        outline->middle = (metrics.ascent() - metrics.descent()) / 2;
+        textOutlines().insert(key, outline);
+    }
+    double x = rect.left();
+    if (align & Qt::AlignHCenter) x = rect.center().x() - outline->width / 2;
+    if (align & Qt::AlignRight) x = rect.right() - outline->width;
+    const QPointF at(x, rect.center().y() + outline->middle);
+    painter.translate(at);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPath(outline->path);
+    painter.translate(-at);
+}
+
 void ChartPainter::paintNumber(QPainter& painter, QPointF centre, double radius, int number) const {
     painter.setPen(QPen(kInk, std::max(0.6, radius * 0.12)));
     painter.setBrush(Qt::white);
     painter.drawEllipse(centre, radius, radius);
     const QString text = QString::number(number);
-    QFont font = sized(font_, radius * (text.size() > 1 ? 1.05 : 1.35), true);
-    painter.setFont(font);
-    painter.setPen(kInk);
-    painter.drawText(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), Qt::AlignCenter, text);
+    const QFont font = sized(font_, radius * (text.size() > 1 ? 1.05 : 1.35), true);
+    drawLabel(painter, QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), Qt::AlignCenter,
+              text, font, kInk);
 }
 
 void ChartPainter::paintWarning(QPainter& painter, QPointF centre, double size) const {
@@ -152,9 +204,8 @@ void ChartPainter::paintWarning(QPainter& painter, QPointF centre, double size) 
     painter.setPen(QPen(kInk, std::max(0.6, size * 0.08)));
     painter.setBrush(kWarning);
     painter.drawPath(triangle);
-    painter.setFont(sized(font_, size * 0.7, true));
-    painter.drawText(QRectF(centre.x() - size / 2, centre.y() - size * 0.3, size, size * 0.8), Qt::AlignCenter,
-                     QStringLiteral("!"));
+    drawLabel(painter, QRectF(centre.x() - size / 2, centre.y() - size * 0.3, size, size * 0.8), Qt::AlignCenter,
+              QStringLiteral("!"), sized(font_, size * 0.7, true), kInk);
 }
 
 // The text as it fits width x height: in the font's size, or shrunk (when
@@ -163,23 +214,33 @@ void ChartPainter::paintWarning(QPainter& painter, QPointF centre, double size) 
 QString ChartPainter::fitted(QPainter& painter, const QString& text, double width, double height, QFont& font) const {
     (void)painter;
     if (text.isEmpty() || width <= 2 || height <= 2) return {};
-    const double wanted = std::min<double>(font.pixelSize(), height * 0.8);
-    double pixels = wanted;
-    const double smallest = printMinimumPixels_ > 0 ? printMinimumPixels_ : 6.0;
-    if (pixels < smallest) {
-        if (printMinimumPixels_ <= 0) return {};
-        pixels = smallest;
+    double pixels = std::min<double>(font.pixelSize(), height * 0.8);
+    if (printMinimumPixels_ <= 0) {
+        // On screen: in the size it has, or not at all when too small to read.
+        // The same texts are fitted again at every repaint: remembered.
+        if (pixels < 7.0) return {};
+        font = sized(font, pixels, font.bold());
+        static QCache<QString, QString> remembered(50000);
+        const QString key = QStringLiteral("%1\x1f%2\x1f%3\x1f%4")
+                                .arg(text)
+                                .arg(font.pixelSize())
+                                .arg(int(font.bold()) + 2 * int(font.italic()))
+                                .arg(int(width));
+        if (const QString* known = remembered.object(key)) return *known;
+        QString elided = QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
+        if (elided == QStringLiteral("…")) elided.clear();
+        remembered.insert(key, new QString(elided));
+        return elided;
     }
+    // Printed: shrunk first, down to the smallest size allowed, then elided.
+    pixels = std::max(pixels, printMinimumPixels_);
     font = sized(font, pixels, font.bold());
-    if (printMinimumPixels_ > 0) {
-        // Shrink first, down to the smallest size, then elide.
-        while (QFontMetricsF(font).horizontalAdvance(text) > width && pixels > smallest) {
-            pixels = std::max(smallest, pixels * 0.9);
-            font = sized(font, pixels, font.bold());
-        }
+    while (QFontMetricsF(font).horizontalAdvance(text) > width && pixels > printMinimumPixels_) {
+        pixels = std::max(printMinimumPixels_, pixels * 0.9);
+        font = sized(font, pixels, font.bold());
     }
     const QString elided = QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
-    if (elided == QStringLiteral("…") || elided.isEmpty()) return {};
+    if (elided == QStringLiteral("…")) return {};
     return elided;
 }
 
@@ -260,8 +321,8 @@ void ChartPainter::paintTree(QPainter& painter, const QRectF& clip, const ChartS
             } else if (look == -2) {
                 painter.setBrush(QColor(0xb8, 0xb8, 0xb8));
             } else {
-                if (look == -1) painter.fillRect(strip, kNeutral);
-                painter.setBrush(ancestorBrush(look));
+                // The pattern's lines would not show in a strip this thin: its grey alone.
+                painter.setBrush(look == -1 ? QBrush(kNeutral.darker(112)) : ancestorBrush(look));
             }
             painter.drawRect(strip);
             strip = QRectF();
@@ -354,96 +415,189 @@ void ChartPainter::paintFan(QPainter& painter, const QRectF& clip, const ChartSe
     const auto& boxes = layout_.boxes();
     const bool tracing = selection.trace != nullptr;
     const auto onLine = [&](int b) { return !tracing || selection.trace->onLine[size_t(b)]; };
-    const QPen wedgePen(kBorder, std::clamp(scale_, 0.5, 1.2));
     const QPen gapPen(kGapBorder, std::clamp(scale_, 0.5, 1.2), Qt::DashLine);
     const auto tiny = [&](const ChartBox& box) { return radians(box.fanSpan) * box.fanOuter * scale_ < 3.0; };
+    // Which wedges are in view: all of a ring whose half circle is, or each one's bounds.
     std::vector<char> shown(boxes.size(), 0);
-    for (int b = 0; b < int(boxes.size()); ++b) shown[size_t(b)] = boxRect(b).intersects(clip);
+    shown[0] = boxRect(0).intersects(clip);
+    for (int g = 1; g <= layout_.generations(); ++g) {
+        const double r = layout_.ringOuter(g) * scale_;
+        const bool whole = clip.contains(QRectF(origin_.x() - r, origin_.y() - r, 2 * r, r));
+        for (int b = layout_.levelBegin(g); b < layout_.levelEnd(g); ++b)
+            shown[size_t(b)] = whole || boxRect(b).intersects(clip);
+    }
 
-    // Wedges too thin to outline are drawn in runs of one look.
-    struct Run {
-        int level = -1;
-        int last = -1;
-        double start = 0, span = 0;
-        int look = 0;
-        bool dim = false;
-    } run;
+    // The wedges, ring by ring: each run of neighbouring wedges of one look
+    // becomes a sector, and all sectors of one look are filled at once
+    // (white ones not at all: the ground is white); the lines between wedges
+    // are drawn in one stroke, the rings' arcs over their runs of known
+    // wedges in another. Gaps wide enough to see are outlined, dashed. Large
+    // fills are what a repaint spends most on: there are few of them.
+    // Looks: a palette colour, -1 the pattern, -2 a gap, -3 plain white, -4
+    // the pattern's grey alone (in wedges too thin to show its lines well).
     const auto lookOf = [&](const ChartBox& box) {
         if (box.isGap()) return -2;
-        if (box.ancestor >= 0) return box.colour;  // -1: the pattern
+        if (box.ancestor >= 0) return box.colour < 0 && radians(box.fanSpan) * box.fanOuter * scale_ < 10 ? -4 : box.colour;
         return -3;
     };
-    const auto flush = [&]() {
-        if (run.level < 0) return;
-        const ChartBox& any = boxes[size_t(run.last)];
-        QPainterPath path;
-        const double ro = any.fanOuter * scale_, ri = any.fanInner * scale_;
-        const QRectF outer(origin_.x() - ro, origin_.y() - ro, 2 * ro, 2 * ro);
-        const QRectF inner(origin_.x() - ri, origin_.y() - ri, 2 * ri, 2 * ri);
-        path.arcMoveTo(outer, run.start);
-        path.arcTo(outer, run.start, run.span);
-        path.arcTo(inner, run.start + run.span, -run.span);
-        path.closeSubpath();
-        painter.setOpacity(run.dim ? kDimmed : 1.0);
-        if (run.look == -2) {
-            painter.setPen(QPen(kGapBorder, 0.5));
-            painter.setBrush(QColor(0xf4, 0xf4, 0xf4));
-        } else {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(run.look == -3 ? QBrush(QColor(0xfb, 0xfb, 0xfb)) : ancestorBrush(run.look));
-            if (run.look == -1) painter.fillPath(path, kNeutral);
-        }
-        painter.drawPath(path);
-        if (run.look == -3) {
-            painter.setPen(QPen(kBorder, 0.5));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(path);
-        }
-        run.level = -1;
+    const auto circle = [&](double radius) {
+        const double r = radius * scale_;
+        return QRectF(origin_.x() - r, origin_.y() - r, 2 * r, 2 * r);
     };
-
-    // The wedges.
-    for (int b = 0; b < int(boxes.size()); ++b) {
-        const ChartBox& box = boxes[size_t(b)];
-        if (!shown[size_t(b)]) {
-            flush();
-            continue;
-        }
-        const bool dim = !onLine(b);
-        if (b > 0 && tiny(box)) {
-            const int look = lookOf(box);
-            if (run.level == box.generation && run.last == b - 1 && run.look == look && run.dim == dim &&
-                boxes[size_t(b - 1)].index + 1 == box.index) {
-                run.start = box.fanStart;
-                run.span += box.fanSpan;
-                run.last = b;
-            } else {
-                flush();
-                run = {box.generation, b, box.fanStart, box.fanSpan, look, dim};
+    QList<QLineF> separators;
+    QPainterPath arcs, gaps[2];  // gaps: shown, dimmed
+    const QPen linePen(kBorder, std::clamp(scale_, 0.5, 1.2));
+    QMap<std::pair<int, bool>, QPainterPath> fills;  // (look, dimmed) -> sectors of every ring
+    for (int g = 1; g <= layout_.generations(); ++g) {
+        const int begin = layout_.levelBegin(g), end = layout_.levelEnd(g);
+        const QRectF outer = circle(layout_.ringOuter(g)), inner = circle(layout_.ringInner(g));
+        int runFirst = -1, runLast = -1, runLook = 0;
+        bool runDim = false;
+        int knownFirst = -1, knownLast = -1;
+        // A ring of wedges too thin to tell apart is one annulus filled with a
+        // conical gradient whose colour changes where the runs do.
+        const bool thin = radians(180.0 / double(1 << g)) * layout_.ringOuter(g) * scale_ < 3.0;
+        QList<std::tuple<double, double, QColor>> thinRuns;  // start angle, span, colour
+        const auto closeRun = [&]() {
+            if (runFirst < 0) return;
+            const ChartBox& first = boxes[size_t(runFirst)];
+            const ChartBox& last = boxes[size_t(runLast)];
+            const double span = first.fanStart + first.fanSpan - last.fanStart;
+            if (thin) {
+                QColor c = runLook == -3   ? QColor(Qt::white)
+                           : runLook == -2 ? QColor(0xf4, 0xf4, 0xf4)
+                           : runLook < 0   ? kNeutral.darker(112)
+                                           : ancestorColour(runLook);
+                if (runDim)
+                    c = QColor::fromRgbF(float(1 - kDimmed + kDimmed * c.redF()), float(1 - kDimmed + kDimmed * c.greenF()),
+                                         float(1 - kDimmed + kDimmed * c.blueF()));
+                thinRuns.append({last.fanStart, span, c});
+                runFirst = -1;
+                return;
             }
-            continue;
+            // A polygon whose sides are a few pixels long: as round as an arc, quicker to fill.
+            QPainterPath& path = fills[{runLook, runDim}];
+            const int steps = std::clamp(int(radians(span) * first.fanOuter * scale_ / 4), 1, 720);
+            QPolygonF sector;
+            sector.reserve(2 * steps + 3);
+            for (int i = 0; i <= steps; ++i)
+                sector << toDevice(polar(first.fanOuter, last.fanStart + span * i / steps));
+            for (int i = steps; i >= 0; --i)
+                sector << toDevice(polar(first.fanInner, last.fanStart + span * i / steps));
+            path.addPolygon(sector);
+            path.closeSubpath();
+            runFirst = -1;
+        };
+        const auto closeKnown = [&]() {
+            if (knownFirst < 0) return;
+            const ChartBox& first = boxes[size_t(knownFirst)];
+            const ChartBox& last = boxes[size_t(knownLast)];
+            const double span = first.fanStart + first.fanSpan - last.fanStart;
+            arcs.arcMoveTo(outer, last.fanStart);
+            arcs.arcTo(outer, last.fanStart, span);
+            arcs.arcMoveTo(inner, last.fanStart);
+            arcs.arcTo(inner, last.fanStart, span);
+            separators.append(QLineF(toDevice(polar(first.fanInner, first.fanStart + first.fanSpan)),
+                                     toDevice(polar(first.fanOuter, first.fanStart + first.fanSpan))));
+            knownFirst = -1;
+        };
+        for (int b = begin; b < end; ++b) {
+            const ChartBox& box = boxes[size_t(b)];
+            const bool adjacent = b > begin && boxes[size_t(b - 1)].index + 1 == box.index && shown[size_t(b - 1)];
+            if (!shown[size_t(b)]) {
+                closeRun();
+                closeKnown();
+                continue;
+            }
+            const bool dim = !onLine(b);
+            const int look = lookOf(box);
+            if (look == -2 && !tiny(box)) {  // a visible gap: empty, outlined by itself
+                closeRun();
+                closeKnown();
+                gaps[dim].addPath(wedge(b));
+                continue;
+            }
+            if (runFirst >= 0 && adjacent && look == runLook && dim == runDim) {
+                runLast = b;
+            } else {
+                closeRun();
+                runFirst = runLast = b;
+                runLook = look;
+                runDim = dim;
+            }
+            if (look == -2) {
+                closeKnown();
+                continue;
+            }
+            if (knownFirst < 0 || !adjacent || knownLast != b - 1) {
+                closeKnown();
+                knownFirst = b;
+            }
+            knownLast = b;
+            if (!tiny(box))
+                separators.append(QLineF(toDevice(polar(box.fanInner, box.fanStart)),
+                                         toDevice(polar(box.fanOuter, box.fanStart))));
         }
-        flush();
-        painter.setOpacity(dim ? kDimmed : 1.0);
-        const QPainterPath path = wedge(b);
-        if (b == 0) {
-            painter.setPen(wedgePen);
-            painter.setBrush(QColor(0xf2, 0xec, 0xe4));
-        } else if (box.isGap()) {
-            painter.setPen(gapPen);
-            painter.setBrush(Qt::NoBrush);
-        } else if (box.ancestor >= 0) {
-            painter.setPen(wedgePen);
-            if (box.colour < 0) painter.fillPath(path, kNeutral);
-            painter.setBrush(ancestorBrush(box.colour));
-        } else {
-            painter.setPen(wedgePen);
-            painter.setBrush(Qt::white);
+        closeRun();
+        closeKnown();
+        if (thin && !thinRuns.isEmpty()) {
+            QConicalGradient gradient(origin_, 0);
+            QGradientStops stops;
+            stops.reserve(2 * thinRuns.size() + 2);
+            stops.append({0.0, Qt::white});
+            for (auto it = thinRuns.crbegin(); it != thinRuns.crend(); ++it) {  // by growing angle
+                const auto& [start, span, colour] = *it;
+                stops.append({std::max(stops.last().first, start / 360.0 + 1e-9), colour});
+                stops.append({std::max(stops.last().first, (start + span) / 360.0), colour});
+            }
+            stops.append({std::max(stops.last().first, 0.5 + 1e-9), Qt::white});
+            gradient.setStops(stops);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(gradient);
+            QPainterPath annulus;
+            annulus.arcMoveTo(outer, 0);
+            annulus.arcTo(outer, 0, 180);
+            annulus.arcTo(inner, 180, -180);
+            annulus.closeSubpath();
+            painter.drawPath(annulus);
+            painter.setRenderHint(QPainter::Antialiasing, true);
         }
-        painter.drawPath(path);
     }
-    flush();
+    {
+        // Fills without antialiasing: neighbours meet without seams, the outlines smooth the edges.
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(Qt::NoPen);
+        for (auto it = fills.cbegin(); it != fills.cend(); ++it) {
+            const auto [look, dim] = it.key();
+            if (look == -3) continue;  // white on the white ground: nothing to fill
+            painter.setOpacity(dim ? kDimmed : 1.0);
+            if (look == -1) painter.fillPath(it.value(), kNeutral);
+            painter.setBrush(look == -2   ? QBrush(QColor(0xf4, 0xf4, 0xf4))
+                             : look == -4 ? QBrush(kNeutral.darker(112))
+                                          : ancestorBrush(look));
+            painter.drawPath(it.value());
+        }
+        painter.setRenderHint(QPainter::Antialiasing, true);
+    }
     painter.setOpacity(1.0);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(linePen);
+    if (!separators.isEmpty()) painter.drawLines(separators);
+    if (!arcs.isEmpty()) painter.drawPath(arcs);
+    painter.setPen(gapPen);
+    if (!gaps[0].isEmpty()) painter.drawPath(gaps[0]);
+    painter.setOpacity(kDimmed);
+    if (!gaps[1].isEmpty()) painter.drawPath(gaps[1]);
+    painter.setOpacity(1.0);
+    // The litter's half disc, over the ring's inner edge.
+    if (shown[0]) {
+        painter.setOpacity(onLine(0) ? 1.0 : kDimmed);
+        painter.setPen(linePen);
+        painter.setBrush(QColor(0xf2, 0xec, 0xe4));
+        painter.drawPath(wedge(0));
+        painter.setOpacity(1.0);
+    }
 
     // Lines of descent, under the texts: through the wedges on them.
     if (tracing) {
@@ -483,9 +637,12 @@ void ChartPainter::paintFan(QPainter& painter, const QRectF& clip, const ChartSe
         const double width = radians(box.fanSpan) * (tangential ? textRadius : (box.fanInner * scale_ + depth / 2));
         const double along = tangential ? width * 0.8 : depth * 0.9;
         const double across = tangential ? depth * 0.5 : width * 0.8;
-        const double badge = std::min({across * 0.42, 12.0});
-        const double numberRoom = box.number > 0 && badge >= 4 ? 2 * badge + 3 : 0;
-        const double warningRoom = !box.warning.isEmpty() && badge >= 4 ? 2 * badge + 3 : 0;
+        // A number smaller than this could not be read: the legend and the colour tell instead.
+        const double badge =
+            std::min(across * 0.42, std::max(11.0 * scale_, printMinimumPixels_ > 0 ? printMinimumPixels_ : 7.0));
+        const double smallestBadge = printMinimumPixels_ > 0 ? printMinimumPixels_ * 0.6 : 5.5;
+        const double numberRoom = box.number > 0 && badge >= smallestBadge ? 2 * badge + 3 : 0;
+        const double warningRoom = !box.warning.isEmpty() && badge >= smallestBadge * 0.75 ? 2 * badge + 3 : 0;
 
         painter.save();
         painter.translate(toDevice(polar(tangential ? textRadius / scale_ : 0, middle)));
@@ -513,15 +670,14 @@ void ChartPainter::paintFan(QPainter& painter, const QRectF& clip, const ChartSe
             paintWarning(painter, QPointF(outward ? start + along - badge - 1 : start + badge + 1, 0), 1.6 * badge);
             (outward ? textRight : textLeft) += outward ? -warningRoom : warningRoom;
         }
-        QFont font = sized(font_, std::min(17.0 * scale_, across * 0.75), false);
+        // Large enough to read where the wedge has room, however far the chart is zoomed out.
+        const double textPixels = printMinimumPixels_ > 0 ? 17.0 * scale_ : std::max(17.0 * scale_, 10.0);
+        QFont font = sized(font_, std::min(textPixels, across * 0.7), false);
         font.setItalic(box.unnamed);
         text = fitted(painter, text, textRight - textLeft, across, font);
-        if (!text.isEmpty()) {
-            painter.setFont(font);
-            painter.setPen(box.ancestor >= 0 ? ancestorTextColour(box.colour) : box.unnamed ? QColor(0x77, 0x77, 0x77) : kInk);
-            const Qt::Alignment align = Qt::AlignVCenter | (tangential ? Qt::AlignHCenter : outward ? Qt::AlignLeft : Qt::AlignRight);
-            painter.drawText(QRectF(textLeft, -across / 2, textRight - textLeft, across), align, text);
-        }
+        const Qt::Alignment align = Qt::AlignVCenter | (tangential ? Qt::AlignHCenter : outward ? Qt::AlignLeft : Qt::AlignRight);
+        drawLabel(painter, QRectF(textLeft, -across / 2, textRight - textLeft, across), align, text, font,
+                  box.ancestor >= 0 ? ancestorTextColour(box.colour) : box.unnamed ? QColor(0x77, 0x77, 0x77) : kInk);
         painter.restore();
     }
     painter.setOpacity(1.0);
@@ -565,10 +721,11 @@ void ChartPainter::paintGenerationLabels(QPainter& painter, const QRectF& band) 
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0xe4, 0xe9, 0xee));
         painter.drawRect(bar);
-        painter.setBrush(kKnownBar);
+        // A light blue, so that the figure reads in dark type however much is filled.
+        painter.setBrush(QColor(0x9d, 0xbc, 0xd8));
         painter.drawRect(QRectF(bar.left(), bar.top(), bar.width() * s.completeness, bar.height()));
         painter.setFont(font);
-        painter.setPen(s.completeness > 0.5 ? Qt::white : kInk);
+        painter.setPen(kInk);
         const QString figure = metrics.horizontalAdvance(known) <= bar.width() ? known : QString();
         painter.drawText(bar, Qt::AlignCenter, figure);
     };

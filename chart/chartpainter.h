@@ -73,6 +73,10 @@ private:
     void paintNumber(QPainter& painter, QPointF centre, double radius, int number) const;
     void paintWarning(QPainter& painter, QPointF centre, double size) const;
     QString fitted(QPainter& painter, const QString& text, double width, double height, QFont& font) const;
+    // Text in rect; turned by the painter's transform, it is drawn from a
+    // picture of it made once (text drawn turned is slow), unless printing.
+    void drawLabel(QPainter& painter, const QRectF& rect, Qt::Alignment align, const QString& text,
+                   const QFont& font, const QColor& colour) const;
 
     const ChartLayout& layout_;
     ChartView view_;

@@ -136,8 +136,12 @@ void ChartLayout::layTree() {
     };
     std::sort(leaves.begin(), leaves.end(), [&](int a, int b) { return key(a) < key(b); });
     std::vector<double> centre(boxes_.size(), 0.0);
-    for (size_t slot = 0; slot < leaves.size(); ++slot)
-        centre[size_t(leaves[slot])] = (double(slot) + 0.5) * kTreeSlot;
+    double top = 0;
+    for (const int leaf : leaves) {
+        const double slot = boxes_[size_t(leaf)].individual < 0 ? kTreeGapSlot : kTreeSlot;
+        centre[size_t(leaf)] = top + slot / 2;
+        top += slot;
+    }
     for (size_t b = boxes_.size(); b-- > 0;) {
         ChartBox& box = boxes_[b];
         int drawn = 0;
@@ -148,9 +152,10 @@ void ChartLayout::layTree() {
                 ++drawn;
             }
         if (drawn > 0) centre[b] = sum / drawn;
-        box.tree = QRectF(box.generation * kTreeColumn, centre[b] - kTreeBoxHeight / 2, kTreeBoxWidth, kTreeBoxHeight);
+        const double h = box.individual < 0 && b > 0 ? kTreeGapHeight : kTreeBoxHeight;
+        box.tree = QRectF(box.generation * kTreeColumn, centre[b] - h / 2, kTreeBoxWidth, h);
     }
-    const double height = std::max<double>(double(leaves.size()) * kTreeSlot, kTreeSlot);
+    const double height = std::max(top, kTreeSlot);
     treeBounds_ = QRectF(0, 0, deepestGeneration() * kTreeColumn + kTreeBoxWidth, height);
 }
 

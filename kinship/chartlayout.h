@@ -12,8 +12,8 @@
 // as a gap, its parents drawn too). Nothing is drawn behind a gap.
 //
 // Units. The tree: generation g is the column starting at x = g * kTreeColumn;
-// each box is kTreeBoxWidth by kTreeBoxHeight, the litter at the left, the
-// sire's side above the dam's. The fan: the litter is the half disc of radius
+// each box is kTreeBoxWidth by kTreeBoxHeight (a gap kTreeGapHeight), the
+// litter at the left, the sire's side above the dam's. The fan: the litter is the half disc of radius
 // kFanRootRadius around (0, 0); generation g the ring from fanInner to
 // fanOuter; angles in degrees counterclockwise from the right (the sire's
 // side on the left, from 180 down to 90; the dam's from 90 down to 0), with y
@@ -38,6 +38,8 @@ inline constexpr double kTreeBoxWidth = 168;
 inline constexpr double kTreeBoxHeight = 26;
 inline constexpr double kTreeColumn = 196;  // box and gap
 inline constexpr double kTreeSlot = 32;     // the height of one place with nothing drawn behind it
+inline constexpr double kTreeGapHeight = 14;  // a gap's box is lower: it holds no name
+inline constexpr double kTreeGapSlot = 20;    // and so is its place
 inline constexpr double kFanRootRadius = 72;
 
 // One place of the chart.

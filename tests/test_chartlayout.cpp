@@ -305,7 +305,7 @@ private slots:
             for (int b = layout.levelBegin(g); b < layout.levelEnd(g); ++b) {
                 const ChartBox& box = layout.box(b);
                 QCOMPARE(box.tree.left(), g * kTreeColumn);
-                QCOMPARE(box.tree.size(), QSizeF(kTreeBoxWidth, kTreeBoxHeight));
+                QCOMPARE(box.tree.size(), QSizeF(kTreeBoxWidth, box.isGap() && b > 0 ? kTreeGapHeight : kTreeBoxHeight));
                 QVERIFY(layout.treeBounds().contains(box.tree));
                 if (b + 1 < layout.levelEnd(g)) QVERIFY(box.tree.bottom() < layout.box(b + 1).tree.top());
                 if (box.parents[0] >= 0 && box.parents[1] >= 0)
