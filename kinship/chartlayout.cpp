@@ -246,15 +246,25 @@ void ChartLayout::colour() {
 }
 
 void ChartLayout::warn(const KinshipPedigree& pedigree) {
+    if (pedigree.contradictions().isEmpty() && pedigree.loops().isEmpty()) return;
+    // Each dog's warning is written once, whatever the number of its places.
+    QHash<std::pair<int, bool>, QString> written;
     for (ChartBox& box : boxes_) {
         const int id = box.individual;
         if (id < 0 || id >= pedigree.individualCount()) continue;
-        QStringList why;
         // A disagreement about the parents matters where they are drawn.
-        if (box.generation < generations())
+        const bool parentsDrawn = box.generation < generations();
+        const auto known = written.constFind({id, parentsDrawn});
+        if (known != written.constEnd()) {
+            box.warning = *known;
+            continue;
+        }
+        QStringList why;
+        if (parentsDrawn)
             for (const int c : pedigree.contradictionsAbout(id)) why << contradictionText(pedigree.contradictions()[c]);
         for (const int l : pedigree.loopsThrough(id)) why << loopCutText(pedigree.loops()[l]);
         box.warning = why.join(u'\n');
+        written.insert({id, parentsDrawn}, box.warning);
     }
 }
 

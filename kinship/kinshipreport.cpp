@@ -11,7 +11,7 @@ const QLocale& spanish() {
     return locale;
 }
 
-QString parentWord(ParentSide side) { return side == ParentSide::Sire ? QStringLiteral("padre") : QStringLiteral("madre"); }
+QString parentWord(ParentSide side) { return side == ParentSide::Sire ? QStringLiteral("el padre") : QStringLiteral("la madre"); }
 
 QString padded(const QString& text, int width) { return text.leftJustified(width, u' '); }
 
@@ -23,10 +23,16 @@ QString loopText(const AncestryLoop& loop) {
     return names.join(QStringLiteral(" → "));
 }
 
+// "A, B, C, D, E y 12 más": the pedigrees that say so, a long list cut short.
+QString entriesText(const QStringList& keys) {
+    constexpr qsizetype kNamed = 5;
+    if (keys.size() <= kNamed + 1) return keys.join(QStringLiteral(", "));
+    return QStringLiteral("%1 y %2 más").arg(keys.first(kNamed).join(QStringLiteral(", "))).arg(keys.size() - kNamed);
+}
+
 QString contradictionText(const ParentContradiction& c) {
-    return QStringLiteral("%1: el %2 es %3 según %4, pero %5 según %6. Se usó %3%7.")
-        .arg(c.individual, parentWord(c.parent), c.kept, c.keptBy.join(QStringLiteral(", ")), c.rejected,
-             c.rejectedBy.join(QStringLiteral(", ")),
+    return QStringLiteral("%1: %2 es %3 según %4, pero %5 según %6. Se usó %3%7.")
+        .arg(c.individual, parentWord(c.parent), c.kept, entriesText(c.keptBy), c.rejected, entriesText(c.rejectedBy),
              c.keptByOwnEntry ? QStringLiteral(", que dice su propio pedigrí") : QString());
 }
 

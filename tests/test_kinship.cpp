@@ -798,6 +798,24 @@ private slots:
         QCOMPARE(row(2), "2 4 4 100,00 % 2 66,67 %");
     }
 
+    // A disagreement said in a sentence; a long list of pedigrees is cut short.
+    void contradictionSentences() {
+        ParentContradiction c;
+        c.individual = QStringLiteral("PADRE");
+        c.kept = QStringLiteral("B");
+        c.keptBy = {QStringLiteral("PADRE")};
+        c.rejected = QStringLiteral("A");
+        for (int i = 1; i <= 8; ++i) c.rejectedBy << QStringLiteral("H%1").arg(i);
+        c.keptByOwnEntry = true;
+        QCOMPARE(contradictionText(c), QStringLiteral("PADRE: el padre es B según PADRE, pero A según H1, H2, H3, H4, H5 y 3 "
+                                                      "más. Se usó B, que dice su propio pedigrí."));
+        c.rejectedBy = c.rejectedBy.first(6);
+        c.parent = ParentSide::Dam;
+        c.keptByOwnEntry = false;
+        QCOMPARE(contradictionText(c), QStringLiteral("PADRE: la madre es B según PADRE, pero A según H1, H2, H3, H4, H5, H6. "
+                                                      "Se usó B."));
+    }
+
     // ----- trial matings and planned litters -----
 
     // Males with a known ancestor first, by COI; then those without, by name
