@@ -125,7 +125,9 @@ static void BM_FanFirstView(benchmark::State& state) { firstView(state, ChartVie
 BENCHMARK(BM_TreeFirstView)->Arg(8)->Arg(12)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FanFirstView)->Arg(8)->Arg(12)->Unit(benchmark::kMillisecond);
 
-// A repaint after scrolling a few lines, down and up again; the fan zoomed in twice first.
+// A repaint after scrolling a few lines, down and up again, as the window
+// does it: the painted pixels move and the strip coming into view is painted
+// (the window's own repaint, on the event loop). The fan zoomed in twice first.
 static void scrolled(benchmark::State& state, ChartView view) {
     const auto chart = shownChart(view);
     chart->setChart(ChartLayout::build(*population().pedigree, analysis(int(state.range(0)))));
@@ -133,12 +135,13 @@ static void scrolled(benchmark::State& state, ChartView view) {
         chart->zoomIn();
         chart->zoomIn();
     }
+    QApplication::processEvents();
     QScrollBar* bar = chart->verticalScrollBar();
     int step = 60;
     for (auto _ : state) {
         if (bar->value() + step > bar->maximum() || bar->value() + step < 0) step = -step;
         bar->setValue(bar->value() + step);
-        paint(*chart);
+        QApplication::processEvents();
     }
 }
 static void BM_TreeScroll(benchmark::State& state) { scrolled(state, ChartView::Tree); }

@@ -2,7 +2,6 @@
 
 #include <QBrush>
 #include <QCache>
-#include <QConicalGradient>
 #include <QMap>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -161,28 +160,32 @@ void ChartPainter::drawLabel(QPainter& painter, const QRectF& rect, Qt::Alignmen
         painter.drawText(rect, align, text);
         return;
     }
-    const QString key = QStringLiteral("%1\x1f%2\x1f%3")
-                            .arg(text)
-                            .arg(font.pixelSize())
-                            .arg(int(font.bold()) + 2 * int(font.italic()));
+    // Outlines are kept in one size and scaled: zooming finds them made.
+    constexpr int kOutlinePixels = 64;
+    const QString key = QStringLiteral("%1\x1f%2").arg(text).arg(int(font.bold()) + 2 * int(font.italic()));
     TextOutline* outline = textOutlines().object(key);
     if (!outline) {
+        QFont large = font;
+        large.setPixelSize(kOutlinePixels);
         outline = new TextOutline;
-        outline->path.addText(QPointF(0, 0), font, text);
-        const QFontMetricsF metrics(font);
+        outline->path.addText(QPointF(0, 0), large, text);
+        const QFontMetricsF metrics(large);
         outline->width = metrics.horizontalAdvance(text);
         outline->middle = (metrics.ascent() - metrics.descent()) / 2;
         textOutlines().insert(key, outline);
     }
+    const double factor = double(font.pixelSize()) / kOutlinePixels;
+    const double width = outline->width * factor;
     double x = rect.left();
-    if (align & Qt::AlignHCenter) x = rect.center().x() - outline->width / 2;
-    if (align & Qt::AlignRight) x = rect.right() - outline->width;
-    const QPointF at(x, rect.center().y() + outline->middle);
-    painter.translate(at);
+    if (align & Qt::AlignHCenter) x = rect.center().x() - width / 2;
+    if (align & Qt::AlignRight) x = rect.right() - width;
+    const QTransform before = painter.worldTransform();
+    painter.translate(x, rect.center().y() + outline->middle * factor);
+    painter.scale(factor, factor);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     painter.drawPath(outline->path);
-    painter.translate(-at);
+    painter.setWorldTransform(before);
 }
 
 void ChartPainter::paintNumber(QPainter& painter, QPointF centre, double radius, int number) const {
@@ -448,33 +451,21 @@ void ChartPainter::paintFan(QPainter& painter, const QRectF& clip, const ChartSe
     QPainterPath arcs, gaps[2];  // gaps: shown, dimmed
     const QPen linePen(kBorder, std::clamp(scale_, 0.5, 1.2));
     QMap<std::pair<int, bool>, QPainterPath> fills;  // (look, dimmed) -> sectors of every ring
+    QMap<std::pair<int, bool>, QList<QLineF>> strokes;  // (look, dimmed) -> strokes in thin rings
     for (int g = 1; g <= layout_.generations(); ++g) {
         const int begin = layout_.levelBegin(g), end = layout_.levelEnd(g);
         const QRectF outer = circle(layout_.ringOuter(g)), inner = circle(layout_.ringInner(g));
         int runFirst = -1, runLast = -1, runLook = 0;
         bool runDim = false;
         int knownFirst = -1, knownLast = -1;
-        // A ring of wedges too thin to tell apart is one annulus filled with a
-        // conical gradient whose colour changes where the runs do.
-        const bool thin = radians(180.0 / double(1 << g)) * layout_.ringOuter(g) * scale_ < 3.0;
-        QList<std::tuple<double, double, QColor>> thinRuns;  // start angle, span, colour
+        // In a ring of wedges a pixel or so wide, each wedge not white is a
+        // line along its middle.
+        const bool thin = radians(180.0 / double(1 << g)) * layout_.ringOuter(g) * scale_ < 1.6;
         const auto closeRun = [&]() {
             if (runFirst < 0) return;
             const ChartBox& first = boxes[size_t(runFirst)];
             const ChartBox& last = boxes[size_t(runLast)];
             const double span = first.fanStart + first.fanSpan - last.fanStart;
-            if (thin) {
-                QColor c = runLook == -3   ? QColor(Qt::white)
-                           : runLook == -2 ? QColor(0xf4, 0xf4, 0xf4)
-                           : runLook < 0   ? kNeutral.darker(112)
-                                           : ancestorColour(runLook);
-                if (runDim)
-                    c = QColor::fromRgbF(float(1 - kDimmed + kDimmed * c.redF()), float(1 - kDimmed + kDimmed * c.greenF()),
-                                         float(1 - kDimmed + kDimmed * c.blueF()));
-                thinRuns.append({last.fanStart, span, c});
-                runFirst = -1;
-                return;
-            }
             // A polygon whose sides are a few pixels long: as round as an arc, quicker to fill.
             QPainterPath& path = fills[{runLook, runDim}];
             const int steps = std::clamp(int(radians(span) * first.fanOuter * scale_ / 4), 1, 720);
@@ -511,6 +502,23 @@ void ChartPainter::paintFan(QPainter& painter, const QRectF& clip, const ChartSe
             }
             const bool dim = !onLine(b);
             const int look = lookOf(box);
+            if (thin) {
+                if (look != -3) {
+                    const double middle = box.fanStart + box.fanSpan / 2;
+                    strokes[{look, dim}].append(
+                        QLineF(toDevice(polar(box.fanInner, middle)), toDevice(polar(box.fanOuter, middle))));
+                }
+                if (look == -2) {
+                    closeKnown();
+                    continue;
+                }
+                if (knownFirst < 0 || !adjacent || knownLast != b - 1) {
+                    closeKnown();
+                    knownFirst = b;
+                }
+                knownLast = b;
+                continue;
+            }
             if (look == -2 && !tiny(box)) {  // a visible gap: empty, outlined by itself
                 closeRun();
                 closeKnown();
@@ -540,29 +548,6 @@ void ChartPainter::paintFan(QPainter& painter, const QRectF& clip, const ChartSe
         }
         closeRun();
         closeKnown();
-        if (thin && !thinRuns.isEmpty()) {
-            QConicalGradient gradient(origin_, 0);
-            QGradientStops stops;
-            stops.reserve(2 * thinRuns.size() + 2);
-            stops.append({0.0, Qt::white});
-            for (auto it = thinRuns.crbegin(); it != thinRuns.crend(); ++it) {  // by growing angle
-                const auto& [start, span, colour] = *it;
-                stops.append({std::max(stops.last().first, start / 360.0 + 1e-9), colour});
-                stops.append({std::max(stops.last().first, (start + span) / 360.0), colour});
-            }
-            stops.append({std::max(stops.last().first, 0.5 + 1e-9), Qt::white});
-            gradient.setStops(stops);
-            painter.setRenderHint(QPainter::Antialiasing, false);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(gradient);
-            QPainterPath annulus;
-            annulus.arcMoveTo(outer, 0);
-            annulus.arcTo(outer, 0, 180);
-            annulus.arcTo(inner, 180, -180);
-            annulus.closeSubpath();
-            painter.drawPath(annulus);
-            painter.setRenderHint(QPainter::Antialiasing, true);
-        }
     }
     {
         // Fills without antialiasing: neighbours meet without seams, the outlines smooth the edges.
@@ -577,6 +562,13 @@ void ChartPainter::paintFan(QPainter& painter, const QRectF& clip, const ChartSe
                              : look == -4 ? QBrush(kNeutral.darker(112))
                                           : ancestorBrush(look));
             painter.drawPath(it.value());
+        }
+        for (auto it = strokes.cbegin(); it != strokes.cend(); ++it) {
+            const auto [look, dim] = it.key();
+            painter.setOpacity(dim ? kDimmed : 1.0);
+            painter.setPen(QPen(look == -2 ? QColor(0xf4, 0xf4, 0xf4) : look < 0 ? kNeutral.darker(112) : ancestorColour(look),
+                                1, Qt::SolidLine, Qt::FlatCap));
+            painter.drawLines(it.value());
         }
         painter.setRenderHint(QPainter::Antialiasing, true);
     }

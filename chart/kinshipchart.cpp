@@ -248,7 +248,17 @@ void KinshipChart::resizeEvent(QResizeEvent* event) {
     updateScrollBars();
 }
 
-void KinshipChart::scrollContentsBy(int, int) { viewport()->update(); }
+// The pixels already painted move; only the strip that comes into view is
+// painted (and, in the tree, the headings that stay in place).
+void KinshipChart::scrollContentsBy(int dx, int dy) {
+    const QRect all = viewport()->rect();
+    if (view_ == ChartView::Tree) {
+        viewport()->scroll(dx, dy, all.adjusted(0, kTreeHeading, 0, 0));
+        viewport()->update(QRect(0, 0, all.width(), kTreeHeading));
+    } else {
+        viewport()->scroll(dx, dy);
+    }
+}
 
 // ----- mouse and keys -----
 

@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
@@ -313,6 +314,39 @@ private slots:
         QAccessibleInterface* old = chart->child(a);
         shown.chart.setChart(layoutOfFamily("S:A/B, D:A/B"));
         QVERIFY(!old->isValid() || chart->child(a) != old);
+    }
+
+    // Scrolling moves what was painted and paints only the strip that comes
+    // into view: the window then shows what a whole repaint would.
+    void scrollingPaintsTheSameAsAWholeRepaint_data() {
+        QTest::addColumn<int>("view");
+        QTest::newRow("tree") << int(ChartView::Tree);
+        QTest::newRow("fan") << int(ChartView::Fan);
+    }
+    void scrollingPaintsTheSameAsAWholeRepaint() {
+        QFETCH(int, view);
+        Shown shown(layoutOfFamily(kCousins, 6), ChartView(view), QSize(500, 400));
+        for (int i = 0; i < 4; ++i) shown.chart.zoomIn();
+        QApplication::processEvents();
+        for (const auto& [dx, dy] : {std::pair{37, 0}, {0, 53}, {-21, 12}, {0, -30}}) {
+            shown.chart.horizontalScrollBar()->setValue(shown.chart.horizontalScrollBar()->value() + dx);
+            shown.chart.verticalScrollBar()->setValue(shown.chart.verticalScrollBar()->value() + dy);
+            QApplication::processEvents();
+        }
+        QWidget* viewport = shown.chart.viewport();
+        const QPoint at = viewport->mapTo(viewport->window(), QPoint(0, 0));
+        const QImage onScreen = viewport->screen()
+                                    ->grabWindow(viewport->window()->winId(), at.x(), at.y(), viewport->width(),
+                                                 viewport->height())
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_RGB32);
+        const QImage whole = shown.image();
+        QCOMPARE(onScreen.size(), whole.size());
+        int differing = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                if (!near(onScreen.pixelColor(x, y), whole.pixelColor(x, y), 24)) ++differing;
+        QVERIFY2(differing < whole.width() * whole.height() / 500, qPrintable(QString::number(differing)));
     }
 
     // Zoom in and out about the middle, fit the whole chart, Ctrl+wheel.
