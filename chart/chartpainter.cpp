@@ -2,8 +2,8 @@
 
 #include <QBrush>
 #include <QCache>
-#include <QMap>
 #include <QFontMetricsF>
+#include <QMap>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -74,15 +74,6 @@ QPointF ChartPainter::toDevice(QPointF unit) const {
 QPointF ChartPainter::toLayout(QPointF device) const {
     if (view_ == ChartView::Fan) return {(device.x() - origin_.x()) / scale_, (origin_.y() - device.y()) / scale_};
     return (device - origin_) / scale_;
-}
-
-QRectF ChartPainter::chartRect() const {
-    if (view_ == ChartView::Fan) {
-        const double r = layout_.fanRadius() * scale_;
-        return {origin_.x() - r, origin_.y() - r, 2 * r, r};
-    }
-    const QRectF b = layout_.treeBounds();
-    return {toDevice(b.topLeft()), b.size() * scale_};
 }
 
 QRectF ChartPainter::boxRect(int b) const {
@@ -214,8 +205,7 @@ void ChartPainter::paintWarning(QPainter& painter, QPointF centre, double size) 
 // The text as it fits width x height: in the font's size, or shrunk (when
 // printing) down to the smallest size allowed, then elided. Empty when no
 // readable text fits.
-QString ChartPainter::fitted(QPainter& painter, const QString& text, double width, double height, QFont& font) const {
-    (void)painter;
+QString ChartPainter::fitted(const QString& text, double width, double height, QFont& font) const {
     if (text.isEmpty() || width <= 2 || height <= 2) return {};
     double pixels = std::min<double>(font.pixelSize(), height * 0.8);
     if (printMinimumPixels_ <= 0) {
@@ -389,7 +379,7 @@ void ChartPainter::paintTree(QPainter& painter, const QRectF& clip, const ChartS
         QString text = b == 0 ? layout_.rootText() : box.known ? box.name : box.unnamed ? QStringLiteral("(desconocido)") : QString();
         QFont font = sized(font_, 12.5 * scale_, b == 0);
         font.setItalic(box.unnamed);
-        text = fitted(painter, text, right - left, h, font);
+        text = fitted(text, right - left, h, font);
         if (!text.isEmpty()) {
             painter.setFont(font);
             painter.setPen(box.ancestor >= 0 ? ancestorTextColour(box.colour) : box.unnamed ? QColor(0x77, 0x77, 0x77) : kInk);
@@ -508,24 +498,12 @@ void ChartPainter::paintFan(QPainter& painter, const QRectF& clip, const ChartSe
                     strokes[{look, dim}].append(
                         QLineF(toDevice(polar(box.fanInner, middle)), toDevice(polar(box.fanOuter, middle))));
                 }
-                if (look == -2) {
-                    closeKnown();
-                    continue;
-                }
-                if (knownFirst < 0 || !adjacent || knownLast != b - 1) {
-                    closeKnown();
-                    knownFirst = b;
-                }
-                knownLast = b;
-                continue;
-            }
-            if (look == -2 && !tiny(box)) {  // a visible gap: empty, outlined by itself
+            } else if (look == -2 && !tiny(box)) {  // a visible gap: empty, outlined by itself
                 closeRun();
                 closeKnown();
                 gaps[dim].addPath(wedge(b));
                 continue;
-            }
-            if (runFirst >= 0 && adjacent && look == runLook && dim == runDim) {
+            } else if (runFirst >= 0 && adjacent && look == runLook && dim == runDim) {
                 runLast = b;
             } else {
                 closeRun();
@@ -542,7 +520,7 @@ void ChartPainter::paintFan(QPainter& painter, const QRectF& clip, const ChartSe
                 knownFirst = b;
             }
             knownLast = b;
-            if (!tiny(box))
+            if (!thin && !tiny(box))
                 separators.append(QLineF(toDevice(polar(box.fanInner, box.fanStart)),
                                          toDevice(polar(box.fanOuter, box.fanStart))));
         }
@@ -613,7 +591,7 @@ void ChartPainter::paintFan(QPainter& painter, const QRectF& clip, const ChartSe
         if (b == 0) {
             const double r = kFanRootRadius * scale_;
             QFont font = sized(font_, std::min(16.0, 0.3 * r), true);
-            text = fitted(painter, text, 1.5 * r, 0.4 * r, font);
+            text = fitted(text, 1.5 * r, 0.4 * r, font);
             if (!text.isEmpty()) {
                 painter.setFont(font);
                 painter.setPen(kInk);
@@ -666,7 +644,7 @@ void ChartPainter::paintFan(QPainter& painter, const QRectF& clip, const ChartSe
         const double textPixels = printMinimumPixels_ > 0 ? 17.0 * scale_ : std::max(17.0 * scale_, 10.0);
         QFont font = sized(font_, std::min(textPixels, across * 0.7), false);
         font.setItalic(box.unnamed);
-        text = fitted(painter, text, textRight - textLeft, across, font);
+        text = fitted(text, textRight - textLeft, across, font);
         const Qt::Alignment align = Qt::AlignVCenter | (tangential ? Qt::AlignHCenter : outward ? Qt::AlignLeft : Qt::AlignRight);
         drawLabel(painter, QRectF(textLeft, -across / 2, textRight - textLeft, across), align, text, font,
                   box.ancestor >= 0 ? ancestorTextColour(box.colour) : box.unnamed ? QColor(0x77, 0x77, 0x77) : kInk);

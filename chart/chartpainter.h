@@ -57,8 +57,6 @@ public:
     QPointF boxCentre(int box) const;
     // The box under a device point; -1 for none.
     int boxAt(QPointF device) const;
-    // The whole chart on the device.
-    QRectF chartRect() const;
     QPointF toDevice(QPointF unit) const;
     QPointF toLayout(QPointF device) const;
 
@@ -72,7 +70,7 @@ private:
     QPainterPath wedge(int box) const;
     void paintNumber(QPainter& painter, QPointF centre, double radius, int number) const;
     void paintWarning(QPainter& painter, QPointF centre, double size) const;
-    QString fitted(QPainter& painter, const QString& text, double width, double height, QFont& font) const;
+    QString fitted(const QString& text, double width, double height, QFont& font) const;
     // Text in rect; turned by the painter's transform, it is drawn from a
     // picture of it made once (text drawn turned is slow), unless printing.
     void drawLabel(QPainter& painter, const QRectF& rect, Qt::Alignment align, const QString& text,

@@ -370,11 +370,10 @@ void Consanguinidad::readFiles() {
     listPlannedLitters();
 }
 
+// The boxes of the mode not chosen stay usable (typing in them chooses it
+// again); their labels are greyed.
 void Consanguinidad::modeChanged() {
     const bool mating = matingMode->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(sireLabel), static_cast<QWidget*>(sireBox),
-                       static_cast<QWidget*>(damLabel), static_cast<QWidget*>(damBox)})
-        w->setEnabled(true);  // typing in them chooses the mating again
     sireLabel->setForegroundRole(mating ? QPalette::WindowText : QPalette::PlaceholderText);
     damLabel->setForegroundRole(mating ? QPalette::WindowText : QPalette::PlaceholderText);
 }
