@@ -19,11 +19,11 @@
 #include <memory>
 #include <random>
 
+#include "bench/offscreenmain.h"
 #include "chart/kinshipchart.h"
 #include "kinship/chartlayout.h"
 #include "kinship/kinship.h"
 #include "store/pedigreefile.h"
-#include "toolkit/fonts.h"
 
 using namespace velmora;
 
@@ -176,13 +176,4 @@ static void BM_Trace(benchmark::State& state) {
 }
 BENCHMARK(BM_Trace)->Arg(8)->Arg(12)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    installFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runOffscreenBenchmarks(argc, argv); }
