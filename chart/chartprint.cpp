@@ -41,10 +41,12 @@ bool drawKinshipChartPage(QPrinter& printer, const ChartLayout& whole, ChartView
     const double titleHeight = QFontMetricsF(title).height();
     const QString heading = (a.ofDog ? QStringLiteral("Consanguinidad de %1") : QStringLiteral("Consanguinidad: %1"))
                                 .arg(layout.title());
-    QString shown = heading;
-    for (double points = 14; points > 8 && QFontMetricsF(title).horizontalAdvance(shown) > page.width(); points -= 1)
-        title = printFont(printer, points, true), painter.setFont(title);
-    shown = QFontMetricsF(title).elidedText(heading, Qt::ElideRight, page.width());
+    // A long title shrinks, down to 8 points, before it is elided.
+    for (double points = 13; points >= 8 && QFontMetricsF(title).horizontalAdvance(heading) > page.width(); points -= 1) {
+        title = printFont(printer, points, true);
+        painter.setFont(title);
+    }
+    const QString shown = QFontMetricsF(title).elidedText(heading, Qt::ElideRight, page.width());
     painter.drawText(QRectF(page.left(), page.top(), page.width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter, shown);
     double top = page.top() + titleHeight;
     painter.setFont(text);

@@ -5,10 +5,14 @@
 // the rest; unknown places are dashed, a contradiction and a loop carry the
 // warning mark; the keyboard reaches every box; each box is exposed to
 // screen readers with its name, generation and whether it is a common
-// ancestor; zoom and fit.
+// ancestor; zoom and fit; scrolling; the printed page cuts no text.
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
@@ -16,6 +20,8 @@
 #include <QTest>
 
 #include "chart/chartpainter.h"
+#include "chart/chartprint.h"
+#include "kinship/kinshipreport.h"
 #include "chart/kinshipchart.h"
 #include "kinship/chartlayout.h"
 #include "tests/support/family.h"
@@ -347,6 +353,56 @@ private slots:
             for (int x = 0; x < whole.width(); ++x)
                 if (!near(onScreen.pixelColor(x, y), whole.pixelColor(x, y), 24)) ++differing;
         QVERIFY2(differing < whole.width() * whole.height() / 500, qPrintable(QString::number(differing)));
+    }
+
+    // The printed page: one landscape page; no word past its edges; the
+    // legend gives every common ancestor's whole name, however long, even
+    // where its boxes had to elide it.
+    void printedPageCutsNoText_data() {
+        QTest::addColumn<int>("view");
+        QTest::newRow("tree") << int(ChartView::Tree);
+        QTest::newRow("fan") << int(ChartView::Fan);
+    }
+    void printedPageCutsNoText() {
+        QFETCH(int, view);
+        const QString family =
+            "S:P1/M1, D:P2/M2, P1:G1/G2, M1:G3/G4, P2:H1/H2, M2:H3/H4, "
+            "G1:ARGOS DEL VALLE DE LOS CAMPEONES DE ESPAÑA Y PORTUGAL/BELLA DE LA SIERRA NEVADA, "
+            "H1:ARGOS DEL VALLE DE LOS CAMPEONES DE ESPAÑA Y PORTUGAL/BELLA DE LA SIERRA NEVADA, "
+            "G2:A2/B2, H2:A2/B2, G3:A3/B3, H3:A3/B3, G4:A4/B4, H4:A4/B4, A2:X/Y, B2:X/Z, A4:X/Q, X:R/T";
+        const auto layout = layoutOfFamily(family, 8);
+        QTemporaryDir out;
+        const QString pdf = out.filePath("pagina.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        QVERIFY(drawKinshipChartPage(printer, *layout, ChartView(view)));
+        QProcess text;
+        text.start("pdftotext", {"-bbox", pdf, "-"});
+        QVERIFY(text.waitForFinished(30000));
+        const QString html = QString::fromUtf8(text.readAllStandardOutput());
+        static const QRegularExpression page(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
+        QList<QRegularExpressionMatch> found;
+        for (auto it = page.globalMatch(html); it.hasNext();) found << it.next();
+        QCOMPARE(found.size(), 1);
+        const double width = found[0].captured(1).toDouble(), height = found[0].captured(2).toDouble();
+        QVERIFY(width > height);
+        static const QRegularExpression word(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+        QStringList words;
+        for (auto it = word.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            QVERIFY2(m.captured(1).toDouble() >= 0 && m.captured(3).toDouble() <= width && m.captured(2).toDouble() >= 0 &&
+                         m.captured(4).toDouble() <= height,
+                     qPrintable(m.captured(5)));
+            words << m.captured(5);
+        }
+        QVERIFY(words.contains(QStringLiteral("Consanguinidad:")));
+        for (const ChartLegendEntry& e : layout->legend())
+            for (const QString& part : e.name.split(u' '))
+                QVERIFY2(words.contains(part), qPrintable(e.name + ": " + part));
+        QVERIFY(words.contains(percentText(layout->analysis().coi).section(u' ', 0, 0)));
     }
 
     // Zoom in and out about the middle, fit the whole chart, Ctrl+wheel.
