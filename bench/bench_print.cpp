@@ -11,6 +11,7 @@
 #include "print/layout.h"
 #include "print/linebreak.h"
 #include "store/recordfile.h"
+#include "bench/offscreenmain.h"
 #include "toolkit/fonts.h"
 #include "tests/support/scriptedtoolkit.h"
 
@@ -106,13 +107,4 @@ BENCHMARK(BM_BreakCellsPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
 static void BM_BreakCellsFast(benchmark::State& state) { breakEveryCell(state, false); }
 BENCHMARK(BM_BreakCellsFast)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    installFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runOffscreenBenchmarks(argc, argv); }

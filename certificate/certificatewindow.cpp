@@ -339,7 +339,7 @@ void CertificateWindow::print() {
             used = printer.pageLayout();
             return drawCertificate(printer, shown, pictures_, inks);
         },
-        pageLayout());
+        DocumentPage{pageLayout().pageSize(), pageLayout().orientation()});
     // The paper chosen in the set-up dialog is the one the preview shows from now on.
     if (outcome == PrintOutcome::Printed && used) adopt(*used);
 }

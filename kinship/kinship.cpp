@@ -42,22 +42,39 @@ Parents parentsNamed(const KinshipPedigree& pedigree, const QString& sire, const
     return p;
 }
 
-void fillGenerations(const Chart& chart, MatingAnalysis& result) {
+bool hasKnownParent(const KinshipPedigree& pedigree, int id) {
+    return id >= 0 && id < pedigree.individualCount() && (pedigree.sire(id) >= 0 || pedigree.dam(id) >= 0);
+}
+
+void fillGenerations(const KinshipPedigree& pedigree, const Chart& chart, MatingAnalysis& result) {
     qint64 allKnown = 0, allPositions = 0;
     bool complete = true;
+    // Named dogs met so far, over generations 1..g.
+    coefficient::KeyTable<int> seen;
+    seen.clear(chart.nodes().size());
+    int distinctSoFar = 0;
     for (int g = 1; g <= chart.generations(); ++g) {
         GenerationStats stats;
         stats.generation = g;
         stats.positions = qint64(1) << g;
-        for (int n = chart.levelBegin(g); n < chart.levelEnd(g); ++n)
-            stats.known += chart.nodes()[size_t(n)].positions;
-        stats.distinct = chart.levelEnd(g) - chart.levelBegin(g);
-        stats.avk = double(stats.distinct) / double(stats.positions);
+        for (int n = chart.levelBegin(g); n < chart.levelEnd(g); ++n) {
+            const ChartNode& node = chart.nodes()[size_t(n)];
+            // An unnamed individual holds a place whose dog is unknown.
+            if (node.individual < pedigree.individualCount() && pedigree.isUnnamed(node.individual)) continue;
+            stats.known += node.positions;
+            ++stats.distinct;
+            bool added = false;
+            seen.findOrInsert(std::uint64_t(node.individual), 0, &added);
+            if (added) ++distinctSoFar;
+        }
+        allKnown += stats.known;
+        allPositions += stats.positions;
+        stats.distinctSoFar = distinctSoFar;
+        stats.positionsSoFar = allPositions;
+        stats.avk = double(distinctSoFar) / double(allPositions);
         stats.completeness = double(stats.known) / double(stats.positions);
         complete = complete && stats.known == stats.positions;
         if (complete) result.completeGenerations = g;
-        allKnown += stats.known;
-        allPositions += stats.positions;
         result.perGeneration.append(stats);
     }
     result.completeness = double(allKnown) / double(allPositions);
@@ -92,10 +109,14 @@ MatingAnalysis analyse(const KinshipPedigree& pedigree, Chart& chart, const Pare
     MatingAnalysis result;
     result.sire = parents.sireName;
     result.dam = parents.damName;
+    result.sireIndividual = parents.sire;
+    result.damIndividual = parents.dam;
+    result.sireHasData = hasKnownParent(pedigree, parents.sire);
+    result.damHasData = hasKnownParent(pedigree, parents.dam);
     result.generations = clampKinshipGenerations(generations);
     result.source = pedigree.source();
     chart.draw(parents.sire, parents.dam, result.generations);
-    fillGenerations(chart, result);
+    fillGenerations(pedigree, chart, result);
     result.coi = chart.coi();
     if (!full) return result;
 
@@ -107,6 +128,7 @@ MatingAnalysis analyse(const KinshipPedigree& pedigree, Chart& chart, const Pare
         ancestor.name = individual < pedigree.individualCount() ? pedigree.name(individual)
                         : individual == parents.sire            ? parents.sireName
                                                                 : parents.damName;
+        ancestor.individual = individual;
         ancestor.pathPairs = it->pathPairs;
         ancestor.contribution = it->contribution;
         ancestor.share = result.coi > 0.0 ? it->contribution / result.coi : 0.0;
@@ -138,8 +160,31 @@ MatingAnalysis analyseDog(const KinshipPedigree& pedigree, const QString& dog, i
         if (parents.dam >= 0) parents.damName = pedigree.name(parents.dam);
     }
     Chart chart(pedigree);
-    return analyse(pedigree, chart, parents, generations, true, id);
+    MatingAnalysis result = analyse(pedigree, chart, parents, generations, true, id);
+    result.ofDog = true;
+    result.dog = ancestorName(dog);
+    result.dogKnown = id >= 0;
+    return result;
 }
+
+namespace {
+
+bool named(const KinshipPedigree& pedigree, int id) { return id >= 0 && !pedigree.isUnnamed(id); }
+
+DamRelative relativeOfDam(const KinshipPedigree& pedigree, int male, int dam) {
+    if (male < 0 || dam < 0 || male >= pedigree.individualCount() || dam >= pedigree.individualCount())
+        return DamRelative::None;
+    const int sire = pedigree.sire(male), mother = pedigree.dam(male);
+    if (pedigree.sire(dam) == male) return DamRelative::DamsSire;
+    if (sire == dam || mother == dam) return DamRelative::Son;
+    const bool sameSire = named(pedigree, sire) && sire == pedigree.sire(dam);
+    const bool sameDam = named(pedigree, mother) && mother == pedigree.dam(dam);
+    if (sameSire && sameDam) return DamRelative::FullBrother;
+    if (sameSire || sameDam) return DamRelative::HalfBrother;
+    return DamRelative::None;
+}
+
+}  // namespace
 
 QList<TrialMating> rankTrialMatings(const KinshipPedigree& pedigree, const DogTable& dogs, const QString& dam,
                                     int generations) {
@@ -151,12 +196,14 @@ QList<TrialMating> rankTrialMatings(const KinshipPedigree& pedigree, const DogTa
         if (!dog.isMale) continue;
         const QString sireName = ancestorName(dog.name);
         if (sireName.isEmpty() || sireName == damName) continue;
-        const MatingAnalysis a =
-            analyse(pedigree, chart, parentsNamed(pedigree, sireName, damName), generations, false);
-        ranking.append({a.sire, a.coi, a.completeness, a.completeGenerations});
+        const Parents parents = parentsNamed(pedigree, sireName, damName);
+        const MatingAnalysis a = analyse(pedigree, chart, parents, generations, false);
+        ranking.append({a.sire, a.coi, a.completeness, a.completeGenerations, a.sireHasData,
+                        relativeOfDam(pedigree, parents.sire, parents.dam)});
     }
     std::sort(ranking.begin(), ranking.end(), [](const TrialMating& a, const TrialMating& b) {
-        if (a.coi != b.coi) return a.coi < b.coi;
+        if (a.hasData != b.hasData) return a.hasData;
+        if (a.hasData && a.coi != b.coi) return a.coi < b.coi;
         return a.sire < b.sire;
     });
     return ranking;

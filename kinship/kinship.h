@@ -33,23 +33,43 @@ int clampKinshipGenerations(int generations);
 // An ancestor met on both sides of the chart.
 struct CommonAncestor {
     QString name;
+    int individual = -1;        // in the pedigree (past its last for a typed name it does not know)
     qint64 pathPairs = 0;       // pairs of lines from the sire and the dam that meet only in it
     double contribution = 0.0;  // the sum of (1/2)^(n1+n2+1) (1 + F) over those pairs
     double share = 0.0;         // contribution / COI
 };
 
+// One generation of the chart. The ancestor loss (AVK, "Ahnenverlustkoeffizient")
+// is cumulative, as breed clubs give it: the different named dogs of
+// generations 1..n over the 2^(n+1) - 2 places of those generations (full
+// siblings, n = 2: 4 dogs on 6 places). A dog standing in several generations
+// counts once.
 struct GenerationStats {
     int generation = 0;         // 1 = sire and dam
     qint64 positions = 0;       // 2^generation
-    qint64 known = 0;           // positions whose ancestor is known
-    int distinct = 0;           // different known ancestors
-    double avk = 0.0;           // distinct / positions
+    qint64 known = 0;           // positions whose ancestor is known (named)
+    int distinct = 0;           // different named ancestors of this generation alone
+    int distinctSoFar = 0;      // different named ancestors of generations 1..generation
+    qint64 positionsSoFar = 0;  // 2^(generation+1) - 2
+    double avk = 0.0;           // distinctSoFar / positionsSoFar
     double completeness = 0.0;  // known / positions
 };
 
 struct MatingAnalysis {
     QString sire;  // normalised names; empty for an unknown parent
     QString dam;
+    // The parents in the pedigree: -1 for none, past its last individual for
+    // a typed name it does not know (such a parent has no known ancestor).
+    int sireIndividual = -1;
+    int damIndividual = -1;
+    // Whether the pedigree knows a parent of the sire, of the dam.
+    bool sireHasData = false;
+    bool damHasData = false;
+    // For a dog's own inbreeding: the dog as typed (normalised), and whether
+    // the pedigree knows it. Empty for a mating.
+    bool ofDog = false;
+    QString dog;
+    bool dogKnown = false;
     int generations = 0;
     double coi = 0.0;
     QList<CommonAncestor> commonAncestors;  // largest contribution first, then by name
@@ -71,15 +91,22 @@ MatingAnalysis analyseMating(const KinshipPedigree& pedigree, const QString& sir
 MatingAnalysis analyseDog(const KinshipPedigree& pedigree, const QString& dog,
                           int generations = kDefaultKinshipGenerations);
 
+// How a male stands to the dam, as far as the pedigree says.
+enum class DamRelative { None, DamsSire, Son, FullBrother, HalfBrother };
+
 // One registered male tried with the chosen dam. A low COI over incomplete
-// data says little: completeness tells how much of the chart is known.
+// data says little: completeness tells how much of the chart is known, and
+// a male of whom no ancestor is known says nothing at all.
 struct TrialMating {
     QString sire;
     double coi = 0.0;
     double completeness = 0.0;
     int completeGenerations = 0;
+    bool hasData = false;  // some ancestor of the male is known
+    DamRelative relative = DamRelative::None;
 };
-// Every male of the table (but the dam herself), lowest COI first, ties by name.
+// Every male of the table (but the dam herself): those with a known ancestor
+// first, lowest COI first, ties by name; then those without, by name.
 QList<TrialMating> rankTrialMatings(const KinshipPedigree& pedigree, const DogTable& dogs, const QString& dam,
                                     int generations = kDefaultKinshipGenerations);
 

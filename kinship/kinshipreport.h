@@ -10,6 +10,22 @@ namespace velmora {
 // "6,25 %" for 0.0625.
 QString percentText(double fraction);
 
+// "A → B → A"; an unnamed ancestor is "(desconocido)".
+QString loopText(const AncestryLoop& loop);
+// The loop and the link cut from it, in a sentence.
+QString loopCutText(const AncestryLoop& loop);
+// "PADRE: el padre es B según PADRE, pero A según HIJO. Se usó B, que dice su propio pedigrí."
+QString contradictionText(const ParentContradiction& contradiction);
+
+// What the analysis cannot tell for lack of data, in Spanish: a parent not
+// chosen, or one of whom the pedigrees know no ancestor ("No hay datos de REX
+// en los pedigríes."). Empty when both parents have known ancestors.
+QString missingDataText(const MatingAnalysis& analysis);
+
+// The COI as the window and the printout give it: "12,50 %", or "sin datos"
+// when it is 0 for lack of data (never a bare 0 % that says nothing).
+QString coiText(const MatingAnalysis& analysis);
+
 // The whole report of one mating: the COI, the generations complete, the loss
 // of ancestors per generation, the common ancestors with their paths and share,
 // and what the data got wrong (contradictions, loops, a damaged file).

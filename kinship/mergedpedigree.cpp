@@ -137,24 +137,43 @@ KinshipPedigree KinshipPedigree::fromFile(const DataFolder& folder) {
     return fromRead(readPedigreeFile(folder, QString(), true));
 }
 
-void KinshipPedigree::merge(const std::vector<int>& keys, const std::vector<int>& cells,
-                            const QStringList& entryKeys) {
-    const size_t count = size_t(names_.size());
+void KinshipPedigree::merge(const std::vector<int>& keys, std::vector<int>& cells, const QStringList& entryKeys) {
+    const size_t named = size_t(names_.size());
     const size_t entries = keys.size();
 
     // The later of two entries under one name is the one read.
-    ownEntry_.assign(count, -1);
-    std::vector<char> listedTwice(count, 0);
+    std::vector<int> entryOf(named, -1);
+    std::vector<char> listedTwice(named, 0);
     for (size_t e = 0; e < entries; ++e) {
         const int key = keys[e];
         if (key < 0) continue;
-        if (ownEntry_[key] >= 0 && !listedTwice[key]) {
+        if (entryOf[key] >= 0 && !listedTwice[key]) {
             listedTwice[key] = 1;
             duplicateKeys_.append(names_[key]);
         }
-        ownEntry_[key] = int(e);
+        entryOf[key] = int(e);
     }
-    auto isRead = [&](size_t e) { return keys[e] < 0 || ownEntry_[keys[e]] == int(e); };
+    auto isRead = [&](size_t e) { return keys[e] < 0 || entryOf[keys[e]] == int(e); };
+
+    // An unknown cell with named ancestors behind it is an individual of its
+    // own, unnamed, standing only at that place of that entry: its parents
+    // count. Cells are walked from the last with parents down to the parent,
+    // so that an unknown cell behind another one is seen first.
+    for (size_t e = 0; e < entries; ++e) {
+        if (!isRead(e)) continue;
+        for (int side = 0; side < 2; ++side) {
+            int* s = &cells[e * kCellsPerEntry + size_t(side) * kCellsPerSide];
+            for (int i = kCellsWithParents - 1; i >= 0; --i)
+                if (s[i] < 0 && (s[2 * i + 1] >= 0 || s[2 * i + 2] >= 0)) {
+                    s[i] = int(names_.size());
+                    names_.append(QString());
+                }
+        }
+    }
+    const size_t count = size_t(names_.size());
+    ownEntry_ = entryOf;
+    ownEntry_.resize(count, -1);
+    auto isUnnamed = [&](int id) { return size_t(id) >= named; };
 
     // What each entry says about the parents of the ancestors in its tree; one
     // call of `claim` for each named parent, in file order.
@@ -170,16 +189,21 @@ void KinshipPedigree::merge(const std::vector<int>& keys, const std::vector<int>
         }
     };
 
-    // Slot 2x is the sire of x, 2x+1 its dam.
+    // Slot 2x is the sire of x, 2x+1 its dam. A named parent wins over an
+    // unnamed one whatever entry says it; unnamed parents never disagree.
     std::vector<int> firstClaim(2 * count, -1);
+    std::vector<int> firstUnnamed(2 * count, -1);
     std::vector<char> disagree(2 * count, 0);
     for (size_t e = 0; e < entries; ++e) {
         if (!isRead(e)) continue;
         forEachTreeClaim(e, [&](size_t slot, int parent) {
-            if (firstClaim[slot] < 0)
+            if (isUnnamed(parent)) {
+                if (firstUnnamed[slot] < 0) firstUnnamed[slot] = parent;
+            } else if (firstClaim[slot] < 0) {
                 firstClaim[slot] = parent;
-            else if (firstClaim[slot] != parent)
+            } else if (firstClaim[slot] != parent) {
                 disagree[slot] = 1;
+            }
         });
     }
     parents_.assign(2 * count, -1);
@@ -187,11 +211,21 @@ void KinshipPedigree::merge(const std::vector<int>& keys, const std::vector<int>
         const int entry = ownEntry_[slot / 2];
         return entry < 0 ? -1 : cells[size_t(entry) * kCellsPerEntry + (slot % 2) * kCellsPerSide];
     };
+    auto ownNamedClaim = [&](size_t slot) {
+        const int own = ownClaim(slot);
+        return own >= 0 && !isUnnamed(own) ? own : -1;
+    };
     std::vector<size_t> disputed;
     for (size_t slot = 0; slot < 2 * count; ++slot) {
         const int own = ownClaim(slot);
-        parents_[slot] = own >= 0 ? own : firstClaim[slot];
-        if (disagree[slot] || (own >= 0 && firstClaim[slot] >= 0 && own != firstClaim[slot])) {
+        if (own >= 0 && !isUnnamed(own))
+            parents_[slot] = own;
+        else if (firstClaim[slot] >= 0)
+            parents_[slot] = firstClaim[slot];
+        else
+            parents_[slot] = own >= 0 ? own : firstUnnamed[slot];
+        const int ownNamed = ownNamedClaim(slot);
+        if (disagree[slot] || (ownNamed >= 0 && firstClaim[slot] >= 0 && ownNamed != firstClaim[slot])) {
             disputed.push_back(slot);
             disagree[slot] = 1;
         }
@@ -204,9 +238,9 @@ void KinshipPedigree::merge(const std::vector<int>& keys, const std::vector<int>
         if (!isRead(e)) continue;
         if (keys[e] >= 0)
             for (size_t slot = 2 * size_t(keys[e]); slot < 2 * size_t(keys[e]) + 2; ++slot)
-                if (disagree[slot] && ownClaim(slot) >= 0) claims[slot].append({ownClaim(slot), int(e)});
+                if (disagree[slot] && ownNamedClaim(slot) >= 0) claims[slot].append({ownNamedClaim(slot), int(e)});
         forEachTreeClaim(e, [&](size_t slot, int parent) {
-            if (disagree[slot]) claims[slot].append({parent, int(e)});
+            if (disagree[slot] && !isUnnamed(parent)) claims[slot].append({parent, int(e)});
         });
     }
     for (const size_t slot : disputed) {
@@ -235,7 +269,7 @@ void KinshipPedigree::merge(const std::vector<int>& keys, const std::vector<int>
             c.keptBy = keptBy;
             c.rejected = names_[other];
             c.rejectedBy = entriesNaming(other);
-            c.keptByOwnEntry = ownClaim(slot) >= 0;
+            c.keptByOwnEntry = ownNamedClaim(slot) >= 0;
             contradictionsOf_.insert(individual, int(contradictions_.size()));
             contradictions_.append(std::move(c));
         }

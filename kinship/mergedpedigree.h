@@ -11,6 +11,11 @@
 // A name that stands for nobody ("-") never disagrees: it only says nothing.
 // Every disagreement is listed. An ancestor that would be its own ancestor is
 // listed too, and the link that closes the loop is dropped.
+//
+// An unknown cell with named ancestors behind it (the sire left "-", his sire
+// named) is an unnamed individual of its own: it stands only at that place of
+// that entry, is never found by a name and never meets another line, but its
+// parents are known. A named parent said by any entry wins over an unnamed one.
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -74,8 +79,13 @@ public:
     int entryCount() const { return entryCount_; }
     // The individual a name (typed or stored, normalised as above) stands for; -1 for none.
     int find(const QString& name) const;
+    // Empty for an unnamed individual.
     const QString& name(int id) const { return names_[id]; }
-    int sire(int id) const { return parents_[2 * size_t(id)]; }  // -1 when unknown
+    // An unknown cell with named ancestors behind it (see above).
+    bool isUnnamed(int id) const { return names_[id].isEmpty(); }
+    // -1 when unknown with nothing known behind; an unnamed individual when
+    // unknown but with named ancestors behind.
+    int sire(int id) const { return parents_[2 * size_t(id)]; }
     int dam(int id) const { return parents_[2 * size_t(id) + 1]; }
     int parent(int id, ParentSide side) const { return side == ParentSide::Sire ? sire(id) : dam(id); }
     bool hasOwnEntry(int id) const { return ownEntry_[id] >= 0; }
@@ -104,7 +114,7 @@ private:
     size_t slotFor(QStringView name, std::uint64_t hash) const;
     void growNames(size_t slots);
     int intern(const QString& name);
-    void merge(const std::vector<int>& keys, const std::vector<int>& cells, const QStringList& entryKeys);
+    void merge(const std::vector<int>& keys, std::vector<int>& cells, const QStringList& entryKeys);
     void cutLoops();
 
     std::vector<NameSlot> slots_;

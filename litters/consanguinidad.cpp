@@ -1,36 +1,67 @@
 #include "litters/consanguinidad.h"
 
+#include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
-#include "toolkit/printer.h"
+#include "chart/chartfigures.h"
+#include "chart/chartprint.h"
+#include "chart/kinshipchart.h"
 #include "kinship/kinshipreport.h"
 #include "toolkit/fonts.h"
+#include "toolkit/printer.h"
 
 namespace velmora {
 
 namespace {
 
-QTreeWidget* makeTable(QWidget* parent, const char* name, const QStringList& headers) {
+QTreeWidget* makeTable(QWidget* parent, const char* name, const QStringList& headers, const QString& accessible) {
     auto* table = new QTreeWidget(parent);
     table->setObjectName(QLatin1String(name));
+    table->setAccessibleName(accessible);
     table->setRootIsDecorated(false);
     table->setUniformRowHeights(true);
     table->setAllColumnsShowFocus(true);
     table->setHeaderLabels(headers);
     table->header()->setStretchLastSection(false);
-    table->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int c = 1; c < headers.size(); ++c) table->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    table->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     return table;
+}
+
+QString relativeText(DamRelative relative) {
+    switch (relative) {
+        case DamRelative::DamsSire: return QStringLiteral("padre de la madre");
+        case DamRelative::Son: return QStringLiteral("hijo de la madre");
+        case DamRelative::FullBrother: return QStringLiteral("hermano");
+        case DamRelative::HalfBrother: return QStringLiteral("medio hermano");
+        case DamRelative::None: break;
+    }
+    return {};
+}
+
+QIcon swatchIcon(const ChartLegendEntry& entry) {
+    QPixmap pixmap(22, 18);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paintLegendSwatch(painter, QRectF(1, 1, 20, 16), entry);
+    return QIcon(pixmap);
 }
 
 }  // namespace
@@ -40,169 +71,407 @@ Consanguinidad::Consanguinidad(Toolkit& tk, const DogTable& dogs)
       dogs_(dogs),
       planned_(plannedLitterLayout(), tk.dataFolder()) {
     setObjectName(QStringLiteral("Consanguinidad"));
+    makeResizable(17700, 11700, 11400, 7800);
     buildControls();
     readFiles();
 }
 
 void Consanguinidad::buildControls() {
-    const auto label = [this](QWidget* parent, const char* name, const QString& caption) {
-        auto* l = new QLabel(caption, parent);
-        l->setObjectName(QLatin1String(name));
-        l->setFont(defaultFont());
-        return l;
+    setFont(defaultFont());
+    const auto named = [](QWidget* widget, const char* name) {
+        widget->setObjectName(QLatin1String(name));
+        return widget;
     };
-    const auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setFont(defaultFont());
+    const auto combo = [&](const char* name, const QString& accessible) {
+        auto* c = new QComboBox(this);
+        named(c, name);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMinimumContentsLength(18);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setAccessibleName(accessible);
+        return c;
+    };
+    const auto button = [&](QWidget* parent, const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, parent);
+        named(b, name);
         b->setAutoDefault(false);
         return b;
     };
-    const auto combo = [](QWidget* parent, const char* name) {
-        auto* c = new QComboBox(parent);
-        c->setObjectName(QLatin1String(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->setFont(defaultFont());
-        return c;
-    };
 
-    Frame1 = new QGroupBox(QStringLiteral("Cruza:"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFont(uiFont(Face::MsSansSerif, 9.75, false, true));
-    place(Frame1, 120, 120, 7080, 1935);
-    Label1 = label(Frame1, "Label1", QStringLiteral("&Padre:"));
-    place(Label1, 240, 420);
-    Combo1 = combo(Frame1, "Combo1");
-    place(Combo1, 1560, 360, 5280, 315);
-    Label1->setBuddy(Combo1);
-    Label2 = label(Frame1, "Label2", QStringLiteral("&Madre:"));
-    place(Label2, 240, 900);
-    Combo2 = combo(Frame1, "Combo2");
-    place(Combo2, 1560, 840, 5280, 315);
-    Label2->setBuddy(Combo2);
-    Label3 = label(Frame1, "Label3", QStringLiteral("&Generaciones:"));
-    place(Label3, 240, 1380);
-    Spin1 = new QSpinBox(Frame1);
-    Spin1->setObjectName(QStringLiteral("Spin1"));
-    Spin1->setFont(defaultFont());
-    Spin1->setRange(kMinKinshipGenerations, kMaxKinshipGenerations);
-    Spin1->setValue(kDefaultKinshipGenerations);
-    place(Spin1, 1560, 1320, 855, 315);
-    Label3->setBuddy(Spin1);
-    Command1 = new QPushButton(QStringLiteral("&Calcular"), Frame1);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setFont(defaultFont());
-    Command1->setDefault(true);
-    place(Command1, 5040, 1320, 1800, 375);
+    // What is analysed: a mating or one dog, and how far back.
+    auto* what = new QGroupBox(QStringLiteral("Qué analizar"), this);
+    named(what, "whatBox");
+    matingMode = new QRadioButton(QStringLiteral("C&ruza"), what);
+    named(matingMode, "matingMode");
+    matingMode->setChecked(true);
+    sireLabel = new QLabel(QStringLiteral("&Padre:"), what);
+    named(sireLabel, "sireLabel");
+    sireBox = combo("sireBox", QStringLiteral("Padre"));
+    sireLabel->setBuddy(sireBox);
+    damLabel = new QLabel(QStringLiteral("&Madre:"), what);
+    named(damLabel, "damLabel");
+    damBox = combo("damBox", QStringLiteral("Madre"));
+    damLabel->setBuddy(damBox);
+    dogMode = new QRadioButton(QStringLiteral("&Un perro:"), what);
+    named(dogMode, "dogMode");
+    dogBox = combo("dogBox", QStringLiteral("Perro"));
+    generationsLabel = new QLabel(QStringLiteral("&Generaciones:"), what);
+    named(generationsLabel, "generationsLabel");
+    generations = new QSpinBox(what);
+    named(generations, "generations");
+    generations->setRange(kMinKinshipGenerations, kMaxKinshipGenerations);
+    generations->setValue(kDefaultKinshipGenerations);
+    generations->setAccessibleName(QStringLiteral("Generaciones"));
+    generationsLabel->setBuddy(generations);
+    calculateButton = new QPushButton(QStringLiteral("&Calcular"), what);
+    named(calculateButton, "calculate");
+    calculateButton->setDefault(true);
+    auto* modes = new QButtonGroup(this);
+    modes->addButton(matingMode);
+    modes->addButton(dogMode);
 
-    Text1 = new QPlainTextEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setReadOnly(true);
-    Text1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Text1->setFont(uiFont(Face::CourierNew, 9));
-    place(Text1, 120, 2160, 7080, 5535);
+    auto* whatGrid = new QGridLayout(what);
+    whatGrid->addWidget(matingMode, 0, 0);
+    whatGrid->addWidget(sireLabel, 0, 1);
+    whatGrid->addWidget(sireBox, 0, 2);
+    whatGrid->addWidget(damLabel, 0, 3);
+    whatGrid->addWidget(damBox, 0, 4);
+    whatGrid->addWidget(generationsLabel, 0, 5);
+    whatGrid->addWidget(generations, 0, 6);
+    whatGrid->addWidget(dogMode, 1, 0);
+    whatGrid->addWidget(dogBox, 1, 2);
+    whatGrid->addWidget(calculateButton, 1, 5, 1, 2);
+    whatGrid->setColumnStretch(2, 1);
+    whatGrid->setColumnStretch(4, 1);
 
-    Frame2 = new QGroupBox(QStringLiteral("Cruzas de prueba"), this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setFont(uiFont(Face::MsSansSerif, 9.75, false, true));
-    place(Frame2, 7320, 120, 6015, 7575);
-    Label4 = label(Frame2, "Label4", QStringLiteral("Machos para la madre elegida (el COI más bajo primero):"));
-    place(Label4, 120, 300);
-    List1 = makeTable(Frame2, "List1", {QStringLiteral("Padre"), QStringLiteral("COI"), QStringLiteral("Datos")});
-    List1->setFont(defaultFont());
-    place(List1, 120, 540, 5775, 3615);
-    Label5 = label(Frame2, "Label5", QStringLiteral("Crías planificadas:"));
-    place(Label5, 120, 4320);
-    List2 = makeTable(Frame2, "List2", {QStringLiteral("Cría"), QStringLiteral("COI"), QStringLiteral("Datos")});
-    List2->setFont(defaultFont());
-    place(List2, 120, 4560, 5775, 2895);
+    // The chart and the report.
+    views = new QTabWidget(this);
+    named(views, "views");
+    auto* chartPage = new QWidget(views);
+    named(chartPage, "chartPage");
+    treeView = button(chartPage, "treeView", QStringLiteral("Á&rbol"));
+    fanView = button(chartPage, "fanView", QStringLiteral("A&banico"));
+    for (QPushButton* b : {treeView, fanView}) b->setCheckable(true);
+    treeView->setChecked(true);
+    auto* viewGroup = new QButtonGroup(this);
+    viewGroup->setExclusive(true);
+    viewGroup->addButton(treeView);
+    viewGroup->addButton(fanView);
+    treeView->setToolTip(QStringLiteral("La cría a la izquierda y las generaciones hacia la derecha"));
+    fanView->setToolTip(QStringLiteral("Medio círculo: cada generación un anillo; se ven todas a la vez"));
+    zoomOut = button(chartPage, "zoomOut", QStringLiteral("−"));
+    zoomOut->setToolTip(QStringLiteral("Alejar (Ctrl+-)"));
+    zoomOut->setAccessibleName(QStringLiteral("Alejar"));
+    zoomIn = button(chartPage, "zoomIn", QStringLiteral("+"));
+    zoomIn->setToolTip(QStringLiteral("Acercar (Ctrl++)"));
+    zoomIn->setAccessibleName(QStringLiteral("Acercar"));
+    for (QPushButton* b : {zoomOut, zoomIn}) b->setFixedWidth(b->sizeHint().height() + 8);
+    fitChart = button(chartPage, "fitChart", QStringLiteral("A&justar"));
+    fitChart->setToolTip(QStringLiteral("Todo el gráfico en la ventana"));
+    auto* hint = new QLabel(
+        QStringLiteral("Pulse un casillero (o use las flechas) para ver quién es; un antepasado común muestra sus líneas."),
+        chartPage);
+    named(hint, "chartHint");
+    hint->setWordWrap(true);
+    hint->setForegroundRole(QPalette::PlaceholderText);
+    chart = new KinshipChart(chartPage);
+    named(chart, "chart");
+    selectionInfo = new QLabel(chartPage);
+    named(selectionInfo, "selectionInfo");
+    selectionInfo->setWordWrap(true);
+    selectionInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    selectionInfo->setMinimumHeight(QFontMetrics(selectionInfo->font()).height() * 2);
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(treeView);
+    tools->addWidget(fanView);
+    tools->addSpacing(12);
+    tools->addWidget(zoomOut);
+    tools->addWidget(zoomIn);
+    tools->addWidget(fitChart);
+    tools->addSpacing(12);
+    tools->addWidget(hint, 1);
+    auto* chartLayout = new QVBoxLayout(chartPage);
+    chartLayout->addLayout(tools);
+    chartLayout->addWidget(chart, 1);
+    chartLayout->addWidget(selectionInfo);
 
-    Command2 = button("Command2", QStringLiteral("&Imprimir"));
-    place(Command2, 120, 7815, 2640, 435);
-    Command3 = button("Command3", QStringLiteral("&Volver"));
-    place(Command3, 10695, 7815, 2640, 435);
+    reportText = new QPlainTextEdit(views);
+    named(reportText, "report");
+    reportText->setAccessibleName(QStringLiteral("Informe"));
+    reportText->setReadOnly(true);
+    reportText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    reportText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    reportText->setFont(uiFont(Face::CourierNew, 9));
+    views->addTab(chartPage, QStringLiteral("Grá&fico"));
+    views->addTab(reportText, QStringLiteral("I&nforme"));
 
-    connect(Command1, &QPushButton::clicked, this, &Consanguinidad::calculate);
-    connect(Command2, &QPushButton::clicked, this, &Consanguinidad::print);
-    connect(Command3, &QPushButton::clicked, this, &Form::returned);
-    connect(Combo2, &QComboBox::currentTextChanged, this, &Consanguinidad::rankMales);
-    connect(Spin1, &QSpinBox::valueChanged, this, [this] {
+    // The figures, the legend and the trial matings.
+    auto* side = new QWidget(this);
+    named(side, "sidePanel");
+    figures = new ChartFigures(side);
+    named(figures, "figures");
+    legendLabel = new QLabel(QStringLiteral("Antepa&sados comunes (elija uno para ver sus líneas):"), side);
+    named(legendLabel, "legendLabel");
+    legendLabel->setWordWrap(true);
+    legend = makeTable(side, "legend",
+                       {QStringLiteral("N.º"), QStringLiteral("Antepasado"), QStringLiteral("Caminos"),
+                        QStringLiteral("Aporte"), QStringLiteral("% del COI")},
+                       QStringLiteral("Antepasados comunes"));
+    legendLabel->setBuddy(legend);
+    legend->setIconSize(QSize(22, 18));
+    trialTabs = new QTabWidget(side);
+    named(trialTabs, "trialTabs");
+    trialMatings = makeTable(trialTabs, "trialMatings",
+                             {QStringLiteral("Padre"), QStringLiteral("Parentesco"), QStringLiteral("COI"),
+                              QStringLiteral("Datos")},
+                             QStringLiteral("Machos para la madre elegida"));
+    trialMatings->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    trialMatings->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    trialMatings->setToolTip(QStringLiteral("Los machos del registro con la madre elegida: el COI más bajo primero; "
+                                            "al final, los que no tienen antepasados conocidos"));
+    plannedLitters = makeTable(trialTabs, "plannedLitters",
+                               {QStringLiteral("Cría"), QStringLiteral("COI"), QStringLiteral("Datos")},
+                               QStringLiteral("Crías planificadas"));
+    plannedLitters->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    plannedLitters->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    trialTabs->addTab(trialMatings, QStringLiteral("Machos para la madre"));
+    trialTabs->addTab(plannedLitters, QStringLiteral("Crías planificadas"));
+    auto* sideSplit = new QSplitter(Qt::Vertical, side);
+    auto* legendPane = new QWidget(sideSplit);
+    auto* legendLayout = new QVBoxLayout(legendPane);
+    legendLayout->setContentsMargins(0, 0, 0, 0);
+    legendLayout->addWidget(legendLabel);
+    legendLayout->addWidget(legend);
+    sideSplit->addWidget(legendPane);
+    sideSplit->addWidget(trialTabs);
+    sideSplit->setChildrenCollapsible(false);
+    auto* sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->addWidget(figures);
+    sideLayout->addWidget(sideSplit, 1);
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    named(split, "split");
+    split->addWidget(views);
+    split->addWidget(side);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
+    split->setSizes({820, 330});
+
+    printButton = new QPushButton(QStringLiteral("&Imprimir"), this);
+    named(printButton, "print");
+    printButton->setAutoDefault(false);
+    printButton->setToolTip(QStringLiteral("Imprime lo que se ve: el gráfico en una hoja apaisada, o el informe"));
+    backButton = new QPushButton(QStringLiteral("&Volver"), this);
+    named(backButton, "back");
+    backButton->setAutoDefault(false);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(printButton);
+    bottom->addStretch(1);
+    bottom->addWidget(backButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(what);
+    layout->addWidget(split, 1);
+    layout->addLayout(bottom);
+
+    connect(calculateButton, &QPushButton::clicked, this, &Consanguinidad::calculate);
+    connect(printButton, &QPushButton::clicked, this, &Consanguinidad::print);
+    connect(backButton, &QPushButton::clicked, this, &Form::returned);
+    connect(damBox, &QComboBox::currentTextChanged, this, &Consanguinidad::rankMales);
+    connect(generations, &QSpinBox::valueChanged, this, [this] {
         rankMales();
         listPlannedLitters();
+        if (layout_) calculate();
     });
-    connect(List1, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* item) { analysePair(item->text(0), Combo2->currentText()); });
-    connect(List2, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+    connect(matingMode, &QRadioButton::toggled, this, &Consanguinidad::modeChanged);
+    connect(dogBox, &QComboBox::currentTextChanged, this, [this] {
+        if (!dogMode->isChecked() && !dogBox->currentText().isEmpty()) dogMode->setChecked(true);
+    });
+    for (QComboBox* box : {sireBox, damBox})
+        connect(box, &QComboBox::currentTextChanged, this, [this] {
+            if (!matingMode->isChecked() && (!sireBox->currentText().isEmpty() || !damBox->currentText().isEmpty()))
+                matingMode->setChecked(true);
+        });
+    connect(trialMatings, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { analysePair(item->data(0, Qt::UserRole).toString(), damBox->currentText()); });
+    connect(plannedLitters, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         analysePair(item->data(0, Qt::UserRole).toString(), item->data(1, Qt::UserRole).toString());
     });
-    setTabOrder(Combo1, Combo2);
-    setTabOrder(Combo2, Spin1);
-    setTabOrder(Spin1, Command1);
-    setTabOrder(Command1, Text1);
-    setTabOrder(Text1, List1);
-    setTabOrder(List1, List2);
-    setTabOrder(List2, Command2);
-    setTabOrder(Command2, Command3);
+    connect(treeView, &QPushButton::toggled, this, [this](bool on) {
+        chart->setView(on ? ChartView::Tree : ChartView::Fan);
+    });
+    connect(zoomIn, &QPushButton::clicked, chart, &KinshipChart::zoomIn);
+    connect(zoomOut, &QPushButton::clicked, chart, &KinshipChart::zoomOut);
+    connect(fitChart, &QPushButton::clicked, chart, &KinshipChart::fitToView);
+    connect(chart, &KinshipChart::boxSelected, this, &Consanguinidad::showSelection);
+    connect(chart, &KinshipChart::ancestorTraced, this, [this](int ancestor) {
+        const QSignalBlocker quiet(legend);
+        legend->setCurrentItem(ancestor >= 0 ? legend->topLevelItem(ancestor) : nullptr);
+        if (ancestor < 0) legend->clearSelection();
+    });
+    // The tab chosen takes the keyboard: the chart's arrows, the report's Ctrl+A.
+    connect(views, &QTabWidget::currentChanged, this, [this](int tab) {
+        (tab == 0 ? static_cast<QWidget*>(chart) : static_cast<QWidget*>(reportText))->setFocus();
+    });
+    connect(legend, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item) chart->selectAncestor(legend->indexOfTopLevelItem(item));
+    });
+
+    setTabOrder(matingMode, sireBox);
+    setTabOrder(sireBox, damBox);
+    setTabOrder(damBox, generations);
+    setTabOrder(generations, calculateButton);
+    setTabOrder(calculateButton, dogMode);
+    setTabOrder(dogMode, dogBox);
+    setTabOrder(dogBox, views);
+    setTabOrder(views, treeView);
+    setTabOrder(treeView, fanView);
+    setTabOrder(fanView, zoomOut);
+    setTabOrder(zoomOut, zoomIn);
+    setTabOrder(zoomIn, fitChart);
+    setTabOrder(fitChart, chart);
+    setTabOrder(chart, reportText);
+    setTabOrder(reportText, legend);
+    setTabOrder(legend, trialTabs);
+    setTabOrder(trialTabs, trialMatings);
+    setTabOrder(trialMatings, plannedLitters);
+    setTabOrder(plannedLitters, printButton);
+    setTabOrder(printButton, backButton);
+    sireBox->setFocus();
+    modeChanged();
 }
 
 void Consanguinidad::readFiles() {
     pedigree_ = KinshipPedigree::fromFile(dataFolder());
     (void)planned_.load();
+    QStringList dogNames;
     for (int entry = 1; entry <= dogs_.dogCount(); ++entry) {
         const DogRecord& dog = dogs_.dogAt(entry);
-        (dog.isMale ? Combo1 : Combo2)->addItem(dog.name);
+        (dog.isMale ? sireBox : damBox)->addItem(dog.name);
+        dogNames << dog.name;
     }
-    Combo1->setCurrentIndex(-1);
-    Combo2->setCurrentIndex(-1);
-    QString opening = QStringLiteral("Elija el padre y la madre (o escriba sus nombres como están en los "
-                                     "pedigríes) y pulse «Calcular».\n");
+    // One dog: the registered ones first, then every other dog with a pedigree of its own.
+    QStringList entries;
+    for (int id = 0; id < pedigree_.individualCount(); ++id)
+        if (pedigree_.hasOwnEntry(id) && !dogNames.contains(pedigree_.name(id))) entries << pedigree_.name(id);
+    entries.sort();
+    dogBox->addItems(dogNames + entries);
+    for (QComboBox* box : {sireBox, damBox, dogBox}) box->setCurrentIndex(-1);
+    opening_ = QStringLiteral("Elija el padre y la madre (o escriba sus nombres como están en los pedigríes), "
+                              "o un perro, y pulse «Calcular».\n");
     if (!pedigree_.source().result.ok())
-        opening += u'\n' + userMessage(pedigree_.source().result) + QStringLiteral(" El análisis usa lo leído hasta ahí.\n");
-    if (planned_.isReadOnly()) opening += u'\n' + userMessage(planned_.problem()) + u'\n';
-    Text1->setPlainText(opening);
+        opening_ += u'\n' + userMessage(pedigree_.source().result) + QStringLiteral(" El análisis usa lo leído hasta ahí.\n");
+    if (planned_.isReadOnly()) opening_ += u'\n' + userMessage(planned_.problem()) + u'\n';
+    reportText->setPlainText(opening_);
+    selectionInfo->setText(opening_.trimmed());
     listPlannedLitters();
 }
 
+// The boxes of the mode not chosen stay usable (typing in them chooses it
+// again); their labels are greyed.
+void Consanguinidad::modeChanged() {
+    const bool mating = matingMode->isChecked();
+    sireLabel->setForegroundRole(mating ? QPalette::WindowText : QPalette::PlaceholderText);
+    damLabel->setForegroundRole(mating ? QPalette::WindowText : QPalette::PlaceholderText);
+}
+
 void Consanguinidad::analysePair(const QString& sire, const QString& dam) {
-    Combo1->setCurrentText(sire);
-    Combo2->setCurrentText(dam);
+    sireBox->setCurrentText(sire);
+    damBox->setCurrentText(dam);
+    matingMode->setChecked(true);
     calculate();
+    views->setCurrentIndex(0);
 }
 
 void Consanguinidad::calculate() {
     const MatingAnalysis analysis =
-        analyseMating(pedigree_, Combo1->currentText(), Combo2->currentText(), Spin1->value());
-    Text1->setPlainText(kinshipReport(analysis));
+        dogMode->isChecked() ? analyseDog(pedigree_, dogBox->currentText(), generations->value())
+                             : analyseMating(pedigree_, sireBox->currentText(), damBox->currentText(), generations->value());
+    reportText->setPlainText(kinshipReport(analysis));
+    showChart(analysis);
 }
 
-QString Consanguinidad::report() const { return Text1->toPlainText(); }
+void Consanguinidad::showChart(const MatingAnalysis& analysis) {
+    layout_ = std::make_shared<const ChartLayout>(ChartLayout::build(pedigree_, analysis));
+    chart->setChart(layout_);
+    figures->setChart(layout_);
+    fillLegend();
+    showSelection(-1);
+}
+
+void Consanguinidad::fillLegend() {
+    const QSignalBlocker quiet(legend);
+    legend->clear();
+    for (const ChartLegendEntry& e : layout_->legend()) {
+        auto* item = new QTreeWidgetItem(legend, {QString::number(e.number), e.name, QString::number(e.pathPairs),
+                                                  percentText(e.contribution), percentText(e.share)});
+        item->setIcon(0, swatchIcon(e));
+        item->setToolTip(1, e.name);
+        for (int c = 2; c <= 4; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    if (layout_->legend().isEmpty()) {
+        auto* none = new QTreeWidgetItem(legend, {QString(), QStringLiteral("Ninguno en las generaciones analizadas")});
+        none->setFlags(Qt::NoItemFlags);
+    }
+}
+
+void Consanguinidad::showSelection(int box) {
+    if (!layout_) return;
+    if (box < 0) {
+        const QString missing = missingDataText(layout_->analysis());
+        selectionInfo->setText(missing.isEmpty()
+                                   ? QStringLiteral("%1: COI %2.").arg(layout_->title(), coiText(layout_->analysis()))
+                                   : missing);
+        return;
+    }
+    QString text = layout_->description(box);
+    text.replace(u'\n', QStringLiteral(" · "));
+    selectionInfo->setText(text);
+}
+
+QString Consanguinidad::report() const { return reportText->toPlainText(); }
 
 void Consanguinidad::rankMales() {
-    List1->clear();
-    if (ancestorName(Combo2->currentText()).isEmpty()) return;
-    for (const TrialMating& trial : rankTrialMatings(pedigree_, dogs_, Combo2->currentText(), Spin1->value())) {
-        auto* item = new QTreeWidgetItem(List1, {trial.sire, percentText(trial.coi), percentText(trial.completeness)});
-        item->setTextAlignment(1, Qt::AlignRight);
-        item->setTextAlignment(2, Qt::AlignRight);
+    trialMatings->clear();
+    if (ancestorName(damBox->currentText()).isEmpty()) return;
+    for (const TrialMating& trial : rankTrialMatings(pedigree_, dogs_, damBox->currentText(), generations->value())) {
+        const QString coi = trial.hasData ? percentText(trial.coi) : QStringLiteral("sin datos");
+        auto* item = new QTreeWidgetItem(trialMatings, {trial.sire, relativeText(trial.relative), coi,
+                                                        percentText(trial.completeness)});
+        item->setData(0, Qt::UserRole, trial.sire);
+        if (!trial.hasData) {
+            item->setText(0, trial.sire + QStringLiteral(" (sin antepasados conocidos)"));
+            item->setToolTip(0, item->text(0));
+            item->setForeground(0, palette().brush(QPalette::PlaceholderText));
+            if (trial.coi > 0) item->setText(2, percentText(trial.coi) + QStringLiteral(" o más"));
+        }
+        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     }
 }
 
 void Consanguinidad::listPlannedLitters() {
-    List2->clear();
-    for (const PlannedLitterKinship& litter : analysePlannedLitters(pedigree_, planned_, Spin1->value()).litters) {
-        auto* item = new QTreeWidgetItem(List2, {litter.listText, percentText(litter.coi), percentText(litter.completeness)});
+    plannedLitters->clear();
+    for (const PlannedLitterKinship& litter : analysePlannedLitters(pedigree_, planned_, generations->value()).litters) {
+        auto* item = new QTreeWidgetItem(plannedLitters,
+                                         {litter.listText, percentText(litter.coi), percentText(litter.completeness)});
         item->setData(0, Qt::UserRole, litter.sire);
         item->setData(1, Qt::UserRole, litter.dam);
-        item->setTextAlignment(1, Qt::AlignRight);
-        item->setTextAlignment(2, Qt::AlignRight);
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     }
 }
 
 void Consanguinidad::print() {
-    const QString title = QStringLiteral("Consanguinidad - %1 x %2")
-                              .arg(ancestorName(Combo1->currentText()), ancestorName(Combo2->currentText()));
+    if (!layout_) calculate();
+    if (views->currentWidget() != reportText) {
+        printKinshipChart(toolkit(), this, *layout_, chart->view());
+        return;
+    }
+    const QString title = QStringLiteral("Consanguinidad - %1").arg(layout_->title());
     const QString text = report();
     printDocument(toolkit(), this, title, QStringLiteral("Guardar el análisis en un archivo PDF"),
                   [&](QPrinter& printer) {

@@ -1,26 +1,38 @@
 #pragma once
-// The window "Consanguinidad": how inbred the puppies of a mating would be.
-// The sire and the dam are chosen among the registered dogs or typed; the
-// analysis reaches as many generations as "Pedigree.dat" holds, up to the
-// chosen limit. Below, the trial matings: every registered male for the
-// chosen dam, and the planned litters, each with its COI. The window reads
-// the files when it opens and never writes any file.
+// The window "Consanguinidad": how inbred the puppies of a mating would be,
+// or how inbred one dog is, seen on the litter's pedigree drawn as a tree or
+// a fan with the common ancestors in colour, beside the figures and the
+// legend; the text report on a tab of its own, to copy. The sire and the dam
+// (or the dog) are chosen among the registered dogs or typed; the analysis
+// reaches as many generations as "Pedigree.dat" holds, up to the chosen
+// limit. On the right, the trial matings: every registered male for the
+// chosen dam, and the planned litters, each with its COI; a double click
+// shows that pair. "Imprimir" prints what is shown: the chart on one
+// landscape page, or the report. The window reads the files when it opens
+// and never writes any file. It is the program's own window, not one of its
+// fixed layouts: it can be resized and maximized, the chart using the room.
 #include <QString>
+#include <memory>
 
-#include "store/dogtable.h"
+#include "kinship/chartlayout.h"
 #include "kinship/kinship.h"
+#include "store/dogtable.h"
 #include "store/litterfile.h"
 #include "toolkit/form.h"
 
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
 class QSpinBox;
+class QTabWidget;
 class QTreeWidget;
 
 namespace velmora {
+
+class ChartFigures;
+class KinshipChart;
 
 class Consanguinidad : public Form {
     Q_OBJECT
@@ -28,28 +40,41 @@ public:
     // The window reads the dogs from the table; it never changes it.
     Consanguinidad(Toolkit& toolkit, const DogTable& dogs);
 
-    // Analyses the pair now in the boxes and shows the report.
+    // Analyses the pair (or the dog) now in the boxes and shows the chart and the report.
     void calculate();
     // The report shown, as it is copied and printed.
     QString report() const;
+    // The chart shown; none before the first analysis.
+    const ChartLayout* shownChart() const { return layout_.get(); }
 
-    // Controls, named as the program names them. Tests find them by these names.
-    QGroupBox* Frame1 = nullptr;     // "Cruza:"
-    QLabel* Label1 = nullptr;        // "Padre:"
-    QComboBox* Combo1 = nullptr;     // the sire: registered males, or any name typed
-    QLabel* Label2 = nullptr;        // "Madre:"
-    QComboBox* Combo2 = nullptr;     // the dam: registered females, or any name typed
-    QLabel* Label3 = nullptr;        // "Generaciones:"
-    QSpinBox* Spin1 = nullptr;       // 4 to 12, 8 at first
-    QPushButton* Command1 = nullptr;  // "&Calcular"
-    QPlainTextEdit* Text1 = nullptr;  // the report, read-only, selectable
-    QGroupBox* Frame2 = nullptr;     // "Cruzas de prueba"
-    QLabel* Label4 = nullptr;        // "Machos para la madre elegida:"
-    QTreeWidget* List1 = nullptr;    // the males ranked by COI: name, COI, data known
-    QLabel* Label5 = nullptr;        // "Crías planificadas:"
-    QTreeWidget* List2 = nullptr;    // the planned litters: litter, COI, data known
-    QPushButton* Command2 = nullptr;  // "&Imprimir"
-    QPushButton* Command3 = nullptr;  // "&Volver"
+    // Controls, named for what they are. Tests find them by these names.
+    QRadioButton* matingMode = nullptr;   // "C&ruza": a sire and a dam
+    QLabel* sireLabel = nullptr;          // "&Padre:"
+    QComboBox* sireBox = nullptr;         // the sire: registered males, or any name typed
+    QLabel* damLabel = nullptr;           // "&Madre:"
+    QComboBox* damBox = nullptr;          // the dam: registered females, or any name typed
+    QRadioButton* dogMode = nullptr;      // "&Un perro:": one dog's own inbreeding
+    QComboBox* dogBox = nullptr;          // the dog: registered dogs and pedigree entries, or any name typed
+    QLabel* generationsLabel = nullptr;   // "&Generaciones:"
+    QSpinBox* generations = nullptr;      // 4 to 12, 8 at first
+    QPushButton* calculateButton = nullptr;  // "&Calcular"
+    QTabWidget* views = nullptr;          // "Grá&fico" and "I&nforme"
+    QPushButton* treeView = nullptr;      // "Á&rbol"
+    QPushButton* fanView = nullptr;       // "A&banico"
+    QPushButton* zoomOut = nullptr;       // "−"
+    QPushButton* zoomIn = nullptr;        // "+"
+    QPushButton* fitChart = nullptr;      // "A&justar"
+    KinshipChart* chart = nullptr;        // the pedigree chart
+    QLabel* selectionInfo = nullptr;      // who the chosen box is and where else the dog stands
+    QPlainTextEdit* reportText = nullptr; // the report, read-only, selectable
+    ChartFigures* figures = nullptr;      // the COI on its scale, generations known, AVK
+    QLabel* legendLabel = nullptr;        // "Antepasados comunes"
+    QTreeWidget* legend = nullptr;        // number and colour, name, paths, contribution, share
+    QTabWidget* trialTabs = nullptr;      // "Machos para la madre" and "Crías planificadas"
+    QTreeWidget* trialMatings = nullptr;  // the males ranked by COI: name, COI, data known, relation
+    QTreeWidget* plannedLitters = nullptr;  // the planned litters: litter, COI, data known
+    QPushButton* printButton = nullptr;   // "&Imprimir"
+    QPushButton* backButton = nullptr;    // "&Volver"
 
 protected:
     void closedByUser() override { emit returned(); }
@@ -61,10 +86,16 @@ private:
     void listPlannedLitters();
     void print();
     void analysePair(const QString& sire, const QString& dam);
+    void showChart(const MatingAnalysis& analysis);
+    void fillLegend();
+    void showSelection(int box);
+    void modeChanged();
 
     const DogTable& dogs_;
     KinshipPedigree pedigree_;
     LitterFile planned_;
+    std::shared_ptr<const ChartLayout> layout_;
+    QString opening_;  // what the report says before the first analysis
 };
 
 }  // namespace velmora

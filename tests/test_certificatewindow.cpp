@@ -329,24 +329,43 @@ private slots:
     }
 
     // The real set-up dialog offers the paper and orientation a certificate
-    // asks for, whatever was chosen last, and keeps the printer chosen last.
+    // asks for, whatever was chosen last; what is chosen for a certificate is
+    // not offered to the next plain printout, which gets the paper and
+    // orientation chosen last for one.
     void setUpDialogOffersTheCertificatesPaper() {
         QtToolkit tk(QString{});
-        QString paperShown;
-        bool landscapeShown = false;
-        PrintSetupDialog::offerPaper(QPageSize(QPageSize::A4), QPageLayout::Portrait);
-        PrintSetupDialog::offerPaper(QPageSize(QPageSize::Letter), QPageLayout::Landscape);
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<PrintSetupDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            paperShown = dialog->papel->currentText();
-            landscapeShown = dialog->landscape->isChecked();
-            dialog->cancelar->click();
-        });
-        QPrinter printer(QPrinter::HighResolution);
-        QVERIFY(!tk.choosePrinter(nullptr, printer));
-        QCOMPARE(paperShown, QPageSize(QPageSize::Letter).name());
-        QVERIFY(landscapeShown);
+        struct Shown {
+            QString paper;
+            bool landscape = false;
+        };
+        // Shows the dialog for a printer proposing `page`; accepts it after
+        // choosing `paper` (when given), or as it comes.
+        const auto ask = [&](const DocumentPage& page, const QString& paper = {}) {
+            Shown shown;
+            QTimer::singleShot(0, [&] {
+                auto* dialog = qobject_cast<PrintSetupDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                shown = {dialog->papel->currentText(), dialog->landscape->isChecked()};
+                if (!paper.isEmpty()) dialog->papel->setCurrentIndex(dialog->papel->findText(paper));
+                dialog->aceptar->click();
+            });
+            QPrinter printer(QPrinter::HighResolution);
+            if (page.paper) printer.setPageSize(*page.paper);
+            printer.setPageOrientation(page.orientation);
+            PrintSetupDialog::proposePage(page);
+            const bool chosen = tk.choosePrinter(nullptr, printer);
+            PrintSetupDialog::proposePage({});
+            return chosen ? shown : Shown{QStringLiteral("cancelado")};
+        };
+        const QString a5 = QPageSize(QPageSize::A5).name();
+        const QString letter = QPageSize(QPageSize::Letter).name();
+        ask({}, a5);  // a plain printout on A5
+        const Shown certificate = ask({QPageSize(QPageSize::Letter), QPageLayout::Landscape});
+        QCOMPARE(certificate.paper, letter);
+        QVERIFY(certificate.landscape);
+        const Shown plain = ask({});
+        QCOMPARE(plain.paper, a5);
+        QVERIFY(!plain.landscape);
     }
 
     // In black and white every pixel of the page is a grey, the pictures too.

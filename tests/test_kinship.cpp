@@ -12,77 +12,16 @@
 #include "store/litterfile.h"
 #include "store/dogtable.h"
 #include "kinship/kinship.h"
+#include "kinship/kinshipreport.h"
 #include "store/pedigreefile.h"
 #include "store/recordfile.h"
+#include "tests/support/family.h"
 #include "tests/support/tempfolder.h"
 
 using namespace velmora;
+using namespace velmora::testing;
 
 namespace {
-
-// Parents by name; "" for an unknown parent.
-struct Family {
-    QStringList order;  // individuals with at least one known parent, as written
-    QHash<QString, std::pair<QString, QString>> parents;
-};
-
-// "S:A/B, D:A/B": S and D are children of A and B; "-" for an unknown parent.
-Family familyFrom(const QString& spec) {
-    Family family;
-    for (const QString& item : spec.split(u',', Qt::SkipEmptyParts)) {
-        const QStringList child = item.trimmed().split(u':');
-        const QStringList pair = child.value(1).split(u'/');
-        if (child.size() != 2 || pair.size() != 2) qFatal("bad family spec");
-        auto known = [](const QString& name) { return name == u"-" ? QString() : name; };
-        family.order.append(child[0]);
-        family.parents.insert(child[0], {known(pair[0]), known(pair[1])});
-    }
-    return family;
-}
-
-// The four generations of one side of an entry, from the family: cell 0 the
-// parent, the parents of cell i in cells 2i+1 and 2i+2.
-void fillSide(std::array<QString, kCellsPerSide>& side, const QString& parent, const Family& family) {
-    side.fill(QStringLiteral("-"));
-    if (!parent.isEmpty()) side[0] = parent;
-    for (int i = 0; i < kCellsPerSide / 2; ++i) {
-        if (side[i] == u"-") continue;
-        const auto [sire, dam] = family.parents.value(side[i]);
-        if (!sire.isEmpty()) side[2 * i + 1] = sire;
-        if (!dam.isEmpty()) side[2 * i + 2] = dam;
-    }
-}
-
-PedigreeEntry entryOf(const QString& key, const Family& family) {
-    PedigreeEntry e;
-    e.key = key;
-    const auto [sire, dam] = family.parents.value(key);
-    fillSide(e.padre, sire, family);
-    fillSide(e.madre, dam, family);
-    return e;
-}
-
-// "Pedigree.dat" with an entry for each listed individual (all those with a
-// known parent when none is listed), written by the program's own writer.
-QString pedigreeText(const Family& family, const QStringList& withEntries = {}) {
-    QString text;
-    for (const QString& key : withEntries.isEmpty() ? family.order : withEntries)
-        text += pedigreeEntryText(entryOf(key, family));
-    return text;
-}
-
-// An entry from its non-blank cells: {"P0", "REX"} puts REX in padre(0), "M2" is madre(2).
-PedigreeEntry entryWith(const QString& key, const QList<std::pair<QString, QString>>& cells) {
-    PedigreeEntry e;
-    e.key = key;
-    e.padre.fill(QStringLiteral("-"));
-    e.madre.fill(QStringLiteral("-"));
-    for (const auto& [where, name] : cells) {
-        const int k = where.mid(1).toInt();
-        (where.startsWith(u'P') ? e.padre : e.madre)[k] = name;
-    }
-    return e;
-}
 
 QString ancestorsText(const MatingAnalysis& a) {
     QStringList parts;
@@ -421,6 +360,89 @@ private slots:
         }
     }
 
+    // An unknown cell with named ancestors behind it: an unnamed individual
+    // of that place alone, whose parents count. X's sire is unknown, his sire
+    // is A; D's sire is A: the lines X-?-A and D-A meet in A.
+    void namedAncestorBehindAnUnknownOne_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<double>("coi");
+        QTest::addColumn<QString>("ancestors");
+        QTest::addColumn<QList<qint64>>("known");  // per generation 1..4
+
+        const QString dam = pedigreeEntryText(entryWith("D", {{"P0", "A"}}));
+        QTest::newRow("sire unknown, his sire named")
+            << pedigreeEntryText(entryWith("X", {{"P0", "-"}, {"P1", "A"}})) + dam << 0.0625 << "A:1:0.0625"
+            << QList<qint64>{2, 1, 1, 0};
+        QTest::newRow("two unknown cells before the named one")
+            << pedigreeEntryText(entryWith("X", {{"P3", "A"}})) + pedigreeEntryText(entryWith("D", {{"P0", "Q"}, {"P1", "A"}}))
+            << 0.015625 << "A:1:0.015625" << QList<qint64>{2, 1, 1, 1};
+        QTest::newRow("the dam's side of the entry")
+            << pedigreeEntryText(entryWith("X", {{"M2", "B"}})) + pedigreeEntryText(entryWith("D", {{"M0", "B"}}))
+            << 0.0625 << "B:1:0.0625" << QList<qint64>{2, 1, 1, 0};
+        QTest::newRow("unknown in a tree, not in the entry's first cell")
+            << pedigreeEntryText(entryWith("HIJO", {{"P0", "X"}, {"P3", "A"}})) + dam << 0.0625 << "A:1:0.0625"
+            << QList<qint64>{2, 1, 1, 0};
+        // Another entry names X's sire: the named parent is used, without a
+        // disagreement, and A is no longer behind X.
+        QTest::newRow("a named parent elsewhere wins")
+            << pedigreeEntryText(entryWith("X", {{"P1", "A"}})) + dam +
+                   pedigreeEntryText(entryWith("HIJO", {{"P0", "X"}, {"P1", "S2"}}))
+            << 0.0 << "" << QList<qint64>{2, 2, 0, 0};
+        QTest::newRow("and comes first")
+            << pedigreeEntryText(entryWith("HIJO", {{"P0", "X"}, {"P1", "S2"}})) +
+                   pedigreeEntryText(entryWith("X", {{"P1", "A"}})) + dam
+            << 0.0 << "" << QList<qint64>{2, 2, 0, 0};
+    }
+    void namedAncestorBehindAnUnknownOne() {
+        QFETCH(QString, file);
+        QFETCH(double, coi);
+        QFETCH(QString, ancestors);
+        QFETCH(QList<qint64>, known);
+        const KinshipPedigree pedigree = KinshipPedigree::fromText(file);
+        QVERIFY(pedigree.contradictions().isEmpty());
+        QVERIFY(pedigree.loops().isEmpty());
+        const MatingAnalysis a = analyseMating(pedigree, "X", "D", 4);
+        QCOMPARE(a.coi, coi);
+        QCOMPARE(ancestorsText(a), ancestors);
+        checkConsistent(a);
+        // The unknown places stay unknown: they count neither as known nor as dogs.
+        for (int g = 1; g <= 4; ++g) QCOMPARE(a.perGeneration[g - 1].known, known[g - 1]);
+        // Unnamed individuals are never found by a name.
+        for (int id = 0; id < pedigree.individualCount(); ++id)
+            if (pedigree.isUnnamed(id)) {
+                QCOMPARE(pedigree.name(id), QString());
+                QVERIFY(!pedigree.hasOwnEntry(id));
+            }
+        QCOMPARE(pedigree.find("-"), -1);
+        QCOMPARE(pedigree.find(""), -1);
+    }
+
+    // The unnamed sire stands between X and A in the merged tree.
+    void unnamedIndividualsInTheMergedTree() {
+        const KinshipPedigree pedigree =
+            KinshipPedigree::fromText(pedigreeEntryText(entryWith("X", {{"P0", "-"}, {"P1", "A"}, {"M0", "M"}})));
+        const int x = pedigree.find("X");
+        const int unnamed = pedigree.sire(x);
+        QVERIFY(unnamed >= 0);
+        QVERIFY(pedigree.isUnnamed(unnamed));
+        QCOMPARE(pedigree.name(pedigree.sire(unnamed)), "A");
+        QCOMPARE(pedigree.dam(unnamed), -1);
+        QVERIFY(!pedigree.isUnnamed(pedigree.dam(x)));
+        QVERIFY(pedigree.ancestryRank(pedigree.sire(unnamed)) < pedigree.ancestryRank(unnamed));
+        // Without anything named behind it an unknown cell is nobody.
+        const KinshipPedigree plain = KinshipPedigree::fromText(pedigreeEntryText(entryWith("X", {{"M0", "M"}})));
+        QCOMPARE(plain.sire(plain.find("X")), -1);
+        QCOMPARE(plain.individualCount(), 2);
+        // A dog's own inbreeding through an unnamed parent: X's sire unknown,
+        // by A; X's dam is A's daughter: half siblings.
+        const KinshipPedigree own = KinshipPedigree::fromText(
+            pedigreeEntryText(entryWith("X", {{"P1", "A"}, {"M0", "M"}, {"M1", "A"}})));
+        const MatingAnalysis a = analyseDog(own, "X", 5);
+        QCOMPARE(a.coi, 0.125);
+        QCOMPARE(ancestorsText(a), "A:1:0.125");
+        QCOMPARE(a.sire, QString());
+    }
+
     void laterEntryOfARepeatedKeyIsRead() {
         const QString file = pedigreeEntryText(entryWith("S", {{"P0", "A"}, {"P1", "X"}, {"M0", "M"}})) +
                              pedigreeEntryText(entryWith("D", {{"P0", "B"}, {"M0", "N"}})) +
@@ -707,27 +729,35 @@ private slots:
         QTest::addColumn<QString>("dam");
         QTest::addColumn<QList<qint64>>("known");  // per generation 1..4
         QTest::addColumn<QList<int>>("distinct");
+        QTest::addColumn<QList<int>>("distinctSoFar");  // different dogs of generations 1..n
         QTest::addColumn<int>("complete");
 
         QTest::newRow("full siblings") << "S:A/B, D:A/B"
-                                       << "D" << QList<qint64>{2, 4, 0, 0} << QList<int>{2, 2, 0, 0} << 2;
+                                       << "D" << QList<qint64>{2, 4, 0, 0} << QList<int>{2, 2, 0, 0}
+                                       << QList<int>{2, 4, 4, 4} << 2;
         QTest::newRow("no dam") << "S:A/B, D:A/B"
-                                << "" << QList<qint64>{1, 2, 0, 0} << QList<int>{1, 2, 0, 0} << 0;
+                                << "" << QList<qint64>{1, 2, 0, 0} << QList<int>{1, 2, 0, 0}
+                                << QList<int>{1, 3, 3, 3} << 0;
         QTest::newRow("one grandsire of all four parents")
             << "S:P/Q, D:R/T, P:A/B, Q:A/C, R:A/E, T:A/F"
-            << "D" << QList<qint64>{2, 4, 8, 0} << QList<int>{2, 4, 5, 0} << 3;
+            << "D" << QList<qint64>{2, 4, 8, 0} << QList<int>{2, 4, 5, 0} << QList<int>{2, 6, 11, 11} << 3;
         QTest::newRow("a hole in generation 2")
             << "S:P/-, D:R/T, P:A/B, R:A/E, T:A/F"
-            << "D" << QList<qint64>{2, 3, 6, 0} << QList<int>{2, 3, 4, 0} << 1;
+            << "D" << QList<qint64>{2, 3, 6, 0} << QList<int>{2, 3, 4, 0} << QList<int>{2, 5, 9, 9} << 1;
         QTest::newRow("all four generations")
             << "S:A/B, D:A/B, A:C/E, B:C/E, C:F/G, E:F/G"
-            << "D" << QList<qint64>{2, 4, 8, 16} << QList<int>{2, 2, 2, 2} << 4;
+            << "D" << QList<qint64>{2, 4, 8, 16} << QList<int>{2, 2, 2, 2} << QList<int>{2, 4, 6, 8} << 4;
+        // A dog in two generations counts once: the sire's sire is also the dam's grandsire.
+        QTest::newRow("one dog in two generations")
+            << "S:A/B, D:C/E, C:A/F"
+            << "D" << QList<qint64>{2, 4, 2, 0} << QList<int>{2, 4, 2, 0} << QList<int>{2, 6, 7, 7} << 2;
     }
     void generationsAndCompleteness() {
         QFETCH(QString, family);
         QFETCH(QString, dam);
         QFETCH(QList<qint64>, known);
         QFETCH(QList<int>, distinct);
+        QFETCH(QList<int>, distinctSoFar);
         QFETCH(int, complete);
         const KinshipPedigree pedigree = KinshipPedigree::fromText(pedigreeText(familyFrom(family)));
         const MatingAnalysis a = analyseMating(pedigree, "S", dam, 4);
@@ -739,7 +769,9 @@ private slots:
             QCOMPARE(s.positions, qint64(1) << g);
             QCOMPARE(s.known, known[g - 1]);
             QCOMPARE(s.distinct, distinct[g - 1]);
-            QCOMPARE(s.avk, double(distinct[g - 1]) / double(1 << g));
+            QCOMPARE(s.distinctSoFar, distinctSoFar[g - 1]);
+            QCOMPARE(s.positionsSoFar, (qint64(1) << (g + 1)) - 2);
+            QCOMPARE(s.avk, double(distinctSoFar[g - 1]) / double((1 << (g + 1)) - 2));
             QCOMPARE(s.completeness, double(known[g - 1]) / double(1 << g));
             allKnown += known[g - 1];
         }
@@ -747,14 +779,55 @@ private slots:
         QCOMPARE(a.completeness, double(allKnown) / 30.0);
     }
 
+    // The ancestor loss is cumulative: full siblings, generations 1 and 2,
+    // are 4 different dogs on 6 places.
+    void ancestorLossIsCumulative() {
+        const KinshipPedigree pedigree = KinshipPedigree::fromText(pedigreeText(familyFrom("S:A/B, D:A/B")));
+        const MatingAnalysis a = analyseMating(pedigree, "S", "D", 4);
+        QCOMPARE(percentText(a.perGeneration[0].avk), "100,00 %");
+        QCOMPARE(percentText(a.perGeneration[1].avk), "66,67 %");
+        QCOMPARE(percentText(a.perGeneration[2].avk), "28,57 %");
+        QCOMPARE(a.perGeneration[1].distinct, 2);
+        const QStringList report = kinshipReport(a).split(u'\n');
+        const auto row = [&](int g) {
+            for (const QString& line : report)
+                if (line.startsWith(QStringLiteral("  %1 ").arg(g))) return line.simplified();
+            return QString();
+        };
+        QCOMPARE(row(1), "1 2 2 100,00 % 2 100,00 %");
+        QCOMPARE(row(2), "2 4 4 100,00 % 2 66,67 %");
+    }
+
+    // A disagreement said in a sentence; a long list of pedigrees is cut short.
+    void contradictionSentences() {
+        ParentContradiction c;
+        c.individual = QStringLiteral("PADRE");
+        c.kept = QStringLiteral("B");
+        c.keptBy = {QStringLiteral("PADRE")};
+        c.rejected = QStringLiteral("A");
+        for (int i = 1; i <= 8; ++i) c.rejectedBy << QStringLiteral("H%1").arg(i);
+        c.keptByOwnEntry = true;
+        QCOMPARE(contradictionText(c), QStringLiteral("PADRE: el padre es B según PADRE, pero A según H1, H2, H3, H4, H5 y 3 "
+                                                      "más. Se usó B, que dice su propio pedigrí."));
+        c.rejectedBy = c.rejectedBy.first(6);
+        c.parent = ParentSide::Dam;
+        c.keptByOwnEntry = false;
+        QCOMPARE(contradictionText(c), QStringLiteral("PADRE: la madre es B según PADRE, pero A según H1, H2, H3, H4, H5, H6. "
+                                                      "Se usó B."));
+    }
+
     // ----- trial matings and planned litters -----
 
+    // Males with a known ancestor first, by COI; then those without, by name
+    // (a male of whom nothing is known is never the best mating). The dam's
+    // sire, sons and brothers are marked.
     void trialMatingsRankEveryMaleByCoi() {
         const KinshipPedigree pedigree = KinshipPedigree::fromText(
-            pedigreeText(familyFrom("D:A/B, M1:A/B, M2:A/C, M3:X/Y, M5:D/Z, F2:A/B")));
+            pedigreeText(familyFrom("D:A/B, M1:A/B, M2:A/C, M3:X/Y, M5:D/Z, M6:Q/B, F2:A/B")));
         RecordWriter writer;
         for (const DogRecord& d : {dog("M1", true), dog("F2", false), dog("M4", true), dog("D", false),
-                                   dog("M3", true), dog("m2", true), dog("M5", true)})
+                                   dog("M3", true), dog("m2", true), dog("M5", true), dog("A", true),
+                                   dog("M6", true)})
             DogTable::writeRecord(writer, d);
         DogTable dogs{DataFolder()};
         QVERIFY(dogs.loadDogsFromText(writer.text()).ok());
@@ -762,17 +835,64 @@ private slots:
         const QList<TrialMating> ranking = rankTrialMatings(pedigree, dogs, " d", 4);
         QStringList order;
         for (const TrialMating& t : ranking) order << t.sire;
-        // Ties at 0 go by name; M4 has no entry at all, so its chart is half empty.
-        QCOMPARE(order, (QStringList{"M3", "M4", "M2", "M1", "M5"}));
-        const QList<double> coi{0.0, 0.0, 0.125, 0.25, 0.25};
-        const QList<double> completeness{6 / 30.0, 4 / 30.0, 6 / 30.0, 6 / 30.0, 8 / 30.0};
-        const QList<int> complete{2, 1, 2, 2, 2};
+        // Ties go by name. A (the dam's sire) and M4 have no known ancestor.
+        QCOMPARE(order, (QStringList{"M3", "M2", "M6", "M1", "M5", "A", "M4"}));
+        const QList<double> coi{0.0, 0.125, 0.125, 0.25, 0.25, 0.25, 0.0};
+        const QList<double> completeness{6 / 30.0, 6 / 30.0, 6 / 30.0, 6 / 30.0, 8 / 30.0, 4 / 30.0, 4 / 30.0};
+        const QList<int> complete{2, 2, 2, 2, 2, 1, 1};
+        const QList<bool> hasData{true, true, true, true, true, false, false};
+        const QList<DamRelative> relative{DamRelative::None,        DamRelative::HalfBrother, DamRelative::HalfBrother,
+                                          DamRelative::FullBrother, DamRelative::Son,         DamRelative::DamsSire,
+                                          DamRelative::None};
         for (int i = 0; i < ranking.size(); ++i) {
             QCOMPARE(ranking[i].coi, coi[i]);
             QCOMPARE(ranking[i].completeness, completeness[i]);
             QCOMPARE(ranking[i].completeGenerations, complete[i]);
+            QCOMPARE(ranking[i].hasData, hasData[i]);
+            QCOMPARE(ranking[i].relative, relative[i]);
             QCOMPARE(ranking[i].coi, analyseMating(pedigree, ranking[i].sire, "D", 4).coi);
         }
+    }
+
+    // What cannot be told for lack of data is said, never a bare 0 %.
+    void missingData_data() {
+        QTest::addColumn<QString>("sire");
+        QTest::addColumn<QString>("dam");
+        QTest::addColumn<QString>("dog");  // a dog's own inbreeding when not empty
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("coi");
+        QTest::newRow("both with data") << "S" << "D" << "" << "" << "25,00 %";
+        QTest::newRow("unrelated, with data") << "S" << "U" << "" << "" << "0,00 %";
+        QTest::newRow("no names") << "" << "" << "" << "Elija o escriba el padre y la madre." << "sin datos";
+        QTest::newRow("no dam") << "S" << "" << "" << "Falta la madre." << "sin datos";
+        QTest::newRow("a name nobody knows") << "S" << "NUEVA" << "" << "No hay datos de NUEVA en los pedigríes."
+                                            << "sin datos";
+        QTest::newRow("a name without ancestors") << "A" << "D" << ""
+                                                  << "No hay datos de A en los pedigríes." << "25,00 %";
+        QTest::newRow("neither known") << "NADIE" << "OTRA" << ""
+                                       << "No hay datos de NADIE ni de OTRA en los pedigríes." << "sin datos";
+        QTest::newRow("a dog with data") << "" << "" << "X" << "" << "25,00 %";
+        QTest::newRow("a dog whose parents have no known ancestor")
+            << "" << "" << "S" << "No hay datos de A ni de B en los pedigríes." << "sin datos";
+        QTest::newRow("a dog nobody knows") << "" << "" << "NADIE" << "No hay datos de NADIE en los pedigríes."
+                                            << "sin datos";
+        QTest::newRow("a dog without parents") << "" << "" << "A" << "No hay datos de los padres de A en los pedigríes."
+                                               << "sin datos";
+        QTest::newRow("a dog without its dam") << "" << "" << "H" << "No se conoce la madre de H." << "sin datos";
+    }
+    void missingData() {
+        QFETCH(QString, sire);
+        QFETCH(QString, dam);
+        QFETCH(QString, dog);
+        QFETCH(QString, missing);
+        QFETCH(QString, coi);
+        const KinshipPedigree pedigree = KinshipPedigree::fromText(pedigreeText(familyFrom("S:A/B, D:A/B, H:S/-, X:S/D, U:E/F")));
+        const MatingAnalysis a = dog.isEmpty() ? analyseMating(pedigree, sire, dam, 4) : analyseDog(pedigree, dog, 4);
+        QCOMPARE(missingDataText(a), missing);
+        QCOMPARE(coiText(a), coi);
+        const QString report = kinshipReport(a);
+        if (!missing.isEmpty()) QVERIFY2(report.contains(missing), qPrintable(report));
+        QCOMPARE(report.contains(QStringLiteral("COI: 0,00 %")), coi == "0,00 %");
     }
 
     void plannedLittersEachWithItsCoi() {
@@ -785,7 +905,7 @@ private slots:
             plan("M1", "D", "HERMANOS") + plan("M3", "D", "FUERA") + plan("m2", " d ", "MEDIOS");
         for (const bool damaged : {false, true}) {
             LitterFile planned(plannedLitterLayout(), DataFolder());
-            planned.loadFromText(damaged ? text + QStringLiteral("~~\r\nM1\r\n") : text);
+            static_cast<void>(planned.loadFromText(damaged ? text + QStringLiteral("~~\r\nM1\r\n") : text));
             const PlannedLittersKinship result = analysePlannedLitters(pedigree, planned, 4);
             QCOMPARE(result.problem.code, damaged ? IoResult::Damaged : IoResult::Ok);
             QCOMPARE(result.litters.size(), 3);

@@ -9,11 +9,18 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QLabel>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "app/principal.h"
+#include "chart/chartfigures.h"
+#include "chart/kinshipchart.h"
 #include "litters/consanguinidad.h"
 #include "kinship/kinshipreport.h"
 #include "store/pedigreefile.h"
@@ -51,9 +58,10 @@ struct Kennel {
     QMap<QString, QByteArray> before;
 
     Kennel() {
-        app.writeFile("Perros.dat", dog("REX", true) + dog("TOBY", true) + dog("LAIKA", false));
+        app.writeFile("Perros.dat", dog("REX", true) + dog("TOBY", true) + dog("LAIKA", false) + dog("NUEVO", true));
         app.writeFile("Pedigree.dat", cp1252(parentsEntry("REX", "ZEUS", "HERA") + parentsEntry("LAIKA", "Zeus ", "hera") +
-                                             parentsEntry("TOBY", "ARGOS", "NALA")));
+                                             parentsEntry("TOBY", "ARGOS", "NALA") +
+                                             parentsEntry("CACHORRO", "REX", "LAIKA")));
         app.writeFile("Criasplanificadas.dat", plan("REX", "LAIKA", "PRIMERA") + plan("TOBY", "LAIKA", "SEGUNDA"));
         app.writeFile("Criasnacidas.dat", "");
         app.writeFile("Expo.dat", "");
@@ -108,14 +116,22 @@ private slots:
         QVERIFY(!k.principal->isEnabled());
         QCOMPARE(k.principal->consanguinidad->text(), QStringLiteral("&Consanguinidad..."));
         QStringList males, females;
-        for (int i = 0; i < k.window->Combo1->count(); ++i) males << k.window->Combo1->itemText(i);
-        for (int i = 0; i < k.window->Combo2->count(); ++i) females << k.window->Combo2->itemText(i);
-        QCOMPARE(males, (QStringList{"REX", "TOBY"}));
+        for (int i = 0; i < k.window->sireBox->count(); ++i) males << k.window->sireBox->itemText(i);
+        for (int i = 0; i < k.window->damBox->count(); ++i) females << k.window->damBox->itemText(i);
+        QCOMPARE(males, (QStringList{"REX", "TOBY", "NUEVO"}));
         QCOMPARE(females, QStringList{"LAIKA"});
-        QCOMPARE(k.window->Spin1->value(), 8);
-        QCOMPARE(k.window->Spin1->minimum(), 4);
-        QCOMPARE(k.window->Spin1->maximum(), 12);
-        k.window->Command3->click();  // Volver
+        QCOMPARE(k.window->generations->value(), 8);
+        QCOMPARE(k.window->generations->minimum(), 4);
+        QCOMPARE(k.window->generations->maximum(), 12);
+        // Not one of the fixed layouts: it can be resized and maximized.
+        QVERIFY(k.window->windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(k.window->minimumSize() != k.window->maximumSize());
+        QCOMPARE(k.window->objectName(), QStringLiteral("Consanguinidad"));
+        for (const char* name : {"sireBox", "damBox", "dogBox", "generations", "calculate", "chart", "report",
+                                 "legend", "figures", "trialMatings", "plannedLitters", "treeView", "fanView",
+                                 "fitChart", "print", "back"})
+            QVERIFY2(k.window->findChild<QWidget*>(name), name);
+        k.window->backButton->click();  // Volver
         QVERIFY(k.principal->isEnabled());
         QTRY_VERIFY(!k.window);
     }
@@ -124,20 +140,21 @@ private slots:
     void fullSiblingsByKeyboard() {
         Kennel k;
         QVERIFY(QTest::qWaitForWindowActive(k.window));
-        k.window->Combo1->setFocus();
-        QTest::keyClicks(k.window->Combo1, "rex");
-        QTest::keyClick(k.window->Combo1, Qt::Key_Tab);
-        QTest::keyClicks(k.window->Combo2, " laika");
-        QTest::keyClick(k.window->Combo2, Qt::Key_C, Qt::AltModifier);  // Alt+C: Calcular, a moment later
+        k.window->sireBox->setFocus();
+        QTest::keyClicks(k.window->sireBox, "rex");
+        QTest::keyClick(k.window->sireBox, Qt::Key_Tab);
+        QTest::keyClicks(k.window->damBox, " laika");
+        QTest::keyClick(k.window->damBox, Qt::Key_C, Qt::AltModifier);  // Alt+C: Calcular, a moment later
         QTRY_VERIFY(k.window->report().startsWith(QStringLiteral("Cruza:")));
         const QString report = k.window->report();
         QVERIFY2(report.contains(QStringLiteral("COI: 25,00 %")), qPrintable(report));
         QVERIFY(report.contains(QStringLiteral("ZEUS")));
         QVERIFY(report.contains(QStringLiteral("HERA")));
-        // Ctrl+A, Ctrl+C copies the report.
-        k.window->Text1->setFocus();
-        QTest::keyClick(k.window->Text1, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(k.window->Text1, Qt::Key_C, Qt::ControlModifier);
+        // Ctrl+A, Ctrl+C copies the report, on its own tab.
+        k.window->views->setCurrentWidget(k.window->reportText);
+        k.window->reportText->setFocus();
+        QTest::keyClick(k.window->reportText, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(k.window->reportText, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), report);
         QVERIFY(k.filesUnchanged());
     }
@@ -152,9 +169,9 @@ private slots:
         DogTable dogs(app.folder());
         (void)dogs.load();
         Consanguinidad window(tk, dogs);
-        window.Combo1->setCurrentText(QStringLiteral("ñandú"));
-        window.Combo2->setCurrentText(QStringLiteral("áurea"));
-        window.Command1->click();
+        window.sireBox->setCurrentText(QStringLiteral("ñandú"));
+        window.damBox->setCurrentText(QStringLiteral("áurea"));
+        window.calculateButton->click();
         const QString report = window.report();
         QVERIFY2(report.contains(QStringLiteral("Cruza: ÑANDÚ × ÁUREA")), qPrintable(report));
         QVERIFY2(report.contains(QStringLiteral("ZEUS DEL RÍO")), qPrintable(report));
@@ -165,17 +182,27 @@ private slots:
     // and the planned litters with theirs; a double click analyses the pair.
     void trialMatings() {
         Kennel k;
-        k.window->Combo2->setCurrentText("LAIKA");
-        QCOMPARE(column(k.window->List1, 0), (QStringList{"TOBY", "REX"}));
-        QCOMPARE(column(k.window->List1, 1), (QStringList{"0,00 %", "25,00 %"}));
-        QCOMPARE(column(k.window->List2, 0),
+        k.window->damBox->setCurrentText("LAIKA");
+        // REX is LAIKA's full brother: marked so. NUEVO has no known ancestor: last, marked.
+        QCOMPARE(column(k.window->trialMatings, 0),
+                 (QStringList{"TOBY", "REX", "NUEVO (sin antepasados conocidos)"}));
+        QCOMPARE(column(k.window->trialMatings, 1), (QStringList{"", "hermano", ""}));
+        QCOMPARE(column(k.window->trialMatings, 2), (QStringList{"0,00 %", "25,00 %", "sin datos"}));
+        QCOMPARE(column(k.window->plannedLitters, 0),
                  (QStringList{"REX - LAIKA     [PRIMERA]", "TOBY - LAIKA     [SEGUNDA]"}));
-        QCOMPARE(column(k.window->List2, 1), (QStringList{"25,00 %", "0,00 %"}));
-        QTreeWidget* plans = k.window->List2;
+        QCOMPARE(column(k.window->plannedLitters, 1), (QStringList{"25,00 %", "0,00 %"}));
+        QTreeWidget* plans = k.window->plannedLitters;
         plans->setCurrentItem(plans->topLevelItem(1));
         emit plans->itemActivated(plans->topLevelItem(1), 0);
-        QCOMPARE(k.window->Combo1->currentText(), QStringLiteral("TOBY"));
+        QCOMPARE(k.window->sireBox->currentText(), QStringLiteral("TOBY"));
         QVERIFY(k.window->report().contains(QStringLiteral("COI: 0,00 %")));
+        QCOMPARE(k.window->views->currentIndex(), 0);  // the pair's chart
+        QCOMPARE(k.window->shownChart()->title(), QStringLiteral("TOBY × LAIKA"));
+        // A male of the ranking: the chart of that male with the dam.
+        QTreeWidget* males = k.window->trialMatings;
+        emit males->itemActivated(males->topLevelItem(1), 0);
+        QCOMPARE(k.window->shownChart()->title(), QStringLiteral("REX × LAIKA"));
+        QCOMPARE(k.window->shownChart()->analysis().coi, 0.25);
         QVERIFY(k.filesUnchanged());
     }
 
@@ -189,9 +216,9 @@ private slots:
         (void)dogs.load();
         Consanguinidad window(tk, dogs);
         QVERIFY(window.report().contains(QStringLiteral("\"Pedigree.dat\" está dañado")));
-        window.Combo1->setCurrentText("REX");
-        window.Combo2->setCurrentText("LAIKA");
-        window.Command1->click();
+        window.sireBox->setCurrentText("REX");
+        window.damBox->setCurrentText("LAIKA");
+        window.calculateButton->click();
         QVERIFY(window.report().contains(QStringLiteral("COI: 25,00 %")));
         QVERIFY(window.report().contains(QStringLiteral("línea")));
     }
@@ -199,9 +226,10 @@ private slots:
     // The report printed to a PDF file through the printer path of the pedigree.
     void printsTheReport() {
         Kennel k;
-        k.window->Combo1->setCurrentText("REX");
-        k.window->Combo2->setCurrentText("LAIKA");
-        k.window->Command1->click();
+        k.window->sireBox->setCurrentText("REX");
+        k.window->damBox->setCurrentText("LAIKA");
+        k.window->calculateButton->click();
+        k.window->views->setCurrentWidget(k.window->reportText);  // "Imprimir" prints what is shown
         QTemporaryDir out;
         const QString pdf = out.filePath("informe.pdf");
         k.tk.printerChoices.enqueue([&](QPrinter& printer) {
@@ -209,13 +237,134 @@ private slots:
             printer.setOutputFileName(pdf);
             return true;
         });
-        k.window->Command2->click();
+        k.window->printButton->click();
         QVERIFY(k.tk.messages.isEmpty());
         QProcess text;
         text.start("pdftotext", {pdf, "-"});
         QVERIFY(text.waitForFinished(30000));
         const QString printed = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY2(printed.contains(QStringLiteral("COI: 25,00 %")), qPrintable(printed));
+        QVERIFY(k.filesUnchanged());
+    }
+
+    // "Calcular" shows the chart as the main view, the figures and the
+    // legend; choosing an ancestor in the legend traces it on the chart, and
+    // choosing its box on the chart chooses it in the legend.
+    void chartLegendAndFigures() {
+        Kennel k;
+        k.window->sireBox->setCurrentText("REX");
+        k.window->damBox->setCurrentText("LAIKA");
+        k.window->calculateButton->click();
+        const ChartLayout* chart = k.window->shownChart();
+        QVERIFY(chart);
+        QVERIFY(k.window->chart->hasChart());
+        QCOMPARE(&k.window->chart->chart(), chart);
+        QCOMPARE(k.window->views->currentIndex(), 0);
+        QCOMPARE(column(k.window->legend, 1), (QStringList{"HERA", "ZEUS"}));
+        QCOMPARE(column(k.window->legend, 0), (QStringList{"1", "2"}));
+        QCOMPARE(column(k.window->legend, 4), (QStringList{"50,00 %", "50,00 %"}));
+        QVERIFY(k.window->figures->accessibleDescription().contains(QStringLiteral("COI 25,00 %")));
+        QVERIFY(k.window->selectionInfo->text().contains(QStringLiteral("REX × LAIKA: COI 25,00 %")));
+
+        k.window->legend->setCurrentItem(k.window->legend->topLevelItem(1));
+        QCOMPARE(k.window->chart->tracedAncestor(), 1);
+        QCOMPARE(k.window->chart->chart().box(k.window->chart->selectedBox()).name, QStringLiteral("ZEUS"));
+        QVERIFY(k.window->selectionInfo->text().startsWith(QStringLiteral("ZEUS · ")));
+        const int hera = chart->legend()[0].boxes.last();
+        k.window->chart->selectBox(hera);
+        QCOMPARE(k.window->legend->indexOfTopLevelItem(k.window->legend->currentItem()), 0);
+        k.window->chart->selectBox(0);
+        QVERIFY(k.window->legend->selectedItems().isEmpty());
+        // Tree and fan.
+        k.window->fanView->click();
+        QCOMPARE(k.window->chart->view(), ChartView::Fan);
+        k.window->treeView->click();
+        QCOMPARE(k.window->chart->view(), ChartView::Tree);
+        // Another limit of generations analyses again.
+        k.window->generations->setValue(5);
+        QCOMPARE(k.window->shownChart()->generations(), 5);
+        // Maximized, the chart takes the room.
+        const int before = k.window->chart->width();
+        k.window->showMaximized();
+        QTRY_VERIFY(k.window->chart->width() > before);
+        QVERIFY(k.filesUnchanged());
+    }
+
+    // Names no pedigree knows, and empty boxes, are said plainly, never as a bare 0 %.
+    void missingDataSaidPlainly() {
+        Kennel k;
+        k.window->calculateButton->click();
+        QVERIFY(k.window->report().contains(QStringLiteral("Elija o escriba el padre y la madre.")));
+        QVERIFY(!k.window->report().contains(QStringLiteral("COI: 0,00 %")));
+        k.window->sireBox->setCurrentText("NUEVO");
+        k.window->damBox->setCurrentText("laika");
+        k.window->calculateButton->click();
+        QVERIFY2(k.window->report().contains(QStringLiteral("No hay datos de NUEVO en los pedigríes.")),
+                 qPrintable(k.window->report()));
+        QVERIFY(!k.window->report().contains(QStringLiteral("COI: 0,00 %")));
+        QCOMPARE(k.window->selectionInfo->text(), QStringLiteral("No hay datos de NUEVO en los pedigríes."));
+        QVERIFY(k.window->figures->accessibleDescription().contains(QStringLiteral("COI sin datos")));
+    }
+
+    // One dog's own inbreeding, registered or only named by a pedigree entry.
+    void oneDog() {
+        Kennel k;
+        QStringList dogs;
+        for (int i = 0; i < k.window->dogBox->count(); ++i) dogs << k.window->dogBox->itemText(i);
+        QCOMPARE(dogs, (QStringList{"REX", "TOBY", "LAIKA", "NUEVO", "CACHORRO"}));
+        k.window->dogBox->setCurrentText("cachorro");
+        QVERIFY(k.window->dogMode->isChecked());
+        k.window->calculateButton->click();
+        QVERIFY2(k.window->report().startsWith(QStringLiteral("Perro: CACHORRO\nPadres: REX × LAIKA")),
+                 qPrintable(k.window->report()));
+        QVERIFY(k.window->report().contains(QStringLiteral("COI: 25,00 %")));
+        QCOMPARE(k.window->shownChart()->rootText(), QStringLiteral("CACHORRO"));
+        QCOMPARE(k.window->legend->topLevelItemCount(), 2);
+        // Typing a sire goes back to the mating.
+        k.window->sireBox->setCurrentText("TOBY");
+        QVERIFY(k.window->matingMode->isChecked());
+    }
+
+    // "Imprimir" on the chart: one landscape page with the title, the chart,
+    // the figures and the legend, offered landscape by the set-up dialog.
+    void printsTheChart_data() {
+        QTest::addColumn<bool>("fan");
+        QTest::newRow("tree") << false;
+        QTest::newRow("fan") << true;
+    }
+    void printsTheChart() {
+        QFETCH(bool, fan);
+        Kennel k;
+        k.window->sireBox->setCurrentText("REX");
+        k.window->damBox->setCurrentText("LAIKA");
+        k.window->calculateButton->click();
+        if (fan) k.window->fanView->click();
+        QTemporaryDir out;
+        const QString pdf = out.filePath("grafico.pdf");
+        QPageLayout::Orientation offered = QPageLayout::Portrait;
+        k.tk.printerChoices.enqueue([&](QPrinter& printer) {
+            offered = printer.pageLayout().orientation();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        k.window->printButton->click();
+        QVERIFY(k.tk.messages.isEmpty());
+        QCOMPARE(offered, QPageLayout::Landscape);
+        QProcess info;
+        info.start("pdfinfo", {pdf});
+        QVERIFY(info.waitForFinished(30000));
+        const QString about = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(about.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(about));
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(text.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        for (const QString& expected : {QStringLiteral("Consanguinidad: REX × LAIKA"), QStringLiteral("25,00 %"),
+                                        QStringLiteral("ZEUS"), QStringLiteral("HERA"), QStringLiteral("Generación 1"),
+                                        QStringLiteral("hermanos"),
+                                        fan ? QStringLiteral("Abanico") : QStringLiteral("Árbol")})
+            QVERIFY2(printed.contains(expected), qPrintable(expected + " not in:\n" + printed));
         QVERIFY(k.filesUnchanged());
     }
 };

@@ -273,7 +273,7 @@ private slots:
 
     // The real set-up dialog: the printers and a PDF file, paper and
     // orientation, no copies and no page range; the last choice is offered
-    // again by the next printout.
+    // again by the next printout (the orientation by the next one proposing the same).
     void setUpDialogKeepsTheLastChoice() {
         QStringList seen;
         bool landscapeAgain = false;
@@ -307,6 +307,30 @@ private slots:
         QVERIFY(tk.choosePrinter(nullptr, second));
         QVERIFY(landscapeAgain);
         QCOMPARE(paperAgain, QPageSize(QPageSize::Letter).name());
+
+        // The orientation is remembered for each orientation a document
+        // proposes: a landscape chart is first offered landscape; turned
+        // upright, it does not turn the next pedigree back upright.
+        const auto orient = [&](QPageLayout::Orientation proposed, bool toPortrait, bool* offeredLandscape) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setPageOrientation(proposed);
+            QTimer::singleShot(0, [&] {
+                auto* dialog = qobject_cast<PrintSetupDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                *offeredLandscape = dialog->landscape->isChecked();
+                if (toPortrait) dialog->portrait->click();
+                dialog->aceptar->click();
+            });
+            QVERIFY(tk.choosePrinter(nullptr, printer));
+        };
+        bool offered = false;
+        orient(QPageLayout::Landscape, true, &offered);
+        QVERIFY(offered);
+        orient(QPageLayout::Portrait, false, &offered);
+        QVERIFY(offered);  // the pedigree's own last choice
+        orient(QPageLayout::Landscape, false, &offered);
+        QVERIFY(!offered);  // the chart's own last choice
     }
 
     void cancellingPrintsNothing_data() {

@@ -21,10 +21,17 @@ Form::Form(Toolkit& toolkit, const QString& caption, int widthTwips, int heightT
 }
 
 void Form::makeResizable(int widthTwips, int heightTwips, int leastWidthTwips, int leastHeightTwips) {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
-    setMinimumSize(toolkit_.twipsToPixelsX(leastWidthTwips), toolkit_.twipsToPixelsY(leastHeightTwips));
+    // Still a dialog-type window, so that it stays owned by (above) its opener;
+    // no minimize button, which would take the owner down with it.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    const QSize least(toolkit_.twipsToPixelsX(leastWidthTwips), toolkit_.twipsToPixelsY(leastHeightTwips));
+    setMinimumSize(least);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(toolkit_.twipsToPixelsX(widthTwips), toolkit_.twipsToPixelsY(heightTwips));
+    QSize wanted(toolkit_.twipsToPixelsX(widthTwips), toolkit_.twipsToPixelsY(heightTwips));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() - QSize(20, 60));
+    resize(wanted.expandedTo(least));
     centerOnScreen();
 }
 

@@ -49,8 +49,9 @@ signals:
 
 protected:
     // For a window of the program's own that is not of fixed size: the user
-    // may resize and maximize it; it starts at the size given in twips,
-    // centred, and never gets smaller than the least size.
+    // may resize and maximize it; it starts at the size given in
+    // twips (within the screen), centred, and never gets smaller than the
+    // least size.
     void makeResizable(int widthTwips, int heightTwips, int leastWidthTwips, int leastHeightTwips);
     // What closing with the title-bar button does; by default the window just closes.
     virtual void closedByUser() { unload(); }

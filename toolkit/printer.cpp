@@ -129,20 +129,21 @@ bool drawPedigreePage(QPrinter& printer, const Toolkit& toolkit, const PedigreeE
 }
 
 PrintOutcome printDocument(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
-                           const std::function<bool(QPrinter&)>& draw, const std::optional<QPageLayout>& layout) {
+                           const std::function<bool(QPrinter&)>& draw, const DocumentPage& page) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
-    if (layout) {
-        printer.setPageLayout(*layout);
-        PrintSetupDialog::offerPaper(layout->pageSize(), layout->orientation());
-    }
+    if (page.paper) printer.setPageSize(*page.paper);
+    printer.setPageOrientation(page.orientation);
+    PrintSetupDialog::proposePage(page);
     if (!toolkit.hasPrinters()) {
         // Queues set up but a print system that does not answer: say why a file is asked for.
         const QString why = toolkit.printSystemProblem();
         if (!why.isEmpty()) toolkit.message(parent, why, MessageIcon::Information);
         if (!choosePdfFile(toolkit, parent, printer, pdfCaption)) return PrintOutcome::Cancelled;
     }
-    if (!toolkit.choosePrinter(parent, printer)) return PrintOutcome::Cancelled;
+    const bool chosen = toolkit.choosePrinter(parent, printer);
+    PrintSetupDialog::proposePage({});
+    if (!chosen) return PrintOutcome::Cancelled;
     // The PDF file chosen in the set-up dialog among the printers.
     if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty() &&
         !choosePdfFile(toolkit, parent, printer, pdfCaption))

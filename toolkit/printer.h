@@ -9,6 +9,7 @@
 
 #include "print/layout.h"
 #include "store/pedigreeentry.h"
+#include "toolkit/printsetup.h"
 
 class QWidget;
 class QPrinter;
@@ -28,11 +29,11 @@ QString printErrorMessage();
 // PDF file is one more choice. draw puts the pages on the printer it is given
 // and says whether that worked. Cancelling prints nothing and shows nothing;
 // a failure, or a job the print system refuses, shows the error message.
-// A document with a paper of its own (a certificate) gives its page layout:
-// the set-up dialog then offers that paper and orientation first.
+// A document may bring a page of its own (DocumentPage): a chart proposes
+// landscape, a certificate the paper and orientation chosen in its window. The
+// set-up dialog then offers that page first (see PrintSetupDialog).
 PrintOutcome printDocument(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
-                           const std::function<bool(QPrinter&)>& draw,
-                           const std::optional<QPageLayout>& layout = std::nullopt);
+                           const std::function<bool(QPrinter&)>& draw, const DocumentPage& page = {});
 
 // A PDF file proposed for a document of that title: the title, made a file
 // name, in the user's documents.

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -16,17 +17,22 @@ namespace velmora {
 
 namespace {
 
-// What the user chose last in this run of the program.
+// What the user chose last in this run of the program, for documents without
+// a paper of their own; the orientation for each orientation proposed.
 struct LastChoice {
     bool made = false;
     QString printer;  // empty for the PDF file
     bool paperMade = false;
     QPageSize paper;
-    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QHash<int, QPageLayout::Orientation> orientation;  // by the orientation proposed
 };
 LastChoice& lastChoice() {
     static LastChoice choice;
     return choice;
+}
+DocumentPage& proposedPage() {
+    static DocumentPage page;
+    return page;
 }
 
 // Papers offered for a PDF file (and for a queue that names none).
@@ -39,16 +45,13 @@ QList<QPageSize> commonPapers() {
 
 QString PrintSetupDialog::pdfChoiceText() { return QStringLiteral("Archivo PDF"); }
 
-void PrintSetupDialog::offerPaper(const QPageSize& paper, QPageLayout::Orientation orientation) {
-    LastChoice& last = lastChoice();
-    last.paperMade = true;
-    last.paper = paper;
-    last.orientation = orientation;
-}
+void PrintSetupDialog::proposePage(const DocumentPage& page) { proposedPage() = page; }
 
 PrintSetupDialog::PrintSetupDialog(QPrinter& printer, const QStringList& printers, const QString& defaultPrinter,
                                    QWidget* parent)
-    : QDialog(parent), wantedPaper_(printer.pageLayout().pageSize()) {
+    : QDialog(parent),
+      wantedPaper_(printer.pageLayout().pageSize()),
+      proposed_{proposedPage().paper, printer.pageLayout().orientation()} {
     setObjectName(QStringLiteral("PrintSetupDialog"));
     setWindowTitle(QStringLiteral("Configurar impresión"));
 
@@ -60,16 +63,18 @@ PrintSetupDialog::PrintSetupDialog(QPrinter& printer, const QStringList& printer
         for (const QString& name : printers) impresora->addItem(name, name);
     impresora->addItem(pdfChoiceText(), QString());
 
-    QPageLayout::Orientation orientation = printer.pageLayout().orientation();
+    QPageLayout::Orientation orientation = proposed_.orientation;
     // A printer already set to a PDF file keeps that choice; otherwise the default queue.
     QString chosen = printer.outputFormat() == QPrinter::PdfFormat ? QString() : defaultPrinter;
     const LastChoice& last = lastChoice();
     if (last.made && !pdfOnly && printer.outputFormat() != QPrinter::PdfFormat &&
         (last.printer.isEmpty() || printers.contains(last.printer)))
         chosen = last.printer;
-    if (last.paperMade) {
+    if (proposed_.paper) {
+        wantedPaper_ = *proposed_.paper;
+    } else if (last.paperMade) {
         wantedPaper_ = last.paper;
-        orientation = last.orientation;
+        orientation = last.orientation.value(int(orientation), orientation);
     }
     int index = impresora->findData(chosen);
     impresora->setCurrentIndex(index >= 0 ? index : 0);
@@ -152,9 +157,10 @@ void PrintSetupDialog::applyTo(QPrinter& printer) const {
     LastChoice& last = lastChoice();
     last.made = true;
     last.printer = queue;
+    if (proposed_.paper) return;
     last.paperMade = true;
     last.paper = paper;
-    last.orientation = orientation;
+    last.orientation.insert(int(proposed_.orientation), orientation);
 }
 
 }  // namespace velmora

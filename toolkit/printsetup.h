@@ -1,11 +1,17 @@
 #pragma once
 // The print set-up dialog: the printer (the installed ones, the default one
 // first chosen, and a PDF file as one more choice), its paper and the
-// orientation. No page range and no number of copies. The last choice is
-// offered again by the next printout of the running program.
+// orientation. No page range and no number of copies. The printer chosen last
+// is offered again by the next printout of the running program; so are the
+// paper and the orientation, the orientation by the next document proposing
+// the same one (turning a pedigree, upright, to landscape does not turn the
+// next chart, landscape, upright). A document with a paper of its own (a
+// certificate, laid out in its window for A4 or Letter) is offered that paper
+// and its orientation, and what is chosen for it is not offered to others.
 #include <QDialog>
 #include <QPageLayout>
 #include <QPageSize>
+#include <optional>
 
 class QComboBox;
 class QPrinter;
@@ -14,14 +20,20 @@ class QPushButton;
 
 namespace velmora {
 
+// What a document proposes for its page.
+struct DocumentPage {
+    std::optional<QPageSize> paper;  // a paper of its own; none: the last one chosen
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+};
+
 class PrintSetupDialog : public QDialog {
     Q_OBJECT
 public:
     // The text of the PDF file choice in the printer list.
     static QString pdfChoiceText();
-    // The paper and orientation the next dialog offers first (a document of
-    // its own paper asks for them); the printer stays the last one chosen.
-    static void offerPaper(const QPageSize& paper, QPageLayout::Orientation orientation);
+    // The page the document being printed proposes, for the next dialog
+    // (printDocument sets it before asking, and clears it after).
+    static void proposePage(const DocumentPage& page);
 
     // printers: the installed print queues; defaultPrinter: the one chosen first.
     PrintSetupDialog(QPrinter& printer, const QStringList& printers, const QString& defaultPrinter,
@@ -46,6 +58,7 @@ private:
     bool pdfChosen() const;
 
     QPageSize wantedPaper_;
+    DocumentPage proposed_;  // the document's own page
 };
 
 }  // namespace velmora

@@ -1,0 +1,431 @@
+// The chart widget on hand-made "Pedigree.dat" texts, offscreen: the boxes
+// of one common ancestor share a colour and differ from every other's (read
+// back from the painted pixels, in the tree and in the fan); choosing a
+// common ancestor traces exactly the pairs of lines the COI counts and dims
+// the rest; unknown places are dashed, a contradiction and a loop carry the
+// warning mark; the keyboard reaches every box; each box is exposed to
+// screen readers with its name, generation and whether it is a common
+// ancestor; zoom and fit; scrolling; the printed page cuts no text.
+#include <QAccessible>
+#include <QApplication>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "chart/chartpainter.h"
+#include "chart/chartprint.h"
+#include "kinship/kinshipreport.h"
+#include "chart/kinshipchart.h"
+#include "kinship/chartlayout.h"
+#include "tests/support/family.h"
+#include "tests/support/guitest.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+std::shared_ptr<const ChartLayout> layoutOf(const QString& file, const QString& sire, const QString& dam,
+                                            int generations) {
+    const KinshipPedigree pedigree = KinshipPedigree::fromText(file);
+    return std::make_shared<const ChartLayout>(
+        ChartLayout::build(pedigree, analyseMating(pedigree, sire, dam, generations)));
+}
+
+std::shared_ptr<const ChartLayout> layoutOfFamily(const QString& family, int generations = 4) {
+    return layoutOf(pedigreeText(familyFrom(family)), "S", "D", generations);
+}
+
+const char* const kCousins = "S:P1/M1, D:P2/M2, P1:A/B, M2:A/B, M1:C/E, P2:C/E";
+
+struct Shown {
+    KinshipChart chart;
+    explicit Shown(std::shared_ptr<const ChartLayout> layout, ChartView view = ChartView::Tree,
+                   QSize size = QSize(900, 700)) {
+        chart.resize(size);
+        chart.setView(view);
+        chart.setChart(std::move(layout));
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        chart.fitToView();
+    }
+    QImage image() { return chart.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    const ChartLayout& layout() const { return chart.chart(); }
+};
+
+// A point inside a box where only its fill shows: the tree box's right part
+// (names are short), the middle of a wedge's depth near one of its edges.
+QPoint fillPoint(const KinshipChart& chart, int box) {
+    const ChartLayout& layout = chart.chart();
+    if (chart.view() == ChartView::Tree) {
+        const QRectF r = chart.boxRect(box);
+        return QPointF(r.right() - r.width() * 0.12, r.top() + r.height() * 0.3).toPoint();
+    }
+    const ChartBox& b = layout.box(box);
+    // Near the wedge's edge on the dam's side: clear of its text, number and lines.
+    const double radius = b.fanInner + (b.fanOuter - b.fanInner) * 0.5;
+    const double angle = qDegreesToRadians(b.fanStart + b.fanSpan * 0.04);
+    // The chart's centre: the fan's root wedge is the half disc around it.
+    const QRectF root = chart.boxRect(0);
+    const QPointF centre(root.center().x(), root.bottom());
+    const double scale = root.width() / (2 * kFanRootRadius);
+    return QPointF(centre.x() + radius * scale * std::cos(angle), centre.y() - radius * scale * std::sin(angle)).toPoint();
+}
+
+bool near(QColor a, QColor b, int tolerance = 12) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+QString colourText(QColor c) { return c.name(); }
+
+// Walks the chart with the arrow keys only, depth first, coming back by the
+// opposite key; returns every box reached.
+void walk(KinshipChart& chart, QSet<int>& seen, int at, Qt::Key parentKey, Qt::Key childKey, Qt::Key nextKey,
+          Qt::Key previousKey) {
+    seen.insert(at);
+    const std::pair<Qt::Key, Qt::Key> moves[] = {{parentKey, childKey}, {nextKey, previousKey}};
+    for (const auto& [go, back] : moves) {
+        QTest::keyClick(&chart, go);
+        const int there = chart.selectedBox();
+        if (there == at) continue;
+        if (!seen.contains(there)) walk(chart, seen, there, parentKey, childKey, nextKey, previousKey);
+        QTest::keyClick(&chart, back);
+        QCOMPARE(chart.selectedBox(), at);
+    }
+}
+
+}  // namespace
+
+class TestKinshipChart : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { initGuiTest(); }
+
+    // Every box of one common ancestor is painted in its colour; no two
+    // ancestors share one; the others are white; in the tree and in the fan.
+    void coloursWhereTheBoxesStand_data() {
+        QTest::addColumn<int>("view");
+        QTest::newRow("tree") << int(ChartView::Tree);
+        QTest::newRow("fan") << int(ChartView::Fan);
+    }
+    void coloursWhereTheBoxesStand() {
+        QFETCH(int, view);
+        Shown shown(layoutOfFamily(kCousins), ChartView(view));
+        const QImage image = shown.image();
+        const ChartLayout& layout = shown.layout();
+        QCOMPARE(layout.legend().size(), 4);
+        QSet<QRgb> seen;
+        for (const ChartLegendEntry& e : layout.legend()) {
+            const QColor expected = ancestorColour(e.colour);
+            QVERIFY(!seen.contains(expected.rgb()));
+            seen.insert(expected.rgb());
+            QCOMPARE(e.boxes.size(), 2);
+            for (const int b : e.boxes) {
+                const QColor painted = image.pixelColor(fillPoint(shown.chart, b));
+                QVERIFY2(near(painted, expected),
+                         qPrintable(QStringLiteral("%1 at box %2: %3, not %4")
+                                        .arg(e.name).arg(b).arg(colourText(painted), colourText(expected))));
+            }
+        }
+        for (int b = 1; b < int(layout.boxes().size()); ++b) {
+            const ChartBox& box = layout.box(b);
+            if (!box.known || box.ancestor >= 0) continue;
+            QVERIFY2(near(image.pixelColor(fillPoint(shown.chart, b)), Qt::white),
+                     qPrintable(box.name + " " + colourText(image.pixelColor(fillPoint(shown.chart, b)))));
+        }
+    }
+
+    // Past the palette's size: the smallest contributor gets the grey hatch, its number still in the box.
+    void pastThePaletteAHatch() {
+        const char* eight =
+            "S:P1/M1, D:P2/M2, P1:G1/G2, M1:G3/G4, P2:H1/H2, M2:H3/H4, "
+            "G1:A1/B1, H1:A1/B1, G2:A2/B2, H2:A2/B2, G3:A3/B3, H3:A3/B3, G4:A4/B4, H4:A4/B4";
+        Shown shown(layoutOfFamily(eight), ChartView::Tree, QSize(1000, 900));
+        const ChartLegendEntry& last = shown.layout().legend().last();
+        QCOMPARE(last.colour, -1);
+        QCOMPARE(last.number, 8);
+        // Zoomed in on its box: hatch lines and the grey between them.
+        const int b = last.boxes[0];
+        for (int i = 0; i < 6; ++i) shown.chart.zoomIn();
+        shown.chart.ensureBoxVisible(b);
+        const QImage image = shown.image();
+        const QRect r = shown.chart.boxRect(b).toRect().adjusted(2, 2, -2, -2);
+        QSet<QRgb> shades;
+        for (int x = r.left() + r.width() / 2; x < r.right() - r.width() / 6; ++x)
+            shades.insert(image.pixel(x, r.top() + r.height() / 4));
+        QVERIFY2(shades.size() >= 2, "no hatch");
+        for (const QRgb shade : shades) QVERIFY(qRed(shade) == qGreen(shade) && qGreen(shade) == qBlue(shade));
+    }
+
+    // Choosing a common ancestor traces the pairs the COI counts and dims the rest.
+    void tracingALineOfDescent() {
+        Shown shown(layoutOfFamily("S:A/B, D:A/B, A:X/-, B:X/-"));
+        const ChartLayout& layout = shown.layout();
+        int x = 0;
+        while (layout.legend()[x].name != "X") ++x;
+        const int b = layout.legend()[x].boxes[0];
+        const QImage before = shown.image();
+        QSignalSpy traced(&shown.chart, &KinshipChart::ancestorTraced);
+        QTest::mouseClick(shown.chart.viewport(), Qt::LeftButton, {}, shown.chart.boxCentre(b).toPoint());
+        QCOMPARE(shown.chart.selectedBox(), b);
+        QCOMPARE(shown.chart.tracedAncestor(), x);
+        QCOMPARE(traced.last().at(0).toInt(), x);
+        const ChartTrace& trace = shown.chart.trace();
+        QCOMPARE(trace.pathPairs, 2);
+        QCOMPARE(trace.pathPairs, layout.legend()[x].pathPairs);
+        const QImage after = shown.image();
+        // The gaps behind A are off the lines: dimmed; A's boxes are on them: as before.
+        const int gap = layout.boxAt(3, 1);
+        QVERIFY(!trace.onLine[size_t(gap)]);
+        const QPoint a = fillPoint(shown.chart, layout.boxAt(2, 0));
+        QVERIFY(near(after.pixelColor(a), before.pixelColor(a)));
+        const int b2 = layout.boxAt(2, 1);  // B, on the line of the other pair
+        QVERIFY(trace.onLine[size_t(b2)]);
+        // Choosing a dog that is no common ancestor (X stands twice on the
+        // sire's side only) traces nothing and outlines its other place.
+        Shown plain(layoutOfFamily("S:A/B, D:C/E, A:X/Y, B:X/Z"));
+        const int first = plain.layout().boxAt(3, 0), second = plain.layout().boxAt(3, 2);
+        QCOMPARE(plain.layout().box(first).name, "X");
+        QCOMPARE(plain.layout().box(first).ancestor, -1);
+        const QRect other = plain.chart.boxRect(second).toRect();
+        const auto darkAround = [&](const QImage& image) {
+            int dark = 0;
+            for (int x = other.left(); x < other.right(); ++x)
+                if (image.pixelColor(x, other.top() - 3).lightness() < 100) ++dark;
+            return dark;
+        };
+        QCOMPARE(darkAround(plain.image()), 0);
+        QTest::mouseClick(plain.chart.viewport(), Qt::LeftButton, {}, plain.chart.boxCentre(first).toPoint());
+        QCOMPARE(plain.chart.tracedAncestor(), -1);
+        QCOMPARE(plain.chart.sameDogBoxes(), QList<int>{second});
+        QVERIFY(darkAround(plain.image()) > 0);
+    }
+
+    // Unknown places: empty boxes with a dashed frame.
+    void unknownPlacesAreDashed() {
+        Shown shown(layoutOfFamily("S:A/B, D:A/-"));
+        for (int i = 0; i < 3; ++i) shown.chart.zoomIn();
+        const ChartLayout& layout = shown.layout();
+        const int gap = layout.boxAt(2, 3);  // D's dam
+        QVERIFY(layout.box(gap).isGap());
+        shown.chart.ensureBoxVisible(gap);
+        const QImage image = shown.image();
+        const QRect r = shown.chart.boxRect(gap).toRect();
+        QVERIFY(near(image.pixelColor(r.center()), Qt::white));
+        // Along the top edge: frame and gaps alternate.
+        int changes = 0;
+        bool dark = false;
+        for (int x = r.left() + 8; x < r.right() - 8; ++x) {
+            const bool now = image.pixelColor(x, r.top()).lightness() < 225 ||
+                             image.pixelColor(x, r.top() + 1).lightness() < 225;
+            if (x > r.left() + 8 && now != dark) ++changes;
+            dark = now;
+        }
+        QVERIFY2(changes >= 6, qPrintable(QString::number(changes)));
+        // A known box's frame is whole.
+        const QRect known = shown.chart.boxRect(layout.boxAt(2, 0)).toRect();
+        int breaks = 0;
+        for (int x = known.left() + 8; x < known.right() - 8; ++x)
+            if (image.pixelColor(x, known.top()).lightness() >= 225 && image.pixelColor(x, known.top() + 1).lightness() >= 225)
+                ++breaks;
+        QCOMPARE(breaks, 0);
+    }
+
+    // A contradiction and a cut loop carry the amber warning mark.
+    void warningsAreMarked() {
+        const QString file = pedigreeEntryText(entryWith("HIJO", {{"P0", "PADRE"}, {"P1", "ABUELO A"}})) +
+                             pedigreeEntryText(entryWith("PADRE", {{"P0", "ABUELO B"}})) +
+                             pedigreeEntryText(entryWith("HIJA", {{"P0", "ABUELO B"}, {"M0", "ZOE"}})) +
+                             pedigreeEntryText(entryWith("ZOE", {{"P0", "ZOE"}}));
+        Shown shown(layoutOf(file, "HIJO", "HIJA", 4));
+        const ChartLayout& layout = shown.layout();
+        const QImage image = shown.image();
+        const auto amberIn = [&](int b) {
+            const QRect r = shown.chart.boxRect(b).toRect();
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left() + r.width() * 2 / 3; x <= r.right(); ++x)
+                    if (near(image.pixelColor(x, y), QColor(0xf5, 0xb0, 0x00), 5)) return true;
+            return false;
+        };
+        for (int b = 0; b < int(layout.boxes().size()); ++b)
+            QCOMPARE(amberIn(b), !layout.box(b).warning.isEmpty());
+        QVERIFY(amberIn(layout.boxAt(2, 0)));  // PADRE: two sires
+        QVERIFY(amberIn(layout.boxAt(2, 3)));  // ZOE: her own sire
+    }
+
+    // The arrow keys reach every box: in the tree right to the parents, left
+    // to the child, up and down the column; in the fan up to the parents,
+    // down to the child, left and right along the ring.
+    void keyboardReachesEveryBox_data() {
+        QTest::addColumn<int>("view");
+        QTest::newRow("tree") << int(ChartView::Tree);
+        QTest::newRow("fan") << int(ChartView::Fan);
+    }
+    void keyboardReachesEveryBox() {
+        QFETCH(int, view);
+        Shown shown(layoutOfFamily(kCousins, 5), ChartView(view));
+        shown.chart.setFocus();
+        QTest::keyClick(&shown.chart, Qt::Key_Home);
+        QCOMPARE(shown.chart.selectedBox(), 0);
+        QSet<int> seen;
+        if (ChartView(view) == ChartView::Tree)
+            walk(shown.chart, seen, 0, Qt::Key_Right, Qt::Key_Left, Qt::Key_Down, Qt::Key_Up);
+        else
+            walk(shown.chart, seen, 0, Qt::Key_Up, Qt::Key_Down, Qt::Key_Right, Qt::Key_Left);
+        QCOMPARE(seen.size(), qsizetype(shown.layout().boxes().size()));
+        QTest::keyClick(&shown.chart, Qt::Key_Escape);
+        QCOMPARE(shown.chart.selectedBox(), -1);
+    }
+
+    // Screen readers: one item per box, with its name, generation and
+    // whether it is a common ancestor; the chosen one is focused.
+    void boxesForScreenReaders() {
+        Shown shown(layoutOfFamily("S:A/B, D:A/C"));
+        QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(&shown.chart);
+        QVERIFY(chart);
+        QCOMPARE(chart->role(), QAccessible::Tree);
+        const ChartLayout& layout = shown.layout();
+        QCOMPARE(chart->childCount(), int(layout.boxes().size()));
+        QStringList names;
+        for (int i = 0; i < chart->childCount(); ++i) {
+            QAccessibleInterface* box = chart->child(i);
+            QVERIFY(box && box->isValid());
+            QCOMPARE(box->role(), QAccessible::TreeItem);
+            QCOMPARE(chart->indexOfChild(box), i);
+            QCOMPARE(box->parent(), chart);
+            names << box->text(QAccessible::Name);
+        }
+        QVERIFY(names.contains("A, generación 2, antepasado común 1"));
+        QVERIFY(names.contains("B, generación 2, no es antepasado común"));
+        QVERIFY(names.contains("C, generación 2, no es antepasado común"));
+        QVERIFY(names.contains("desconocido, generación 3, no es antepasado común"));
+        const int a = layout.boxAt(2, 2);
+        QVERIFY(chart->child(a)->text(QAccessible::Description).contains(QStringLiteral("Antepasado común n.º 1")));
+        shown.chart.setFocus();
+        shown.chart.selectBox(a);
+        QVERIFY(chart->child(a)->state().selected);
+        QCOMPARE(chart->focusChild(), chart->child(a));
+        const QRect onScreen = chart->child(a)->rect();
+        QCOMPARE(onScreen.size(), shown.chart.boxRect(a).toAlignedRect().size());
+        QCOMPARE(chart->childAt(onScreen.center().x(), onScreen.center().y()), chart->child(a));
+        // A new chart: the old items are no longer valid.
+        QAccessibleInterface* old = chart->child(a);
+        shown.chart.setChart(layoutOfFamily("S:A/B, D:A/B"));
+        QVERIFY(!old->isValid() || chart->child(a) != old);
+    }
+
+    // Scrolling moves what was painted and paints only the strip that comes
+    // into view: the window then shows what a whole repaint would.
+    void scrollingPaintsTheSameAsAWholeRepaint_data() {
+        QTest::addColumn<int>("view");
+        QTest::newRow("tree") << int(ChartView::Tree);
+        QTest::newRow("fan") << int(ChartView::Fan);
+    }
+    void scrollingPaintsTheSameAsAWholeRepaint() {
+        QFETCH(int, view);
+        Shown shown(layoutOfFamily(kCousins, 6), ChartView(view), QSize(500, 400));
+        for (int i = 0; i < 4; ++i) shown.chart.zoomIn();
+        QApplication::processEvents();
+        for (const auto& [dx, dy] : {std::pair{37, 0}, {0, 53}, {-21, 12}, {0, -30}}) {
+            shown.chart.horizontalScrollBar()->setValue(shown.chart.horizontalScrollBar()->value() + dx);
+            shown.chart.verticalScrollBar()->setValue(shown.chart.verticalScrollBar()->value() + dy);
+            QApplication::processEvents();
+        }
+        QWidget* viewport = shown.chart.viewport();
+        const QPoint at = viewport->mapTo(viewport->window(), QPoint(0, 0));
+        const QImage onScreen = viewport->screen()
+                                    ->grabWindow(viewport->window()->winId(), at.x(), at.y(), viewport->width(),
+                                                 viewport->height())
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_RGB32);
+        const QImage whole = shown.image();
+        QCOMPARE(onScreen.size(), whole.size());
+        int differing = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                if (!near(onScreen.pixelColor(x, y), whole.pixelColor(x, y), 24)) ++differing;
+        QVERIFY2(differing < whole.width() * whole.height() / 500, qPrintable(QString::number(differing)));
+    }
+
+    // The printed page: one landscape page; no word past its edges; the
+    // legend gives every common ancestor's whole name, however long, even
+    // where its boxes had to elide it.
+    void printedPageCutsNoText_data() {
+        QTest::addColumn<int>("view");
+        QTest::newRow("tree") << int(ChartView::Tree);
+        QTest::newRow("fan") << int(ChartView::Fan);
+    }
+    void printedPageCutsNoText() {
+        QFETCH(int, view);
+        const QString family =
+            "S:P1/M1, D:P2/M2, P1:G1/G2, M1:G3/G4, P2:H1/H2, M2:H3/H4, "
+            "G1:ARGOS DEL VALLE DE LOS CAMPEONES DE ESPAÑA Y PORTUGAL/BELLA DE LA SIERRA NEVADA, "
+            "H1:ARGOS DEL VALLE DE LOS CAMPEONES DE ESPAÑA Y PORTUGAL/BELLA DE LA SIERRA NEVADA, "
+            "G2:A2/B2, H2:A2/B2, G3:A3/B3, H3:A3/B3, G4:A4/B4, H4:A4/B4, A2:X/Y, B2:X/Z, A4:X/Q, X:R/T";
+        const auto layout = layoutOfFamily(family, 8);
+        QTemporaryDir out;
+        const QString pdf = out.filePath("pagina.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        QVERIFY(drawKinshipChartPage(printer, *layout, ChartView(view)));
+        QProcess text;
+        text.start("pdftotext", {"-bbox", pdf, "-"});
+        QVERIFY(text.waitForFinished(30000));
+        const QString html = QString::fromUtf8(text.readAllStandardOutput());
+        static const QRegularExpression page(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
+        QList<QRegularExpressionMatch> found;
+        for (auto it = page.globalMatch(html); it.hasNext();) found << it.next();
+        QCOMPARE(found.size(), 1);
+        const double width = found[0].captured(1).toDouble(), height = found[0].captured(2).toDouble();
+        QVERIFY(width > height);
+        static const QRegularExpression word(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+        QStringList words;
+        for (auto it = word.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            QVERIFY2(m.captured(1).toDouble() >= 0 && m.captured(3).toDouble() <= width && m.captured(2).toDouble() >= 0 &&
+                         m.captured(4).toDouble() <= height,
+                     qPrintable(m.captured(5)));
+            words << m.captured(5);
+        }
+        QVERIFY(words.contains(QStringLiteral("Consanguinidad:")));
+        for (const ChartLegendEntry& e : layout->legend())
+            for (const QString& part : e.name.split(u' '))
+                QVERIFY2(words.contains(part), qPrintable(e.name + ": " + part));
+        QVERIFY(words.contains(percentText(layout->analysis().coi).section(u' ', 0, 0)));
+    }
+
+    // Zoom in and out about the middle, fit the whole chart, Ctrl+wheel.
+    void zoomAndFit() {
+        Shown shown(layoutOfFamily(kCousins, 8));
+        const double fitted = shown.chart.scale();
+        const QRect view = shown.chart.viewport()->rect();
+        QVERIFY(view.contains(shown.chart.boxRect(0).toRect()));
+        QTest::keyClick(&shown.chart, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(shown.chart.scale(), fitted * 1.25);
+        QTest::keyClick(&shown.chart, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(shown.chart.scale(), fitted);
+        QWheelEvent wheel(QPointF(100, 100), shown.chart.viewport()->mapToGlobal(QPointF(100, 100)), QPoint(),
+                          QPoint(0, 240), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(shown.chart.viewport(), &wheel);
+        QVERIFY(shown.chart.scale() > fitted * 1.5);
+        shown.chart.fitToView();
+        QCOMPARE(shown.chart.scale(), fitted);
+        // The fan too fits whole.
+        shown.chart.setView(ChartView::Fan);
+        QVERIFY(view.adjusted(-1, -1, 1, 1).contains(shown.chart.boxRect(1).toRect()));
+    }
+};
+
+QTEST_MAIN(TestKinshipChart)
+#include "test_kinshipchart.moc"
