@@ -51,7 +51,7 @@ QString readOnlyMessageFor(const QByteArray& dogsFile) {
     TempAppFolder app;
     app.writeFile("Perros.dat", dogsFile);
     DogTable table(app.folder());
-    table.loadDogs();
+    static_cast<void>(table.loadDogs());  // the problem is read below
     return userMessage(table.problem());
 }
 

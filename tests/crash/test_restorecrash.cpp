@@ -76,7 +76,8 @@ QMap<QString, QByteArray> kennelFiles(const QString& prefix, int dogs, const QSt
             {kPedigreeFile, pedigreeFile(keys)},
             {kPlannedLittersFile, plannedFile(dogs / 2)},
             {kBornLittersFile, bornFile(10)},
-            {kNotebookFile, notebookFile(QStringLiteral("Notas de %1\r\n").arg(prefix).repeated(200))}};
+            {kNotebookFile, notebookFile(QStringLiteral("Notas de %1\r\n").arg(prefix).repeated(200))},
+            {kKennelFile, kennelDataFile(QStringLiteral("Criadero %1").arg(prefix))}};
 }
 
 // The backup restored by every run: another kennel, whose pictures were in
@@ -109,7 +110,10 @@ void makeBackup() {
 
 // The kennel a restore replaces.
 void prepare(const TempAppFolder& app, bool withFotos) {
-    const QMap<QString, QByteArray> files = kennelFiles("ANTES", 30, {});
+    // The kennel without pictures never saved its kennel's data: the restore
+    // brings a data file it did not have, which an undone restore removes.
+    QMap<QString, QByteArray> files = kennelFiles("ANTES", 30, {});
+    if (!withFotos) files.remove(kKennelFile);
     for (auto it = files.cbegin(); it != files.cend(); ++it) app.writeFile(it.key(), it.value());
     if (withFotos) {
         writeBytes(app.dataFolder() + "/Fotos/perro0.jpg", "another dog's picture");
@@ -134,7 +138,8 @@ QString makeReference(bool withFotos, Reference* reference) {
     TempAppFolder app;
     prepare(app, withFotos);
     reference->before = treeOf(app.dataFolder());
-    for (const QString& name : kennelFileNames()) reference->beforeCopy.insert(name, app.readFile(name));
+    for (const QString& name : kennelFileNames())
+        if (QFileInfo::exists(app.dataFolder() + u'/' + name)) reference->beforeCopy.insert(name, app.readFile(name));
     const RestoreResult result = restoreBackup(app.dataFolder(), g_backup->zip, at(kRestored));
     if (!result.ok()) return "the undisturbed restore failed: " + result.message;
     removeLeftovers(app.dataFolder());
