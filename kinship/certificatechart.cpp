@@ -58,7 +58,7 @@ CertificateChart certificateChart(const KinshipPedigree& merged, const PedigreeE
     const QString sire = chart.cell(1, 0);
     const QString dam = chart.cell(1, 1);
     chart.knownParents = !sire.isEmpty() || !dam.isEmpty();
-    chart.coiGenerations = std::max(chart.generations, kMinKinshipGenerations);
+    chart.coiGenerations = chart.generations;
     if (chart.knownParents) {
         const MatingAnalysis analysis = analyseMating(merged, sire, dam, chart.coiGenerations);
         chart.coi = analysis.coi;

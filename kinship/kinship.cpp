@@ -9,7 +9,7 @@
 namespace velmora {
 
 int clampKinshipGenerations(int generations) {
-    return std::clamp(generations, kMinKinshipGenerations, kMaxKinshipGenerations);
+    return std::clamp(generations, kLeastAnalysedGenerations, kMaxKinshipGenerations);
 }
 
 namespace {

@@ -23,11 +23,14 @@ namespace velmora {
 class DogTable;
 class LitterFile;
 
+// The inbreeding window offers 4 to 12 generations; the analysis also takes 3,
+// the shortest chart of a pedigree certificate.
 inline constexpr int kMinKinshipGenerations = 4;
+inline constexpr int kLeastAnalysedGenerations = 3;
 inline constexpr int kMaxKinshipGenerations = 12;
 inline constexpr int kDefaultKinshipGenerations = 8;
 
-// The limit brought inside 4..12.
+// The limit brought inside 3..12.
 int clampKinshipGenerations(int generations);
 
 // An ancestor met on both sides of the chart.

@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(k.window->content().headings.last(), QStringLiteral("Tatarabuelos"));
         k.window->generations->setValue(3);
         QCOMPARE(k.window->content().cells.size(), chartPlaces(3));
-        QVERIFY(k.window->content().coiLine.contains("en 4 generaciones"));
+        QVERIFY(k.window->content().coiLine.contains("en 3 generaciones"));
 
         // A pedigree of no registered dog: its name only.
         k.window->dogChoice->setCurrentText("OTRO");

@@ -642,8 +642,9 @@ private slots:
     void generationLimitIsBroughtInsideItsRange_data() {
         QTest::addColumn<int>("asked");
         QTest::addColumn<int>("used");
-        QTest::newRow("below") << 1 << 4;
-        QTest::newRow("lowest") << 4 << 4;
+        QTest::newRow("below") << 1 << 3;
+        QTest::newRow("a certificate's shortest chart") << 3 << 3;
+        QTest::newRow("the window's lowest") << 4 << 4;
         QTest::newRow("default") << kDefaultKinshipGenerations << 8;
         QTest::newRow("highest") << 12 << 12;
         QTest::newRow("above") << 40 << 12;
@@ -656,6 +657,30 @@ private slots:
         QCOMPARE(a.generations, used);
         QCOMPARE(a.perGeneration.size(), used);
         QCOMPARE(a.perGeneration.last().positions, qint64(1) << used);
+    }
+
+    // A common ancestor counts only when the limit reaches the generation it
+    // stands in (counted from the litter: its parents are generation 1).
+    void aCommonAncestorCountsFromItsGeneration_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("generations");
+        QTest::addColumn<double>("coi");
+        const QString grandparent = QStringLiteral("S:A/B, D:C/E, A:Q/R, C:Q/T");
+        const QString greatGrandparent = QStringLiteral("S:A/B, D:C/E, A:F/G, C:H/I, F:Q/R, H:Q/T");
+        QTest::newRow("generation 3, limit 3") << grandparent << 3 << 1.0 / 32;
+        QTest::newRow("generation 3, limit 4") << grandparent << 4 << 1.0 / 32;
+        QTest::newRow("generation 4, limit 3") << greatGrandparent << 3 << 0.0;
+        QTest::newRow("generation 4, limit 4") << greatGrandparent << 4 << 1.0 / 128;
+    }
+    void aCommonAncestorCountsFromItsGeneration() {
+        QFETCH(QString, family);
+        QFETCH(int, generations);
+        QFETCH(double, coi);
+        const KinshipPedigree pedigree = KinshipPedigree::fromText(pedigreeText(familyFrom(family)));
+        const MatingAnalysis a = analyseMating(pedigree, "S", "D", generations);
+        QCOMPARE(a.generations, generations);
+        QVERIFY2(qAbs(a.coi - coi) < 1e-12, qPrintable(QString::number(a.coi)));
+        QCOMPARE(a.commonAncestors.size(), coi > 0.0 ? 1 : 0);
     }
 
     // Against every pair of lines of descent, on random pedigrees of 26
