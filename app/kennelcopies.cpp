@@ -51,9 +51,10 @@ void Principal::makeBackup() {
         toolkit_.message(this, result.message, MessageIcon::Error);
         return;
     }
-    QString text = QStringLiteral("La copia de seguridad se guardó en «%1».\n\nFotos incluidas: %2.")
+    QString text = QStringLiteral("La copia de seguridad se guardó en «%1».\n\nFotos incluidas: %2%3.")
                        .arg(QDir::toNativeSeparators(path))
-                       .arg(result.pictures);
+                       .arg(result.pictures)
+                       .arg(result.logo ? QStringLiteral(" y el logo del criadero") : QString());
     const QStringList left = result.missingPictures + result.oversizedPictures;
     if (!left.isEmpty())
         text += QStringLiteral("\n\nNo se incluyeron estas fotos (no se encontraron o son demasiado grandes):\n") +

@@ -200,6 +200,16 @@ bool BackupReader::read() {
         picture.size = pictureEntries_.value(picture.entry);
         listed.insert(picture.entry);
     }
+    const qsizetype dogsPictures = listed.size();
+    // And the manifest and the kennel's data the same logo.
+    if (manifest.logo) {
+        if (kennelLogoPath(decodeText(data_[kKennelFile])) != manifest.logo->storedPath ||
+            !pictureEntries_.contains(manifest.logo->entry))
+            return refuse(damagedBackup(
+                shownName_, QStringLiteral("su lista de fotos no coincide con «%1»").arg(kKennelFile)));
+        manifest.logo->size = pictureEntries_.value(manifest.logo->entry);
+        listed.insert(manifest.logo->entry);
+    }
     for (auto it = pictureEntries_.cbegin(); it != pictureEntries_.cend(); ++it) {
         if (!listed.contains(it.key()))
             return refuse(notABackup(
@@ -211,7 +221,9 @@ bool BackupReader::read() {
         info_.pictureBytes += it.value();
     }
     info_.pictures = manifest.pictures;
-    info_.summary.pictures = int(pictureEntries_.size());
+    info_.logo = manifest.logo;
+    info_.summary.pictures = int(dogsPictures);
+    info_.summary.logo = manifest.logo.has_value();
     return true;
 }
 

@@ -134,7 +134,8 @@ BackupResult writeBackup(const QString& dataFolder, const QString& zipPath, cons
         modified[name] = info.lastModified();
     }
 
-    // Every picture once; a picture found under several dogs' paths is one entry.
+    // Every picture once; a picture found under several paths (dogs', the
+    // logo's) is one entry.
     struct PictureFile {
         QString path;
         QString entry;
@@ -145,21 +146,21 @@ BackupResult writeBackup(const QString& dataFolder, const QString& zipPath, cons
     QMap<QString, QString> entryOfFile;  // canonical path -> entry
     QSet<QString> oversized;
     QSet<QString> taken;
-    QList<BackupPicture> pictures;
-    for (const DogPicture& dog : dogPictures(decodeText(data[kDogsFile]))) {
-        if (isNoPhoto(dog.storedPath)) continue;
-        const QString located = locatePicture(dataFolder, dog.storedPath);
-        const QString described = QStringLiteral("%1: %2").arg(dog.name, dog.storedPath);
+    // The entry of a stored picture path; empty, and the picture reported by
+    // its owner's name, when it is not found or too large.
+    const auto include = [&](const QString& storedPath, const QString& owner) -> QString {
+        const QString located = locatePicture(dataFolder, storedPath);
+        const QString described = QStringLiteral("%1: %2").arg(owner, storedPath);
         if (located.isEmpty()) {
             result.missingPictures << described;
-            continue;
+            return {};
         }
         const QFileInfo info(located);
         const QString key = info.canonicalFilePath();
         if (oversized.contains(key) || (!entryOfFile.contains(key) && info.size() > limits.picture)) {
             oversized.insert(key);
             result.oversizedPictures << described;
-            continue;
+            return {};
         }
         if (!entryOfFile.contains(key)) {
             const QString entry = kPictureEntryFolder + uniqueName(entryFileName(info.fileName()), &taken);
@@ -167,12 +168,25 @@ BackupResult writeBackup(const QString& dataFolder, const QString& zipPath, cons
             files.append({located, entry, info.size(), info.lastModified()});
             total += info.size();
         }
-        pictures.append({dog.dog, dog.name, dog.storedPath, entryOfFile.value(key), info.size()});
+        return entryOfFile.value(key);
+    };
+    QList<BackupPicture> pictures;
+    for (const DogPicture& dog : dogPictures(decodeText(data[kDogsFile]))) {
+        if (isNoPhoto(dog.storedPath)) continue;
+        const QString entry = include(dog.storedPath, dog.name);
+        if (!entry.isEmpty()) pictures.append({dog.dog, dog.name, dog.storedPath, entry, 0});
     }
     result.pictures = int(files.size());
+    // The kennel's logo, after the dogs: one that is also a dog's picture keeps the dog's entry.
+    std::optional<BackupLogo> logo;
+    if (const QString logoPath = kennelLogoPath(decodeText(data[kKennelFile])); !isNoPhoto(logoPath)) {
+        if (const QString entry = include(logoPath, kLogoDescription); !entry.isEmpty())
+            logo = BackupLogo{logoPath, entry};
+    }
+    result.logo = logo.has_value();
 
-    const QByteArray manifest = manifestText(made, pictures).toUtf8();
-    const QByteArray readMe = readMeBytes(made, result.pictures);
+    const QByteArray manifest = manifestText(made, pictures, logo).toUtf8();
+    const QByteArray readMe = readMeBytes(made, result.pictures, result.logo);
     total += manifest.size() + readMe.size();
     if (total > limits.total)
         return fail(QStringLiteral("los datos y las fotos ocupan %1, más de lo que cabe en una copia (%2)")

@@ -78,17 +78,20 @@ bool isPictureEntry(const QString& name) {
 
 // --- Manifest and read-me --------------------------------------------------
 
-QString manifestText(const QDateTime& made, const QList<BackupPicture>& pictures) {
+QString manifestText(const QDateTime& made, const QList<BackupPicture>& pictures,
+                     const std::optional<BackupLogo>& logo) {
     QString text;
     text += QStringLiteral(
         "# Copia de los datos de Velmora. Velmora lee este archivo al restaurar la copia: "
         "no lo modifique.\r\n");
-    text += QStringLiteral("%1\t%2\r\n").arg(kManifestMagic).arg(kBackupFormat);
+    text += QStringLiteral("%1\t%2\r\n").arg(kManifestMagic).arg(logo ? kBackupFormat : kBackupFormatWithoutLogo);
     text += QStringLiteral("fecha\t%1\r\n").arg(made.toString(Qt::ISODate));
     for (const BackupPicture& p : pictures)
         text += QStringLiteral("foto\t%1\t%2\t%3\t%4\r\n")
                     .arg(p.dog)
                     .arg(escapeField(p.entry), escapeField(p.storedPath), escapeField(p.dogName));
+    if (logo)
+        text += QStringLiteral("logo\t%1\t%2\r\n").arg(escapeField(logo->entry), escapeField(logo->storedPath));
     return text;
 }
 
@@ -128,6 +131,12 @@ bool parseManifest(const QString& text, Manifest* manifest, QString* problem) {
             picture.storedPath = unescapeField(fields[3]);
             picture.dogName = unescapeField(fields[4]);
             manifest->pictures.append(picture);
+        } else if (fields[0] == u"logo") {
+            if (fields.size() != 3 || manifest->logo) {
+                *problem = QStringLiteral("su lista «%1» está dañada").arg(kManifestName);
+                return false;
+            }
+            manifest->logo = BackupLogo{unescapeField(fields[2]), unescapeField(fields[1])};
         }
         // Other lines are things a later version of the same format adds.
     }
@@ -138,7 +147,7 @@ bool parseManifest(const QString& text, Manifest* manifest, QString* problem) {
     return true;
 }
 
-QByteArray readMeBytes(const QDateTime& made, int pictures) {
+QByteArray readMeBytes(const QDateTime& made, int pictures, bool logo) {
     const QLocale spanish(QLocale::Spanish, QLocale::Spain);
     const QStringList lines{
         QStringLiteral("Copia de seguridad de Velmora"),
@@ -156,7 +165,9 @@ QByteArray readMeBytes(const QDateTime& made, int pictures) {
         QStringLiteral("  Criasnacidas.dat        las crías nacidas"),
         QStringLiteral("  Expo.dat                la libreta de exposiciones"),
         QStringLiteral("  Criadero.dat            los datos del criadero para los certificados"),
-        QStringLiteral("  Fotos                   las fotos de los perros (%1)").arg(pictures),
+        (logo ? QStringLiteral("  Fotos                   las fotos de los perros (%1) y el logo del criadero")
+              : QStringLiteral("  Fotos                   las fotos de los perros (%1)"))
+            .arg(pictures),
         QStringLiteral("  velmora-copia.txt       la lista con la que Velmora devuelve a cada perro su foto"),
         QString(),
         QStringLiteral("Cómo restaurar la copia:"),

@@ -3,12 +3,14 @@
 // computer. It holds:
 //  - the six data files, byte for byte (a file missing from the data folder
 //    is stored empty, which is what the program makes of a missing file);
-//  - every dog's picture that is found, under "Fotos/", each picture once;
-//    two different pictures with the same file name become "Fotos/rex.jpg"
-//    and "Fotos/rex (2).jpg";
-//  - "velmora-copia.txt", the manifest: the format, the date, and for each
-//    dog with a picture its record number, its picture entry, its stored path
-//    and its name, so that a restore can point every dog at its picture;
+//  - every dog's picture that is found, and the kennel's logo named in
+//    "Criadero.dat", under "Fotos/", each picture once (a logo that is also a
+//    dog's picture is one entry); two different pictures with the same file
+//    name become "Fotos/rex.jpg" and "Fotos/rex (2).jpg";
+//  - "velmora-copia.txt", the manifest: the format, the date, for each dog
+//    with a picture its record number, its picture entry, its stored path and
+//    its name, and for the logo its entry and its stored path, so that a
+//    restore can point every dog and the kennel's data at their pictures;
 //  - "LEEME.txt", which tells in Spanish what the file holds and how to restore it.
 // Reading a backup checks every entry before anything is restored: names that
 // could reach outside the data folder, entries that are not part of a backup,
@@ -21,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "copies/clock.h"
 #include "store/durablefile.h"
@@ -35,7 +38,13 @@ struct ZipFunctions;
 inline const QString kManifestName = QStringLiteral("velmora-copia.txt");
 inline const QString kReadMeName = QStringLiteral("LEEME.txt");
 inline const QString kPictureEntryFolder = QStringLiteral("Fotos/");
-inline constexpr int kBackupFormat = 1;
+// The manifest's format. 1: the dogs' pictures; 2: also the kennel's logo
+// (a "logo" line). A backup is written in the lowest format that holds it, so
+// that a backup without a logo is still restored by versions that read only
+// format 1; a version that reads only format 1 says a backup with a logo
+// comes from a newer version, rather than find a picture it cannot place.
+inline constexpr int kBackupFormat = 2;
+inline constexpr int kBackupFormatWithoutLogo = 1;
 
 // What a backup may hold. A backup made by writeBackup never passes them.
 struct BackupLimits {
@@ -54,9 +63,11 @@ struct BackupResult {
     enum Code { Written, Cancelled, Failed };
     Code code = Written;
     QString message;   // Spanish, when Failed
-    int pictures = 0;  // pictures written
-    // "NAME: stored path" of pictures that were not found, or too large to be
-    // restored: the backup was written without them.
+    int pictures = 0;   // dogs' pictures written
+    bool logo = false;  // the kennel's logo is in the backup
+    // "NAME: stored path" of dogs' pictures (and kLogoDescription and the
+    // path of the logo) that were not found, or too large to be restored:
+    // the backup was written without them.
     QStringList missingPictures;
     QStringList oversizedPictures;
     bool ok() const { return code == Written; }
@@ -68,6 +79,9 @@ struct BackupResult {
 BackupResult writeBackup(const QString& dataFolder, const QString& zipPath, const Clock& clock,
                          const BackupProgress& progress = {});
 
+// How a backup's messages name the kennel's logo: "Logo del criadero: C:\logo.bmp".
+inline const QString kLogoDescription = QStringLiteral("Logo del criadero");
+
 // A dog's picture in a backup.
 struct BackupPicture {
     int dog = 0;  // record number in the backup's "Perros.dat", from 1
@@ -78,6 +92,14 @@ struct BackupPicture {
     bool operator==(const BackupPicture&) const = default;
 };
 
+// The kennel's logo in a backup.
+struct BackupLogo {
+    QString storedPath;  // the logo's path in the backup's "Criadero.dat"
+    QString entry;       // "Fotos/logo.png"
+    qint64 size = 0;
+    bool operator==(const BackupLogo&) const = default;
+};
+
 // What a backup (or a copy folder in "Copias") holds, read and checked whole.
 struct BackupInfo {
     bool ok = false;
@@ -86,7 +108,8 @@ struct BackupInfo {
     QDateTime made;  // when the copy was made; invalid when not known
     DataSummary summary;
     QList<BackupPicture> pictures;  // one per dog with a picture in the backup
-    qint64 pictureBytes = 0;        // of the distinct picture entries
+    std::optional<BackupLogo> logo;  // when the backup holds the kennel's logo
+    qint64 pictureBytes = 0;        // of the distinct picture entries, the logo's included
 };
 
 // Reads and checks a backup .zip.
@@ -107,7 +130,7 @@ public:
     const BackupInfo& info() const { return info_; }
     // The six data files (those the backup lacks as empty), when info().ok.
     const QMap<QString, QByteArray>& dataFiles() const { return data_; }
-    // The distinct picture entries and their declared sizes.
+    // The distinct picture entries (the logo's among them) and their declared sizes.
     const QMap<QString, qint64>& pictureEntries() const { return pictureEntries_; }
     // Hands an entry's bytes to the writer as they are read, refusing more
     // bytes than its header declares. False, with a Spanish reason, on any
@@ -137,17 +160,19 @@ QString entryFileName(const QString& fileName);
 bool isPictureEntry(const QString& name);
 bool isUnsafeName(const QString& name);
 
-// The manifest's text for these pictures, and back.
-QString manifestText(const QDateTime& made, const QList<BackupPicture>& pictures);
+// The manifest's text for these pictures and this logo, and back.
+QString manifestText(const QDateTime& made, const QList<BackupPicture>& pictures,
+                     const std::optional<BackupLogo>& logo = std::nullopt);
 struct Manifest {
     int format = 0;
     QDateTime made;
     QList<BackupPicture> pictures;  // sizes are not in the manifest
+    std::optional<BackupLogo> logo;
 };
 // False, with a Spanish reason, when the text is not a manifest this program reads.
 bool parseManifest(const QString& text, Manifest* manifest, QString* problem);
 
 // "LEEME.txt": UTF-8 with a byte-order mark, lines ending in CR LF.
-QByteArray readMeBytes(const QDateTime& made, int pictures);
+QByteArray readMeBytes(const QDateTime& made, int pictures, bool logo);
 
 }  // namespace velmora

@@ -49,6 +49,30 @@ DogWalk walkDogs(const QString& text) {
     return walk;
 }
 
+// Where the logo line of the kennel's data (the first record of the kennel
+// file) starts, walking its lines in the order KennelFile::writeRecord writes
+// them; a negative start when there is no whole first record.
+struct LogoLine {
+    QString storedPath;
+    qsizetype start = -1;
+};
+LogoLine findLogoLine(const QString& text) {
+    RecordReader reader(text);
+    while (!reader.atEnd()) {
+        if (reader.readValue() != kMarker) continue;  // a line outside any record
+        reader.readValue();                            // kennel
+        reader.readValue();                            // breeder
+        reader.readBlock();                            // address
+        for (int i = 0; i < 4; ++i) reader.readValue();  // town, phone, e-mail, website
+        LogoLine line;
+        line.start = reader.position();
+        line.storedPath = reader.readValue();
+        if (reader.damaged()) return {};
+        return line;
+    }
+    return {};
+}
+
 QString damagedText(const QString& name, int line) {
     if (line > 0) return QStringLiteral("«%1» está dañado (línea %2)").arg(name).arg(line);
     return QStringLiteral("«%1» está dañado").arg(name);
@@ -85,7 +109,9 @@ QStringList DataSummary::describe() const {
         lines << line;
     }
     if (!kennelName.isEmpty()) lines << QStringLiteral("Criadero: %1").arg(kennelName);
-    if (pictures >= 0) lines << QStringLiteral("Fotos: %1").arg(spanish.toString(pictures));
+    if (pictures >= 0)
+        lines << (logo ? QStringLiteral("Fotos: %1 y el logo del criadero") : QStringLiteral("Fotos: %1"))
+                     .arg(spanish.toString(pictures));
     return lines;
 }
 
@@ -190,6 +216,14 @@ QString withPicturePaths(const QString& dogsText, const QMap<int, QString>& path
     for (auto it = dogs.crbegin(); it != dogs.crend(); ++it)
         if (paths.contains(it->dog)) text.replace(it->pathStart, it->storedPath.size(), paths.value(it->dog));
     return text;
+}
+
+QString kennelLogoPath(const QString& kennelText) { return findLogoLine(kennelText).storedPath; }
+
+QString withKennelLogoPath(const QString& kennelText, const QString& path) {
+    const LogoLine line = findLogoLine(kennelText);
+    if (line.start < 0) return kennelText;
+    return QString(kennelText).replace(line.start, line.storedPath.size(), path);
 }
 
 QString sizeText(qint64 bytes) {

@@ -27,7 +27,8 @@ struct DataSummary {
     qsizetype notebookCharacters = 0;
     QString notebookFirstLine;
     QString kennelName;        // the kennel's name in "Criadero.dat"; empty when none
-    int pictures = -1;         // pictures a backup holds; -1 where that does not apply
+    int pictures = -1;         // dogs' pictures a backup holds; -1 where that does not apply
+    bool logo = false;         // a backup holds the kennel's logo
     QStringList missingFiles;  // data files not there, which read as empty
 
     // One Spanish line per item ("Perros: 12"), for a confirmation dialog.
@@ -63,6 +64,14 @@ QList<DogPicture> dogPictures(const QString& dogsText);
 // The dogs file's text with the picture lines of some dogs (by record number)
 // replaced; every other character stays as it was.
 QString withPicturePaths(const QString& dogsText, const QMap<int, QString>& paths);
+
+// The logo's path in the kennel's data (the first record of "Criadero.dat",
+// its decoded text) as stored: a path, "-" or empty; empty also when there is
+// no whole record.
+QString kennelLogoPath(const QString& kennelText);
+// The kennel file's text with the kennel's logo path replaced; every other
+// character stays as it was. The text as it is when there is no whole record.
+QString withKennelLogoPath(const QString& kennelText, const QString& path);
 
 // "12,5 MB" and the like.
 QString sizeText(qint64 bytes);

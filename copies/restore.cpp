@@ -440,6 +440,7 @@ RestoreResult restoreBackup(const QString& dataFolder, const QString& source, co
         if (!journal.picturesStaged.isEmpty()) removeTree(journal.picturesStaged);
         result.picturesWritten = 0;
         result.dogsRepointed = 0;
+        result.logoRepointed = false;
         return stop(RestoreResult::Failed, QStringLiteral("No se restauró la copia: %1. %2").arg(why, notChanged));
     };
 
@@ -507,18 +508,32 @@ RestoreResult restoreBackup(const QString& dataFolder, const QString& source, co
         result.picturesWritten = int(journal.pictures.size());
     }
 
-    // Dogs whose picture is not where the backup's computer had it.
+    // Dogs, and the kennel's logo, whose picture is not where the backup's
+    // computer had it: the path of the restored picture; empty when the
+    // stored path stays.
+    const auto restoredPath = [&](const QString& entry, const QString& storedPath) -> QString {
+        if (!placed.contains(entry) || QFileInfo(storedPath).isFile()) return {};
+        const QString path = QDir::toNativeSeparators(placed.value(entry));
+        return path != storedPath && isStorable(path) ? path : QString();
+    };
     QMap<int, QString> repointed;
-    for (const BackupPicture& picture : info.pictures) {
-        if (!placed.contains(picture.entry) || QFileInfo(picture.storedPath).isFile()) continue;
-        const QString path = QDir::toNativeSeparators(placed.value(picture.entry));
-        if (path != picture.storedPath && isStorable(path)) repointed.insert(picture.dog, path);
-    }
+    for (const BackupPicture& picture : info.pictures)
+        if (const QString path = restoredPath(picture.entry, picture.storedPath); !path.isEmpty())
+            repointed.insert(picture.dog, path);
     if (!repointed.isEmpty()) {
         const auto bytes = encodeText(withPicturePaths(decodeText(data.value(kDogsFile)), repointed));
         if (bytes) {
             data.insert(kDogsFile, *bytes);
             result.dogsRepointed = int(repointed.size());
+        }
+    }
+    if (info.logo) {
+        const QString path = restoredPath(info.logo->entry, info.logo->storedPath);
+        const auto bytes =
+            path.isEmpty() ? std::nullopt : encodeText(withKennelLogoPath(decodeText(data.value(kKennelFile)), path));
+        if (bytes) {
+            data.insert(kKennelFile, *bytes);
+            result.logoRepointed = true;
         }
     }
 

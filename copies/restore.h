@@ -27,7 +27,8 @@
 // Pictures never replace a file: a picture is given a new name past the names
 // taken ("rex (2).jpg"), and a file with the same bytes is used as it is. A
 // dog whose stored picture path does not exist on this computer is pointed at
-// its restored picture in "Perros.dat". A file that the copy lacks (a day
+// its restored picture in "Perros.dat", and so is the kennel's logo in
+// "Criadero.dat", the same way. A file that the copy lacks (a day
 // copy holds only the files that existed) is restored empty, which is what the
 // program makes of a missing file. A data file keeps its mode (a new one is
 // readable by its owner only) and, when it is a symbolic link, stays a link.
@@ -48,6 +49,7 @@ struct RestoreResult {
     QString beforeRestoreFolder;  // the copy of the data as they were; empty when there were none
     int picturesWritten = 0;      // new files in "<data folder>/Fotos"
     int dogsRepointed = 0;        // dogs pointed at their restored picture
+    bool logoRepointed = false;   // the kennel's data pointed at their restored logo
     bool ok() const { return code == Restored; }
 };
 

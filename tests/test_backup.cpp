@@ -15,11 +15,13 @@
 #include <QTest>
 
 #include "copies/backupzip.h"
+#include "copies/picturelookup.h"
 #include "copies/restore.h"
 #include "copies/snapshots.h"
 #include "store/dogtable.h"
 #include "store/durablefile.h"
 #include "store/filenames.h"
+#include "store/kennelfile.h"
 #include "store/pedigreefile.h"
 #include "store/sharedlibrary.h"
 #include "tests/support/kennel.h"
@@ -184,17 +186,33 @@ QByteArray randomBytes(int size) {
 class TestBackup : public QObject {
     Q_OBJECT
 private slots:
+    // A manifest with the kennel's logo is of the newer format, one without
+    // it of the format older versions read.
+    void manifestReadsBackWhatWasWritten_data() {
+        QTest::addColumn<bool>("withLogo");
+        QTest::addColumn<int>("format");
+        QTest::newRow("without a logo") << false << 1;
+        QTest::newRow("with a logo") << true << 2;
+    }
     void manifestReadsBackWhatWasWritten() {
+        QFETCH(bool, withLogo);
+        QFETCH(int, format);
         const QList<BackupPicture> pictures{
             {1, "REX", "C:\\Criadero\\Fotos\\rex.jpg", "Fotos/rex.jpg", 0},
             {2, "REX\tII 100%", "/home/ana/fotos/rex\t%09.jpg", "Fotos/rex (2).jpg", 0},
         };
+        std::optional<BackupLogo> logo;
+        if (withLogo) logo = BackupLogo{"C:\\Criadero\\logo\t100%.bmp", "Fotos/logo 100%.bmp"};
         Manifest manifest;
         QString problem;
-        QVERIFY(parseManifest(manifestText(kMade, pictures), &manifest, &problem));
-        QCOMPARE(manifest.format, kBackupFormat);
+        QVERIFY(parseManifest(manifestText(kMade, pictures, logo), &manifest, &problem));
+        QCOMPARE(manifest.format, format);
         QCOMPARE(manifest.made, kMade);
         QCOMPARE(manifest.pictures, pictures);
+        QCOMPARE(manifest.logo, logo);
+        const QString readMe = QString::fromUtf8(readMeBytes(kMade, 2, withLogo));
+        QCOMPARE(readMe.contains(QStringLiteral("las fotos de los perros (2) y el logo del criadero\r\n")), withLogo);
+        QVERIFY(readMe.contains(QStringLiteral("las fotos de los perros (2)")));
     }
 
     void backupIsAZipThatOtherToolsRead() {
@@ -204,8 +222,11 @@ private slots:
         const BackupResult result = writeBackup(app.dataFolder(), zipPath, at(kMade));
         QVERIFY2(result.ok(), qPrintable(result.message));
         QCOMPARE(result.pictures, 4);
-        QCOMPARE(result.missingPictures, QStringList{"LUNA: /en/ninguna/parte/luna.jpg"});
+        // The kennel's logo is not on this computer: said, and the backup made without it.
+        QCOMPARE(result.missingPictures, (QStringList{"LUNA: /en/ninguna/parte/luna.jpg",
+                                                      "Logo del criadero: C:\\Criadero\\logo.bmp"}));
         QVERIFY(result.oversizedPictures.isEmpty());
+        QVERIFY(!result.logo);
 
         QCOMPARE(readWithPython(zipPath),
                  (QStringList{"Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat", "Fotos/Laika.PNG",
@@ -404,6 +425,180 @@ private slots:
         QCOMPARE(readBytes(result.beforeRestoreFolder + "/Criadero.dat"), kennel.files["Criadero.dat"]);
     }
 
+    // The kennel's logo goes into the backup once, as the dogs' pictures do,
+    // and comes back byte for byte into "Fotos" with the rules of theirs;
+    // "Criadero.dat" comes back as it was, but for the logo's path, pointed
+    // at the restored file where the stored one is not on this computer.
+    void logoTravelsWithTheBackup_data() {
+        QTest::addColumn<QString>("logoPath");   // as stored; "{root}" and "{data}" stand for the folders
+        QTest::addColumn<QString>("logoFile");   // where its bytes are; empty: at the stored path
+        QTest::addColumn<QStringList>("entries");  // the backup's picture entries
+        QTest::addColumn<QString>("logoEntry");
+        QTest::addColumn<bool>("sameComputer");  // restored where it was made, the stored paths all there
+        QTest::newRow("a file of its own")
+            << "{root}/L/Logo Peña.png" << "" << QStringList{"Fotos/Logo Peña.png", "Fotos/rex.jpg"}
+            << "Fotos/Logo Peña.png" << false;
+        QTest::newRow("the picture of a dog")
+            << "{root}/A/rex.jpg" << "" << QStringList{"Fotos/rex.jpg"} << "Fotos/rex.jpg" << false;
+        QTest::newRow("named as a dog's picture")
+            << "{root}/L/rex.jpg" << "" << QStringList{"Fotos/rex (2).jpg", "Fotos/rex.jpg"}
+            << "Fotos/rex (2).jpg" << false;
+        QTest::newRow("another computer's path, found in Fotos")
+            << "C:\\Criadero\\logo.bmp" << "{data}/Fotos/LOGO.BMP" << QStringList{"Fotos/LOGO.BMP", "Fotos/rex.jpg"}
+            << "Fotos/LOGO.BMP" << false;
+        QTest::newRow("still where it was")
+            << "{root}/L/logo.png" << "" << QStringList{"Fotos/logo.png", "Fotos/rex.jpg"} << "Fotos/logo.png"
+            << true;
+    }
+    void logoTravelsWithTheBackup() {
+        QFETCH(QString, logoPath);
+        QFETCH(QString, logoFile);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, logoEntry);
+        QFETCH(bool, sameComputer);
+        QTemporaryDir elsewhere;
+        const QString zipPath = elsewhere.path() + "/copia.zip";
+        auto made = std::make_unique<TempAppFolder>();
+        const auto place = [&](QString path) {
+            return path.replace("{root}", made->path()).replace("{data}", made->dataFolder());
+        };
+        logoPath = place(logoPath);
+        logoFile = place(logoFile.isEmpty() ? logoPath : logoFile);
+        writeBytes(made->path() + "/A/rex.jpg", "REX picture");
+        if (!QFileInfo::exists(logoFile)) writeBytes(logoFile, "LOGO picture");
+        const QByteArray logoBytes = readBytes(logoFile);
+        const QList<DogRecord> dogs{kennelDog("REX", made->path() + "/A/rex.jpg"), kennelDog("LAIKA", "-", false)};
+        const QByteArray kennelData = kennelDataFile("Criadero Peña", logoPath);
+        made->writeFile("Perros.dat", dogsFile(dogs));
+        made->writeFile("Criadero.dat", kennelData);
+
+        const BackupResult written = writeBackup(made->dataFolder(), zipPath, at(kMade));
+        QVERIFY2(written.ok(), qPrintable(written.message));
+        QVERIFY(written.logo);
+        QCOMPARE(written.pictures, 1);
+        QVERIFY(written.missingPictures.isEmpty());
+        QStringList names = readWithPython(zipPath);
+        names.removeIf([](const QString& name) { return !name.startsWith("Fotos/"); });
+        QCOMPARE(names, entries);
+        QProcess unzip;
+        unzip.start("unzip", {"-p", zipPath, "LEEME.txt"});
+        QVERIFY(unzip.waitForFinished(60000));
+        QVERIFY(QString::fromUtf8(unzip.readAllStandardOutput())
+                    .contains(QStringLiteral("las fotos de los perros (1) y el logo del criadero")));
+
+        const BackupInfo info = inspectBackup(zipPath);
+        QVERIFY2(info.ok, qPrintable(info.problem));
+        QVERIFY(info.logo);
+        QCOMPARE(info.logo->storedPath, logoPath);
+        QCOMPARE(info.logo->entry, logoEntry);
+        QCOMPARE(info.logo->size, logoBytes.size());
+        QCOMPARE(info.summary.pictures, 1);
+        QCOMPARE(info.summary.describe().last(), QStringLiteral("Fotos: 1 y el logo del criadero"));
+
+        // Restored on another computer (a new data folder, the old one gone), or where it was made.
+        std::unique_ptr<TempAppFolder> other;
+        if (!sameComputer) {
+            made.reset();
+            other = std::make_unique<TempAppFolder>();
+        }
+        const TempAppFolder& app = sameComputer ? *made : *other;
+        const RestoreResult result = restoreBackup(app.dataFolder(), zipPath, at(kRestored));
+        QVERIFY2(result.ok(), qPrintable(result.message));
+        QCOMPARE(result.picturesWritten, entries.size());
+        QCOMPARE(result.logoRepointed, !sameComputer);
+        const QString restoredPath = app.dataFolder() + u'/' + logoEntry;
+        QCOMPARE(readBytes(restoredPath), logoBytes);
+        // Nothing else in "Criadero.dat" changes.
+        QCOMPARE(app.readFile("Criadero.dat"),
+                 sameComputer ? kennelData : kennelDataFile("Criadero Peña", restoredPath));
+        KennelFile kennel(app.folder());
+        QVERIFY(kennel.read().ok());
+        QCOMPARE(locatePicture(app.dataFolder(), kennel.kennel().logo()), sameComputer ? logoPath : restoredPath);
+    }
+
+    // A logo that cannot go into the backup is reported as a dog's picture
+    // is, and the backup is made without it; "Criadero.dat" comes back as it was.
+    void logoLeftOutIsReported_data() {
+        QTest::addColumn<QString>("logo");  // what the stored path holds
+        QTest::addColumn<bool>("oversized");
+        QTest::newRow("not found") << "nothing" << false;
+        QTest::newRow("too large") << "large" << true;
+        QTest::newRow("a dog's picture too large") << "dog" << true;
+    }
+    void logoLeftOutIsReported() {
+        QFETCH(QString, logo);
+        QFETCH(bool, oversized);
+        TempAppFolder app;
+        QTemporaryDir elsewhere;
+        const QString zipPath = elsewhere.path() + "/copia.zip";
+        const QString dogPicture = app.path() + "/A/rex.jpg";
+        const QString logoPath = logo == "dog" ? dogPicture : app.path() + "/L/logo.png";
+        writeBytes(dogPicture, "REX picture");
+        if (logo != "nothing") {
+            // Sparse: as large as it says without taking the disk.
+            writeBytes(logoPath, "LOGO picture");
+            QVERIFY(QFile(logoPath).resize(kBackupLimits.picture + 1));
+        }
+        const QByteArray kennelData = kennelDataFile("Criadero Peña", logoPath);
+        app.writeFile("Perros.dat", dogsFile({kennelDog("REX", dogPicture)}));
+        app.writeFile("Criadero.dat", kennelData);
+
+        const BackupResult written = writeBackup(app.dataFolder(), zipPath, at(kMade));
+        QVERIFY2(written.ok(), qPrintable(written.message));
+        QVERIFY(!written.logo);
+        const QString described = "Logo del criadero: " + logoPath;
+        QStringList tooLarge;
+        if (logo == "dog") tooLarge << "REX: " + dogPicture;
+        if (oversized) tooLarge << described;
+        QCOMPARE(written.oversizedPictures, tooLarge);
+        QCOMPARE(written.missingPictures, oversized ? QStringList() : QStringList{described});
+        QCOMPARE(written.pictures, logo == "dog" ? 0 : 1);
+
+        const BackupInfo info = inspectBackup(zipPath);
+        QVERIFY2(info.ok, qPrintable(info.problem));
+        QVERIFY(!info.logo);
+        QVERIFY(!info.summary.logo);
+        QProcess unzip;
+        unzip.start("unzip", {"-p", zipPath, kManifestName});
+        QVERIFY(unzip.waitForFinished(60000));
+        QVERIFY(unzip.readAllStandardOutput().contains("\r\nvelmora-copia\t1\r\n"));
+
+        app.writeFile("Criadero.dat", kennelDataFile("Otro criadero"));
+        const RestoreResult result = restoreBackup(app.dataFolder(), zipPath, at(kRestored));
+        QVERIFY2(result.ok(), qPrintable(result.message));
+        QVERIFY(!result.logoRepointed);
+        QCOMPARE(app.readFile("Criadero.dat"), kennelData);
+    }
+
+    // A backup written before the logo went into backups (no "logo" line,
+    // the format older versions write) restores as it always did: the
+    // kennel's data byte for byte, the dogs pointed at their pictures.
+    void backupWithoutTheLogoRestoresAsBefore() {
+        TempAppFolder app;
+        QTemporaryDir elsewhere;
+        const QString zipPath = elsewhere.path() + "/copia.zip";
+        const QByteArray dogs = dogsFile({kennelDog("REX", "C:\\Fotos\\rex.jpg")});
+        const QByteArray kennelData = kennelDataFile("Criadero Peña", "C:\\Criadero\\logo.bmp");
+        makeZip(zipPath, {{"Perros.dat", dogs},
+                          {"Criadero.dat", kennelData},
+                          {kManifestName,
+                           "# Copia de los datos de Velmora.\r\nvelmora-copia\t1\r\nfecha\t2026-12-16T10:30:05\r\n"
+                           "foto\t1\tFotos/rex.jpg\tC:\\Fotos\\rex.jpg\tREX\r\n"},
+                          {"Fotos/rex.jpg", "REX picture"}});
+        const BackupInfo info = inspectBackup(zipPath);
+        QVERIFY2(info.ok, qPrintable(info.problem));
+        QVERIFY(!info.logo);
+        QCOMPARE(info.summary.describe().last(), QStringLiteral("Fotos: 1"));
+        const RestoreResult result = restoreBackup(app.dataFolder(), zipPath, at(kRestored));
+        QVERIFY2(result.ok(), qPrintable(result.message));
+        QCOMPARE(result.dogsRepointed, 1);
+        QVERIFY(!result.logoRepointed);
+        QCOMPARE(app.readFile("Criadero.dat"), kennelData);
+        QCOMPARE(app.readFile("Perros.dat"),
+                 dogsFile({kennelDog("REX", app.dataFolder() + "/Fotos/rex.jpg")}));
+        QCOMPARE(treeOf(app.dataFolder() + "/Fotos"), (QMap<QString, QByteArray>{{"rex.jpg", "REX picture"}}));
+    }
+
     // A damaged kennel file makes the backup one that cannot be restored.
     void damagedKennelFileIsRefused() {
         TempAppFolder app;
@@ -518,6 +713,21 @@ private slots:
                                            << "«Perros.dat» está dañado (línea";
         QTest::newRow("damaged pedigree file") << "damaged pedigree"
                                                << "«Pedigree.dat» está dañado (línea";
+        // The kennel's logo: its entry is a picture entry, with every check of one.
+        QTest::newRow("logo not in the backup") << "logo missing"
+                                                << "su lista de fotos no coincide con «Criadero.dat»";
+        QTest::newRow("logo and kennel file disagree") << "logo disagrees"
+                                                       << "su lista de fotos no coincide con «Criadero.dat»";
+        QTest::newRow("logo listed twice") << "logo twice"
+                                           << "su lista «velmora-copia.txt» está dañada";
+        QTest::newRow("logo outside Fotos") << "logo outside"
+                                            << "contiene «logo.bmp», que no forma parte de una copia";
+        QTest::newRow("logo a link") << "logo link"
+                                     << "contiene un enlace («Fotos/logo.bmp»)";
+        QTest::newRow("logo declares 1 GB") << "logo 1 GB"
+                                            << "«Fotos/logo.bmp» es demasiado grande (1,0 GB; el máximo es 256,0 MB)";
+        QTest::newRow("logo holds more than declared") << "logo lying"
+                                                       << "«Fotos/logo.bmp» tiene más datos de los que declara";
     }
     void refusals() {
         QFETCH(QString, kind);
@@ -551,7 +761,16 @@ private slots:
             } else if (kind == "foreign manifest") {
                 entries.last().bytes = "hola\r\n";
             } else if (kind == "newer") {
-                entries.last().bytes = "velmora-copia\t2\r\n";
+                entries.last().bytes = "velmora-copia\t" + QByteArray::number(kBackupFormat + 1) + "\r\n";
+            } else if (kind.startsWith("logo")) {
+                const QString stored = "C:\\Criadero\\logo.bmp";
+                const QString entry = kind == "logo outside" ? "logo.bmp" : "Fotos/logo.bmp";
+                QString lines = "logo\t" + entry + "\t" + (kind == "logo disagrees" ? "C:\\otro.bmp" : stored) + "\r\n";
+                if (kind == "logo twice") lines += lines;
+                entries.last().bytes = manifestWith(lines);
+                entries << Entry{"Criadero.dat", kennelDataFile("Criadero Peña", stored)};
+                if (kind != "logo missing")
+                    entries << Entry{entry, kind == "logo link" ? "/etc/passwd" : "LOGO picture", kind == "logo link"};
             } else if (kind == "disagree") {
                 entries.last().bytes = manifestWith("foto\t2\tFotos/rex.jpg\tC:\\Fotos\\rex.jpg\tREX\r\n");
                 entries << Entry{"Fotos/rex.jpg", "picture"};
@@ -572,6 +791,8 @@ private slots:
             if (kind == "1 GB") declareSize(zipPath, "Pedigree.dat", 1u << 30);
             if (kind == "lying") declareSize(zipPath, "Pedigree.dat", 100);
             if (kind == "short") declareSize(zipPath, "Pedigree.dat", 1 << 20);
+            if (kind == "logo 1 GB") declareSize(zipPath, "Fotos/logo.bmp", 1u << 30);
+            if (kind == "logo lying") declareSize(zipPath, "Fotos/logo.bmp", 4);
         }
         const QMap<QString, QByteArray> before = treeOf(app.path());
 

@@ -6,7 +6,7 @@
 // backup says why and hands over nothing, and an accepted one holds what a
 // restore relies on: every data file of the kennel, each reading as its
 // format; picture entries only, each read whole at its declared size, and the
-// manifest's pictures among them.
+// manifest's pictures and logo among them, with no other.
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -78,10 +78,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bytes += read;
     }
     check(bytes == info.pictureBytes, "the pictures' bytes do not add up");
-    check(info.summary.pictures == reader.pictureEntries().size(), "the summary counts other pictures");
+    QSet<QString> listed;
     for (const BackupPicture& picture : info.pictures) {
         check(reader.pictureEntries().contains(picture.entry), "a dog's picture that is not in the backup");
         check(picture.dog >= 1 && picture.dog <= info.summary.dogs, "a picture of a dog that is not there");
+        listed.insert(picture.entry);
     }
+    check(info.summary.pictures == listed.size(), "the summary counts other pictures");
+    check(info.summary.logo == info.logo.has_value(), "the summary and the logo disagree");
+    if (info.logo) {
+        check(reader.pictureEntries().value(info.logo->entry, -1) == info.logo->size,
+              "a logo that is not in the backup, or of another size");
+        listed.insert(info.logo->entry);
+    }
+    check(listed.size() == reader.pictureEntries().size(), "a picture entry that nothing in the backup names");
     return 0;
 }

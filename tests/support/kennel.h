@@ -89,7 +89,8 @@ inline QByteArray bornFile(int count) {
 
 inline QByteArray notebookFile(const QString& text) { return *encodeText(notebookFileContentOf(text)); }
 
-inline QByteArray kennelDataFile(const QString& name) {
+inline QByteArray kennelDataFile(const QString& name,
+                                 const QString& logoPath = QStringLiteral("C:\\Criadero\\logo.bmp")) {
     KennelRecord kennel;
     kennel.kennelName = name;
     kennel.breederName = QStringLiteral("María Peña");
@@ -98,7 +99,7 @@ inline QByteArray kennelDataFile(const QString& name) {
     kennel.phone = QStringLiteral("954 000 000");
     kennel.email = QStringLiteral("maria@example.es");
     kennel.website = QStringLiteral("www.example.es");
-    kennel.logoPath = QStringLiteral("C:\\Criadero\\logo.bmp");
+    kennel.logoPath = logoPath;
     RecordWriter writer;
     KennelFile::writeRecord(writer, kennel);
     return *encodeText(writer.text());
