@@ -8,9 +8,10 @@
 // restore was reported done, only the restored data, with or without the
 // user's next change), the copy
 // made before the restore whole or not begun, and nothing else that the
-// program made. Two kennels: one with a "Fotos" folder holding a picture of the
-// same name as one of the backup's and one the same as another's, and one
-// without "Fotos" yet.
+// program made. The backup brings the kennel's logo too, and points the
+// kennel's data at it. Two kennels: one with a "Fotos" folder holding a
+// picture and a logo of the same names as the backup's and one the same as
+// another of its pictures, and one without "Fotos" yet.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,13 +81,14 @@ QMap<QString, QByteArray> kennelFiles(const QString& prefix, int dogs, const QSt
             {kKennelFile, kennelDataFile(QStringLiteral("Criadero %1").arg(prefix))}};
 }
 
-// The backup restored by every run: another kennel, whose pictures were in
-// the "Fotos" of another computer, so that the restore brings them and points
-// its dogs at them.
+// The backup restored by every run: another kennel, whose pictures and logo
+// were in the "Fotos" of another computer, so that the restore brings them and
+// points its dogs and its kennel's data at them.
 struct Backup {
     QTemporaryDir folder;
     QString zip;
     QMap<QString, QByteArray> pictures;  // file name -> bytes
+    QByteArray logo;                     // "logo.bmp", stored as "C:\Criadero\logo.bmp"
 };
 Backup* g_backup = nullptr;
 
@@ -101,11 +103,14 @@ void makeBackup() {
         writeBytes(source + "/Fotos/" + it.key(), it.value());
         paths << "C:\\Criadero\\Fotos\\" + it.key();
     }
+    g_backup->logo = pictureBytes(4, 24 * 1024);
+    writeBytes(source + "/Fotos/logo.bmp", g_backup->logo);
     const QMap<QString, QByteArray> files = kennelFiles("COPIA", 40, paths);
     for (auto it = files.cbegin(); it != files.cend(); ++it) writeBytes(source + u'/' + it.key(), it.value());
     g_backup->zip = g_backup->folder.filePath("copia.zip");
     const BackupResult written = writeBackup(source, g_backup->zip, at(kMade));
-    if (!written.ok() || written.pictures != 3) qFatal("the backup was not made: %s", qPrintable(written.message));
+    if (!written.ok() || written.pictures != 3 || !written.logo)
+        qFatal("the backup was not made: %s", qPrintable(written.message));
 }
 
 // The kennel a restore replaces.
@@ -118,6 +123,7 @@ void prepare(const TempAppFolder& app, bool withFotos) {
     if (withFotos) {
         writeBytes(app.dataFolder() + "/Fotos/perro0.jpg", "another dog's picture");
         writeBytes(app.dataFolder() + "/Fotos/perro1.jpg", g_backup->pictures["perro1.jpg"]);
+        writeBytes(app.dataFolder() + "/Fotos/logo.bmp", "another kennel's logo");
     }
 }
 
@@ -149,10 +155,13 @@ QString makeReference(bool withFotos, Reference* reference) {
         return QStringLiteral("the undisturbed restore kept another copy of the data");
     if (reference->restored.value("Perros.dat") == reference->before.value("Perros.dat"))
         return QStringLiteral("the restore changed nothing");
-    if (result.picturesWritten != (withFotos ? 2 : 3) || result.dogsRepointed != 3)
-        return QStringLiteral("the undisturbed restore wrote %1 pictures and pointed %2 dogs at them")
+    if (result.picturesWritten != (withFotos ? 3 : 4) || result.dogsRepointed != 3 || !result.logoRepointed)
+        return QStringLiteral("the undisturbed restore wrote %1 pictures and pointed %2 dogs (and %3 logo) at them")
             .arg(result.picturesWritten)
-            .arg(result.dogsRepointed);
+            .arg(result.dogsRepointed)
+            .arg(result.logoRepointed ? 1 : 0);
+    if (reference->restored.value(withFotos ? "Fotos/logo (2).bmp" : "Fotos/logo.bmp") != g_backup->logo)
+        return QStringLiteral("the undisturbed restore did not bring the logo");
     return {};
 }
 
@@ -176,7 +185,8 @@ QString checkFolder(const TempAppFolder& app, const Reference& reference, bool d
     const QMap<QString, QByteArray> tree = treeOf(app.dataFolder());
     const QMap<QString, QByteArray> data = withoutCopies(tree);
     QMap<QString, QByteArray> restoredHere = reference.restored;
-    restoredHere[kDogsFile].replace(QFile::encodeName(reference.folder), QFile::encodeName(app.dataFolder()));
+    for (const QString& name : {kDogsFile, kKennelFile})
+        restoredHere[name].replace(QFile::encodeName(reference.folder), QFile::encodeName(app.dataFolder()));
     QMap<QString, QByteArray> changedAfter = restoredHere;
     changedAfter[kNotebookFile] = kNextChange;
     bool restored = false;
