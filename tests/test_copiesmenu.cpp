@@ -10,6 +10,7 @@
 
 #include "app/principal.h"
 #include "dogs/perros.h"
+#include "store/kennelfile.h"
 #include "tests/support/guitest.h"
 #include "tests/support/litterrecords.h"
 #include "tests/support/register.h"
@@ -130,6 +131,45 @@ private slots:
         QFile before(k.copies() + u'/' + kept[0] + QStringLiteral("/Perros.dat"));
         QVERIFY(before.open(QIODevice::ReadOnly));
         QCOMPARE(before.readAll(), changed);
+    }
+
+    // The kennel's logo goes into the backup: the message says so, or names it
+    // among the pictures left out when it is not found; the restore's question
+    // shows it among what the backup holds.
+    void backupTellsOfTheLogo_data() {
+        QTest::addColumn<bool>("found");
+        QTest::newRow("logo found") << true;
+        QTest::newRow("logo not found") << false;
+    }
+    void backupTellsOfTheLogo() {
+        QFETCH(bool, found);
+        Kennel k;
+        const QString logo = k.app.path() + QStringLiteral("/logo.png");
+        if (found) {
+            QFile file(logo);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("LOGO picture") == 12);
+        }
+        KennelFile kennel(k.app.folder());
+        QVERIFY(kennel.read().ok());
+        KennelRecord record;
+        record.kennelName = QStringLiteral("Criadero Peña");
+        record.logoPath = logo;
+        QVERIFY(kennel.save(record).ok());
+        QTemporaryDir out;
+        k.tk.saveChoices.enqueue(out.filePath("copia.zip"));
+        k.principal->copiaseguridad->trigger();
+        const QString told = k.tk.messages.last().text;
+        QCOMPARE(told.contains(QStringLiteral("Fotos incluidas: 0 y el logo del criadero.")), found);
+        QCOMPARE(told.contains(QStringLiteral("No se incluyeron estas fotos (no se encontraron o son demasiado "
+                                              "grandes):\n    Logo del criadero: ") + logo),
+                 !found);
+
+        k.tk.copyChoices.enqueue(out.filePath("copia.zip"));
+        k.tk.answers.enqueue(MessageAnswer::No);
+        k.principal->restaurar->trigger();
+        const QString question = k.tk.messages.last().text;
+        QVERIFY2(question.contains(QStringLiteral("¿Restaurar esta copia?")), qPrintable(question));
+        QCOMPARE(question.contains(QStringLiteral("Fotos: 0 y el logo del criadero\n")), found);
     }
 
     // A file that is not a backup is refused and nothing changes; so does a
