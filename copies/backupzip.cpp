@@ -84,14 +84,16 @@ QString manifestText(const QDateTime& made, const QList<BackupPicture>& pictures
     text += QStringLiteral(
         "# Copia de los datos de Velmora. Velmora lee este archivo al restaurar la copia: "
         "no lo modifique.\r\n");
-    text += QStringLiteral("%1\t%2\r\n").arg(kManifestMagic).arg(logo ? kBackupFormat : kBackupFormatWithoutLogo);
+    text +=
+        QStringLiteral("%1\t%2\r\n").arg(kManifestMagic).arg(logo ? kBackupFormat : kBackupFormatWithoutLogo);
     text += QStringLiteral("fecha\t%1\r\n").arg(made.toString(Qt::ISODate));
     for (const BackupPicture& p : pictures)
         text += QStringLiteral("foto\t%1\t%2\t%3\t%4\r\n")
                     .arg(p.dog)
                     .arg(escapeField(p.entry), escapeField(p.storedPath), escapeField(p.dogName));
     if (logo)
-        text += QStringLiteral("logo\t%1\t%2\r\n").arg(escapeField(logo->entry), escapeField(logo->storedPath));
+        text +=
+            QStringLiteral("logo\t%1\t%2\r\n").arg(escapeField(logo->entry), escapeField(logo->storedPath));
     return text;
 }
 
@@ -165,8 +167,9 @@ QByteArray readMeBytes(const QDateTime& made, int pictures, bool logo) {
         QStringLiteral("  Criasnacidas.dat        las crías nacidas"),
         QStringLiteral("  Expo.dat                la libreta de exposiciones"),
         QStringLiteral("  Criadero.dat            los datos del criadero para los certificados"),
-        (logo ? QStringLiteral("  Fotos                   las fotos de los perros (%1) y el logo del criadero")
-              : QStringLiteral("  Fotos                   las fotos de los perros (%1)"))
+        (logo
+             ? QStringLiteral("  Fotos                   las fotos de los perros (%1) y el logo del criadero")
+             : QStringLiteral("  Fotos                   las fotos de los perros (%1)"))
             .arg(pictures),
         QStringLiteral("  velmora-copia.txt       la lista con la que Velmora devuelve a cada perro su foto"),
         QString(),

@@ -63,7 +63,7 @@ struct BackupResult {
     enum Code { Written, Cancelled, Failed };
     Code code = Written;
     QString message;   // Spanish, when Failed
-    int pictures = 0;   // dogs' pictures written
+    int pictures = 0;  // dogs' pictures written
     bool logo = false;  // the kennel's logo is in the backup
     // "NAME: stored path" of dogs' pictures (and kLogoDescription and the
     // path of the logo) that were not found, or too large to be restored:
@@ -109,7 +109,7 @@ struct BackupInfo {
     DataSummary summary;
     QList<BackupPicture> pictures;  // one per dog with a picture in the backup
     std::optional<BackupLogo> logo;  // when the backup holds the kennel's logo
-    qint64 pictureBytes = 0;        // of the distinct picture entries, the logo's included
+    qint64 pictureBytes = 0;         // of the distinct picture entries, the logo's included
 };
 
 // Reads and checks a backup .zip.

@@ -59,10 +59,10 @@ struct LogoLine {
 LogoLine findLogoLine(const QString& text) {
     RecordReader reader(text);
     while (!reader.atEnd()) {
-        if (reader.readValue() != kMarker) continue;  // a line outside any record
-        reader.readValue();                            // kennel
-        reader.readValue();                            // breeder
-        reader.readBlock();                            // address
+        if (reader.readValue() != kMarker) continue;     // a line outside any record
+        reader.readValue();                              // kennel
+        reader.readValue();                              // breeder
+        reader.readBlock();                              // address
         for (int i = 0; i < 4; ++i) reader.readValue();  // town, phone, e-mail, website
         LogoLine line;
         line.start = reader.position();

@@ -529,8 +529,9 @@ RestoreResult restoreBackup(const QString& dataFolder, const QString& source, co
     }
     if (info.logo) {
         const QString path = restoredPath(info.logo->entry, info.logo->storedPath);
-        const auto bytes =
-            path.isEmpty() ? std::nullopt : encodeText(withKennelLogoPath(decodeText(data.value(kKennelFile)), path));
+        const auto bytes = path.isEmpty()
+                               ? std::nullopt
+                               : encodeText(withKennelLogoPath(decodeText(data.value(kKennelFile)), path));
         if (bytes) {
             data.insert(kKennelFile, *bytes);
             result.logoRepointed = true;

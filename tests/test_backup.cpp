@@ -101,6 +101,15 @@ QStringList readWithPython(const QString& zipPath) {
     return names;
 }
 
+// One entry's bytes as unzip reads them.
+QByteArray unzipped(const QString& zipPath, const QString& entry) {
+    QProcess unzip;
+    unzip.start("unzip", {"-p", zipPath, entry});
+    if (!unzip.waitForFinished(60000) || unzip.exitCode() != 0)
+        qFatal("unzip failed: %s", unzip.readAllStandardError().constData());
+    return unzip.readAllStandardOutput();
+}
+
 // --- Zips made by hand ------------------------------------------------------
 
 struct Entry {
@@ -211,7 +220,8 @@ private slots:
         QCOMPARE(manifest.pictures, pictures);
         QCOMPARE(manifest.logo, logo);
         const QString readMe = QString::fromUtf8(readMeBytes(kMade, 2, withLogo));
-        QCOMPARE(readMe.contains(QStringLiteral("las fotos de los perros (2) y el logo del criadero\r\n")), withLogo);
+        QCOMPARE(readMe.contains(QStringLiteral("las fotos de los perros (2) y el logo del criadero\r\n")),
+                 withLogo);
         QVERIFY(readMe.contains(QStringLiteral("las fotos de los perros (2)")));
     }
 
@@ -430,25 +440,27 @@ private slots:
     // "Criadero.dat" comes back as it was, but for the logo's path, pointed
     // at the restored file where the stored one is not on this computer.
     void logoTravelsWithTheBackup_data() {
-        QTest::addColumn<QString>("logoPath");   // as stored; "{root}" and "{data}" stand for the folders
-        QTest::addColumn<QString>("logoFile");   // where its bytes are; empty: at the stored path
+        QTest::addColumn<QString>("logoPath");     // as stored; "{root}" and "{data}" stand for the folders
+        QTest::addColumn<QString>("logoFile");     // where its bytes are; empty: at the stored path
         QTest::addColumn<QStringList>("entries");  // the backup's picture entries
         QTest::addColumn<QString>("logoEntry");
         QTest::addColumn<bool>("sameComputer");  // restored where it was made, the stored paths all there
         QTest::newRow("a file of its own")
-            << "{root}/L/Logo Peña.png" << "" << QStringList{"Fotos/Logo Peña.png", "Fotos/rex.jpg"}
-            << "Fotos/Logo Peña.png" << false;
+            << "{root}/L/Logo Peña.png"
+            << "" << QStringList{"Fotos/Logo Peña.png", "Fotos/rex.jpg"} << "Fotos/Logo Peña.png" << false;
         QTest::newRow("the picture of a dog")
-            << "{root}/A/rex.jpg" << "" << QStringList{"Fotos/rex.jpg"} << "Fotos/rex.jpg" << false;
+            << "{root}/A/rex.jpg"
+            << "" << QStringList{"Fotos/rex.jpg"} << "Fotos/rex.jpg" << false;
         QTest::newRow("named as a dog's picture")
-            << "{root}/L/rex.jpg" << "" << QStringList{"Fotos/rex (2).jpg", "Fotos/rex.jpg"}
-            << "Fotos/rex (2).jpg" << false;
+            << "{root}/L/rex.jpg"
+            << "" << QStringList{"Fotos/rex (2).jpg", "Fotos/rex.jpg"} << "Fotos/rex (2).jpg" << false;
         QTest::newRow("another computer's path, found in Fotos")
-            << "C:\\Criadero\\logo.bmp" << "{data}/Fotos/LOGO.BMP" << QStringList{"Fotos/LOGO.BMP", "Fotos/rex.jpg"}
-            << "Fotos/LOGO.BMP" << false;
+            << "C:\\Criadero\\logo.bmp"
+            << "{data}/Fotos/LOGO.BMP" << QStringList{"Fotos/LOGO.BMP", "Fotos/rex.jpg"} << "Fotos/LOGO.BMP"
+            << false;
         QTest::newRow("still where it was")
-            << "{root}/L/logo.png" << "" << QStringList{"Fotos/logo.png", "Fotos/rex.jpg"} << "Fotos/logo.png"
-            << true;
+            << "{root}/L/logo.png"
+            << "" << QStringList{"Fotos/logo.png", "Fotos/rex.jpg"} << "Fotos/logo.png" << true;
     }
     void logoTravelsWithTheBackup() {
         QFETCH(QString, logoPath);
@@ -467,7 +479,8 @@ private slots:
         writeBytes(made->path() + "/A/rex.jpg", "REX picture");
         if (!QFileInfo::exists(logoFile)) writeBytes(logoFile, "LOGO picture");
         const QByteArray logoBytes = readBytes(logoFile);
-        const QList<DogRecord> dogs{kennelDog("REX", made->path() + "/A/rex.jpg"), kennelDog("LAIKA", "-", false)};
+        const QList<DogRecord> dogs{kennelDog("REX", made->path() + "/A/rex.jpg"),
+                                    kennelDog("LAIKA", "-", false)};
         const QByteArray kennelData = kennelDataFile("Criadero Peña", logoPath);
         made->writeFile("Perros.dat", dogsFile(dogs));
         made->writeFile("Criadero.dat", kennelData);
@@ -480,10 +493,8 @@ private slots:
         QStringList names = readWithPython(zipPath);
         names.removeIf([](const QString& name) { return !name.startsWith("Fotos/"); });
         QCOMPARE(names, entries);
-        QProcess unzip;
-        unzip.start("unzip", {"-p", zipPath, "LEEME.txt"});
-        QVERIFY(unzip.waitForFinished(60000));
-        QVERIFY(QString::fromUtf8(unzip.readAllStandardOutput())
+        QCOMPARE(unzipped(zipPath, logoEntry), logoBytes);
+        QVERIFY(QString::fromUtf8(unzipped(zipPath, kReadMeName))
                     .contains(QStringLiteral("las fotos de los perros (1) y el logo del criadero")));
 
         const BackupInfo info = inspectBackup(zipPath);
@@ -513,7 +524,8 @@ private slots:
                  sameComputer ? kennelData : kennelDataFile("Criadero Peña", restoredPath));
         KennelFile kennel(app.folder());
         QVERIFY(kennel.read().ok());
-        QCOMPARE(locatePicture(app.dataFolder(), kennel.kennel().logo()), sameComputer ? logoPath : restoredPath);
+        QCOMPARE(locatePicture(app.dataFolder(), kennel.kennel().logo()),
+                 sameComputer ? logoPath : restoredPath);
     }
 
     // A logo that cannot go into the backup is reported as a dog's picture
@@ -558,10 +570,7 @@ private slots:
         QVERIFY2(info.ok, qPrintable(info.problem));
         QVERIFY(!info.logo);
         QVERIFY(!info.summary.logo);
-        QProcess unzip;
-        unzip.start("unzip", {"-p", zipPath, kManifestName});
-        QVERIFY(unzip.waitForFinished(60000));
-        QVERIFY(unzip.readAllStandardOutput().contains("\r\nvelmora-copia\t1\r\n"));
+        QVERIFY(unzipped(zipPath, kManifestName).contains("\r\nvelmora-copia\t1\r\n"));
 
         app.writeFile("Criadero.dat", kennelDataFile("Otro criadero"));
         const RestoreResult result = restoreBackup(app.dataFolder(), zipPath, at(kRestored));
@@ -579,12 +588,13 @@ private slots:
         const QString zipPath = elsewhere.path() + "/copia.zip";
         const QByteArray dogs = dogsFile({kennelDog("REX", "C:\\Fotos\\rex.jpg")});
         const QByteArray kennelData = kennelDataFile("Criadero Peña", "C:\\Criadero\\logo.bmp");
-        makeZip(zipPath, {{"Perros.dat", dogs},
-                          {"Criadero.dat", kennelData},
-                          {kManifestName,
-                           "# Copia de los datos de Velmora.\r\nvelmora-copia\t1\r\nfecha\t2026-12-16T10:30:05\r\n"
-                           "foto\t1\tFotos/rex.jpg\tC:\\Fotos\\rex.jpg\tREX\r\n"},
-                          {"Fotos/rex.jpg", "REX picture"}});
+        makeZip(zipPath,
+                {{"Perros.dat", dogs},
+                 {"Criadero.dat", kennelData},
+                 {kManifestName,
+                  "# Copia de los datos de Velmora.\r\nvelmora-copia\t1\r\nfecha\t2026-12-16T10:30:05\r\n"
+                  "foto\t1\tFotos/rex.jpg\tC:\\Fotos\\rex.jpg\tREX\r\n"},
+                 {"Fotos/rex.jpg", "REX picture"}});
         const BackupInfo info = inspectBackup(zipPath);
         QVERIFY2(info.ok, qPrintable(info.problem));
         QVERIFY(!info.logo);
@@ -596,7 +606,8 @@ private slots:
         QCOMPARE(app.readFile("Criadero.dat"), kennelData);
         QCOMPARE(app.readFile("Perros.dat"),
                  dogsFile({kennelDog("REX", app.dataFolder() + "/Fotos/rex.jpg")}));
-        QCOMPARE(treeOf(app.dataFolder() + "/Fotos"), (QMap<QString, QByteArray>{{"rex.jpg", "REX picture"}}));
+        QCOMPARE(treeOf(app.dataFolder() + "/Fotos"),
+                 (QMap<QString, QByteArray>{{"rex.jpg", "REX picture"}}));
     }
 
     // A damaged kennel file makes the backup one that cannot be restored.
@@ -724,10 +735,12 @@ private slots:
                                             << "contiene «logo.bmp», que no forma parte de una copia";
         QTest::newRow("logo a link") << "logo link"
                                      << "contiene un enlace («Fotos/logo.bmp»)";
-        QTest::newRow("logo declares 1 GB") << "logo 1 GB"
-                                            << "«Fotos/logo.bmp» es demasiado grande (1,0 GB; el máximo es 256,0 MB)";
-        QTest::newRow("logo holds more than declared") << "logo lying"
-                                                       << "«Fotos/logo.bmp» tiene más datos de los que declara";
+        QTest::newRow("logo declares 1 GB")
+            << "logo 1 GB"
+            << "«Fotos/logo.bmp» es demasiado grande (1,0 GB; el máximo es 256,0 MB)";
+        QTest::newRow("logo holds more than declared")
+            << "logo lying"
+            << "«Fotos/logo.bmp» tiene más datos de los que declara";
     }
     void refusals() {
         QFETCH(QString, kind);
@@ -765,12 +778,14 @@ private slots:
             } else if (kind.startsWith("logo")) {
                 const QString stored = "C:\\Criadero\\logo.bmp";
                 const QString entry = kind == "logo outside" ? "logo.bmp" : "Fotos/logo.bmp";
-                QString lines = "logo\t" + entry + "\t" + (kind == "logo disagrees" ? "C:\\otro.bmp" : stored) + "\r\n";
+                QString lines =
+                    "logo\t" + entry + "\t" + (kind == "logo disagrees" ? "C:\\otro.bmp" : stored) + "\r\n";
                 if (kind == "logo twice") lines += lines;
                 entries.last().bytes = manifestWith(lines);
                 entries << Entry{"Criadero.dat", kennelDataFile("Criadero Peña", stored)};
                 if (kind != "logo missing")
-                    entries << Entry{entry, kind == "logo link" ? "/etc/passwd" : "LOGO picture", kind == "logo link"};
+                    entries << Entry{entry, kind == "logo link" ? "/etc/passwd" : "LOGO picture",
+                                     kind == "logo link"};
             } else if (kind == "disagree") {
                 entries.last().bytes = manifestWith("foto\t2\tFotos/rex.jpg\tC:\\Fotos\\rex.jpg\tREX\r\n");
                 entries << Entry{"Fotos/rex.jpg", "picture"};

@@ -160,9 +160,11 @@ private slots:
         k.principal->copiaseguridad->trigger();
         const QString told = k.tk.messages.last().text;
         QCOMPARE(told.contains(QStringLiteral("Fotos incluidas: 0 y el logo del criadero.")), found);
-        QCOMPARE(told.contains(QStringLiteral("No se incluyeron estas fotos (no se encontraron o son demasiado "
-                                              "grandes):\n    Logo del criadero: ") + logo),
-                 !found);
+        QCOMPARE(
+            told.contains(QStringLiteral("No se incluyeron estas fotos (no se encontraron o son demasiado "
+                                         "grandes):\n    Logo del criadero: ") +
+                          logo),
+            !found);
 
         k.tk.copyChoices.enqueue(out.filePath("copia.zip"));
         k.tk.answers.enqueue(MessageAnswer::No);

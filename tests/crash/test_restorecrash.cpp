@@ -156,7 +156,8 @@ QString makeReference(bool withFotos, Reference* reference) {
     if (reference->restored.value("Perros.dat") == reference->before.value("Perros.dat"))
         return QStringLiteral("the restore changed nothing");
     if (result.picturesWritten != (withFotos ? 3 : 4) || result.dogsRepointed != 3 || !result.logoRepointed)
-        return QStringLiteral("the undisturbed restore wrote %1 pictures and pointed %2 dogs (and %3 logo) at them")
+        return QStringLiteral(
+                   "the undisturbed restore wrote %1 pictures and pointed %2 dogs (and %3 logo) at them")
             .arg(result.picturesWritten)
             .arg(result.dogsRepointed)
             .arg(result.logoRepointed ? 1 : 0);

@@ -91,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               "a logo that is not in the backup, or of another size");
         listed.insert(info.logo->entry);
     }
-    check(listed.size() == reader.pictureEntries().size(), "a picture entry that nothing in the backup names");
+    check(listed.size() == reader.pictureEntries().size(),
+          "a picture entry that nothing in the backup names");
     return 0;
 }
