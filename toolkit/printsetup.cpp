@@ -141,10 +141,9 @@ void PrintSetupDialog::fillPapers() {
 void PrintSetupDialog::applyTo(QPrinter& printer) const {
     const QString queue = impresora->currentData().toString();
     if (queue.isEmpty()) {
-        if (printer.outputFormat() != QPrinter::PdfFormat) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(QString());
-        }
+        // The file's name is asked next. (Setting an empty name would turn the
+        // printer back to the default queue wherever one is installed.)
+        if (printer.outputFormat() != QPrinter::PdfFormat) printer.setOutputFormat(QPrinter::PdfFormat);
     } else {
         printer.setOutputFormat(QPrinter::NativeFormat);
         printer.setPrinterName(queue);

@@ -88,19 +88,24 @@ private slots:
     // accepting one gives one PDF page with the typed texts under the job's
     // name; the refusing one gives the printing error and no page.
     // Where libcups cannot be loaded (not installed) the job is not sent,
-    // and the message says why and offers the PDF file.
+    // and the message says why and offers the PDF file. "Archivo PDF" among
+    // the queues asks for the file's name and sends no job.
     void printFromThePedigreeWindow_data() {
         QTest::addColumn<QString>("queue");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<bool>("libcupsMissing");
-        QTest::newRow("queue writing PDF files") << "velmora-pdf" << true << false;
-        QTest::newRow("libcups cannot be loaded") << "velmora-pdf" << false << true;
-        QTest::newRow("queue refusing jobs") << "velmora-rechaza" << false << false;
+        QTest::addColumn<QString>("offered");  // the default queue first, then the printer chosen last
+        QTest::newRow("queue writing PDF files") << "velmora-pdf" << true << false << "velmora-pdf";
+        QTest::newRow("libcups cannot be loaded") << "velmora-pdf" << false << true << "velmora-pdf";
+        QTest::newRow("queue refusing jobs") << "velmora-rechaza" << false << false << "velmora-pdf";
+        QTest::newRow("a PDF file instead of the queues")
+            << PrintSetupDialog::pdfChoiceText() << true << false << "velmora-rechaza";
     }
     void printFromThePedigreeWindow() {
         QFETCH(QString, queue);
         QFETCH(bool, accepted);
         QFETCH(bool, libcupsMissing);
+        QFETCH(QString, offered);
         std::optional<ScopedLibraryRefusal> refusal;
         if (libcupsMissing) refusal.emplace(QStringList{QStringLiteral("libcups")});
         const QStringList before = pdfsOut();
@@ -108,6 +113,9 @@ private slots:
         app.writeFile(QStringLiteral("Perros.dat"), dogRecordBytes(QStringLiteral("REX")));
         PrintToolkit tk(app.path());
         tk.queue = queue;
+        const bool toFile = queue == PrintSetupDialog::pdfChoiceText();
+        const QString file = app.path() + QStringLiteral("/pedigree.pdf");
+        if (toFile) tk.saveChoices.enqueue(file);
         Principal principal(tk);
         principal.loadData();
         principal.menuperros->trigger();
@@ -122,7 +130,7 @@ private slots:
         typeText(pedigree->madre[14], QStringLiteral("HERA"));
         pedigree->Command3->click();  // Imprimir
         QCOMPARE(tk.printerDialogs, 1);
-        QCOMPARE(tk.seen.selected, QStringLiteral("velmora-pdf"));  // the default queue
+        QCOMPARE(tk.seen.selected, offered);
         QVERIFY2(tk.seen.printers.contains("velmora-rechaza"), qPrintable(tk.seen.printers.join(u',')));
         QCOMPARE(tk.seen.printers.last(), PrintSetupDialog::pdfChoiceText());
         QVERIFY(tk.seen.papers > 0);
@@ -144,10 +152,17 @@ private slots:
             return;
         }
         QVERIFY(tk.messages.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(pdfsOut().size() == before.size() + 1, 60000);
-        const QString out = QDir(qEnvironmentVariable("VELMORA_PDF_OUT")).filePath(pdfsOut().first());
+        QCOMPARE(tk.saveDialogs.size(), toFile ? 1 : 0);
+        QString out = file;
+        if (toFile) {
+            QTest::qWait(1000);
+            QCOMPARE(pdfsOut(), before);  // no job on the default queue
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(pdfsOut().size() == before.size() + 1, 60000);
+            out = QDir(qEnvironmentVariable("VELMORA_PDF_OUT")).filePath(pdfsOut().first());
+            QVERIFY2(QFileInfo(out).fileName().startsWith("Pedigree_-_REX"), qPrintable(out));  // the job's name
+        }
         QTRY_VERIFY_WITH_TIMEOUT(run("pdfinfo", {out}).contains("Pages:"), 30000);
-        QVERIFY2(QFileInfo(out).fileName().startsWith("Pedigree_-_REX"), qPrintable(out));  // the job's name
         const QString info = run("pdfinfo", {out});
         QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(info));
         const QString text = run("pdftotext", {"-layout", out, "-"});
