@@ -34,8 +34,8 @@ struct CertificateChart {
     // Every place's text, "" for an ancestor nobody knows; a stored "-" is empty too.
     QStringList cells;
     // The COI of the dog (the litter of its sire and dam) over coiGenerations,
-    // the chart's generations. knownParents is false when neither parent is known, and the
-    // figure then says nothing.
+    // the chart's generations. knownParents is false when neither parent is
+    // known, and the figure then says nothing.
     bool knownParents = false;
     double coi = 0.0;
     int coiGenerations = 0;
