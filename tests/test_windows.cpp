@@ -53,7 +53,8 @@ bool keptAboveItsOwner(const QWidget* window) {
 QAction* menuEntry(Principal& p, const QString& name) {
     const QMap<QString, QAction*> entries = {{"menuperros", p.menuperros},       {"menuexposiciones", p.menuexposiciones},
                                              {"planificadas", p.planificadas},   {"nacidas", p.nacidas},
-                                             {"consanguinidad", p.consanguinidad}, {"acercade", p.acercade}};
+                                             {"consanguinidad", p.consanguinidad}, {"acercade", p.acercade},
+                                             {"criadero", p.criadero},           {"certificado", p.certificado}};
     return entries.value(name);
 }
 
@@ -92,6 +93,8 @@ private slots:
         QTest::newRow("born litters") << "nacidas";
         QTest::newRow("inbreeding") << "consanguinidad";
         QTest::newRow("about") << "acercade";
+        QTest::newRow("kennel's data") << "criadero";
+        QTest::newRow("certificate") << "certificado";
     }
     void windowsOfTheMenusAreOwnedByTheMainWindow() {
         QFETCH(QString, menu);
