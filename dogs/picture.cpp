@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 extern "C" {
@@ -24,6 +25,7 @@ extern "C" {
 #include <emf2svg.h>
 #include <libheif/heif.h>
 
+#include "dogs/childprocess.h"
 #include "store/sharedlibrary.h"
 
 namespace velmora {
@@ -435,80 +437,150 @@ private:
     heif_image_handle* primary_ = nullptr;
 };
 
-// The picture of the handle decoded upright (rotation and mirroring of the
-// file applied) and stretched to the size.
-std::optional<QImage> decodeHeif(const HeifFunctions& heif, const heif_image_handle* handle, QSize size) {
+// libheif works in a child process (dogs/childprocess.h). On a damaged or
+// hostile file libheif 1.15 may stop the process on one of its own checks, or
+// decode a grid of tiles whose own size (gigabytes) has nothing to do with the
+// size the file gives for its picture: that ends only the child, and the
+// photo is not shown. A photo of 64 megapixels full of detail takes some
+// 530 MB while it is decoded, and six seconds on a busy computer; its header
+// is read in milliseconds.
+ChildLimits& heifLimits() {
+    static ChildLimits limits{qint64(1536) * 1024 * 1024, std::chrono::milliseconds(30000)};
+    return limits;
+}
+ChildLimits heifHeaderLimits() {
+    return {heifLimits().memory, std::min(heifLimits().time, std::chrono::milliseconds(5000))};
+}
+
+// What a child leaves: the picture's size, whether it has alpha, then its
+// pixels as RGBA, row after row without gaps.
+struct HeifHeader {
+    qint32 width = 0;
+    qint32 height = 0;
+    qint32 alpha = 0;
+    qint32 unused = 0;
+};
+constexpr qsizetype kHeifResultCapacity = qsizetype(sizeof(HeifHeader)) + kLargestHeifPixels * 4;
+
+// In the child: the picture of the handle decoded upright (rotation and
+// mirroring of the file applied) into the buffer; how many bytes it took,
+// or -1.
+qsizetype decodeHeif(const HeifFunctions& heif, const heif_image_handle* handle, uchar* buffer,
+                     qsizetype capacity) {
     heif_decoding_options* options = heif.heif_decoding_options_alloc();
-    if (!options) return std::nullopt;
+    if (!options) return -1;
     options->ignore_transformations = 0;
     if (options->version >= 2) options->convert_hdr_to_8bit = 1;  // photos of 10 bits a colour
     heif_image* decoded = nullptr;
     const heif_error error =
         heif.heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, options);
     heif.heif_decoding_options_free(options);
-    if (error.code != heif_error_Ok || !decoded) return std::nullopt;
+    if (error.code != heif_error_Ok || !decoded) return -1;
     const auto release = qScopeGuard([&] { heif.heif_image_release(decoded); });
     int stride = 0;
     const uint8_t* pixels = heif.heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
     const QSize got(heif.heif_image_get_width(decoded, heif_channel_interleaved),
                     heif.heif_image_get_height(decoded, heif_channel_interleaved));
-    if (!pixels || got.isEmpty() || stride < got.width() * 4) return std::nullopt;
-    // Without alpha libheif fills it with 255: read as RGBX, which Qt
-    // scales as it is, without a converted copy of the whole photo.
-    const bool alpha = heif.heif_image_handle_has_alpha_channel(handle) != 0;
-    const QImage whole(pixels, got.width(), got.height(), stride,
-                       alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
-    QImage image = got == size ? whole.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied
-                                                             : QImage::Format_RGB32)
-                               : whole.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (image.isNull()) return std::nullopt;
-    return image;
+    if (!pixels || !heifDecodable(got) || stride < got.width() * 4) return -1;
+    const qsizetype row = qsizetype(got.width()) * 4;
+    const qsizetype size = qsizetype(sizeof(HeifHeader)) + row * got.height();
+    if (size > capacity) return -1;
+    const HeifHeader header{got.width(), got.height(), heif.heif_image_handle_has_alpha_channel(handle) != 0, 0};
+    std::memcpy(buffer, &header, sizeof header);
+    for (int y = 0; y < got.height(); ++y)
+        std::memcpy(buffer + sizeof header + row * y, pixels + qsizetype(stride) * y, size_t(row));
+    return size;
 }
 
-// The photo drawn at the size. A phone stores a small copy of each photo
-// beside it (some 320 pixels wide): when one is at least as large as the size
-// and of the same proportions (turned the same way), it is decoded instead of
-// the photo, some hundred times less work.
-std::optional<QImage> drawHeif(const QByteArray& bytes, QSize size) {
-    const HeifFunctions* heif = heifLibrary(nullptr);
-    if (!heif) return std::nullopt;
-    HeifFile file(*heif, bytes);
-    if (!file.primary()) return std::nullopt;
+// In the child: the photo decoded for drawing at the size. A phone stores a
+// small copy of each photo beside it (some 320 pixels wide): when one is at
+// least as large as the size and of the same proportions (turned the same
+// way), it is decoded instead of the photo, some hundred times less work.
+qsizetype decodeHeifFor(const HeifFunctions& heif, const QByteArray& bytes, QSize size, uchar* buffer,
+                        qsizetype capacity) {
+    HeifFile file(heif, bytes);
+    if (!file.primary()) return -1;
     const QSize natural = file.sizeOf(file.primary());
-    const int count = heif->heif_image_handle_get_number_of_thumbnails(file.primary());
+    const int count = heif.heif_image_handle_get_number_of_thumbnails(file.primary());
     if (count > 0 && count <= 16) {
         std::vector<heif_item_id> ids(size_t(count), 0);
-        const int listed =
-            heif->heif_image_handle_get_list_of_thumbnail_IDs(file.primary(), ids.data(), count);
+        const int listed = heif.heif_image_handle_get_list_of_thumbnail_IDs(file.primary(), ids.data(), count);
         heif_image_handle* best = nullptr;
         QSize bestSize;
         for (int i = 0; i < listed; ++i) {
             heif_image_handle* thumbnail = nullptr;
-            if (heif->heif_image_handle_get_thumbnail(file.primary(), ids[size_t(i)], &thumbnail).code !=
+            if (heif.heif_image_handle_get_thumbnail(file.primary(), ids[size_t(i)], &thumbnail).code !=
                     heif_error_Ok ||
                 !thumbnail)
                 continue;
             const QSize small = file.sizeOf(thumbnail);
             const qint64 cross =
                 qint64(small.width()) * natural.height() - qint64(small.height()) * natural.width();
-            const bool fits = small.width() >= size.width() && small.height() >= size.height() &&
+            const bool fits = heifDecodable(small) && small.width() >= size.width() &&
+                              small.height() >= size.height() &&
                               std::abs(cross) * 50 <= qint64(small.width()) * natural.height();  // within 2 %
             if (fits && (!best || small.width() < bestSize.width())) {
-                if (best) heif->heif_image_handle_release(best);
+                if (best) heif.heif_image_handle_release(best);
                 best = thumbnail;
                 bestSize = small;
             } else {
-                heif->heif_image_handle_release(thumbnail);
+                heif.heif_image_handle_release(thumbnail);
             }
         }
         if (best) {
-            std::optional<QImage> image = decodeHeif(*heif, best, size);
-            heif->heif_image_handle_release(best);
-            if (image) return image;
+            const qsizetype written = decodeHeif(heif, best, buffer, capacity);
+            heif.heif_image_handle_release(best);
+            if (written >= 0) return written;
         }
     }
-    if (!heifDecodable(natural)) return std::nullopt;
-    return decodeHeif(*heif, file.primary(), size);
+    if (!heifDecodable(natural)) return -1;
+    return decodeHeif(heif, file.primary(), buffer, capacity);
+}
+
+// The size of the photo as shown (its primary picture, turned upright), read
+// in a child; nothing when libheif cannot read the file.
+std::optional<QSize> heifSize(const HeifFunctions& heif, const QByteArray& bytes) {
+    const std::optional<ChildResult> result =
+        runInChild(sizeof(HeifHeader), heifHeaderLimits(), [&](uchar* buffer, qsizetype) -> qsizetype {
+            const HeifFile file(heif, bytes);
+            if (!file.primary()) return -1;
+            const QSize size = file.sizeOf(file.primary());
+            const HeifHeader header{size.width(), size.height(), 0, 0};
+            std::memcpy(buffer, &header, sizeof header);
+            return sizeof header;
+        });
+    if (!result || result->size() != qsizetype(sizeof(HeifHeader))) return std::nullopt;
+    HeifHeader header;
+    std::memcpy(&header, result->data(), sizeof header);
+    return QSize(header.width, header.height);
+}
+
+// The photo drawn at the size, decoded in a child.
+std::optional<QImage> drawHeif(const QByteArray& bytes, QSize size) {
+    const HeifFunctions* heif = heifLibrary(nullptr);  // loaded here, before the child is made
+    if (!heif) return std::nullopt;
+    const std::optional<ChildResult> result =
+        runInChild(kHeifResultCapacity, heifLimits(), [&](uchar* buffer, qsizetype capacity) {
+            return decodeHeifFor(*heif, bytes, size, buffer, capacity);
+        });
+    if (!result || result->size() < qsizetype(sizeof(HeifHeader))) return std::nullopt;
+    HeifHeader header;
+    std::memcpy(&header, result->data(), sizeof header);
+    const QSize got(header.width, header.height);
+    if (!heifDecodable(got) ||
+        result->size() != qsizetype(sizeof(HeifHeader)) + qsizetype(got.width()) * 4 * got.height())
+        return std::nullopt;
+    // Without alpha libheif fills it with 255: read as RGBX, which Qt scales
+    // as it is, without a converted copy of the whole photo. Both ways the
+    // picture made is a copy: the shared memory goes with the result.
+    const bool alpha = header.alpha != 0;
+    const QImage whole(result->data() + sizeof(HeifHeader), got.width(), got.height(), got.width() * 4,
+                       alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+    QImage image = got == size ? whole.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32)
+                               : whole.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (image.isNull()) return std::nullopt;
+    return image;
 }
 
 }  // namespace
@@ -607,10 +679,9 @@ std::optional<Picture> Picture::fromBytes(const QByteArray& bytes, QString* prob
     if (*format == PictureFormat::Heic) {
         const HeifFunctions* heif = heifLibrary(&missing);
         if (!heif) return cannotShow("una foto HEIC");
-        const HeifFile file(*heif, bytes);
-        if (!file.primary()) return std::nullopt;
-        const QSize size = file.sizeOf(file.primary());
-        if (size.isEmpty()) return std::nullopt;
+        const std::optional<QSize> read = heifSize(*heif, bytes);
+        if (!read || read->isEmpty()) return std::nullopt;
+        const QSize size = *read;
         if (!heifDecodable(size)) {
             missing = QStringLiteral("tiene %1 megapíxeles, y Velmora muestra fotos de hasta %2")
                           .arg(qint64(size.width()) * size.height() / 1000000)
@@ -680,6 +751,8 @@ std::optional<QImage> Picture::draw(QSize size) const {
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
+
+void setHeicTimeLimit(std::chrono::milliseconds time) { heifLimits().time = time; }
 
 std::optional<QImage> decodePicture(const QByteArray& bytes) {
     const std::optional<Picture> picture = Picture::fromBytes(bytes);

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -77,6 +78,13 @@ private:
     QImageIOHandler::Transformations transformation_ = QImageIOHandler::TransformationNone;
     std::shared_ptr<QSvgRenderer> drawing_;  // metafiles
 };
+
+// HEIC photos are read and decoded by libheif in a child process, so that a
+// damaged file never ends the program (dogs/childprocess.h); one whose
+// decoding takes longer than this (30 s unless changed), or the reading of
+// its header longer than 5 s, is not shown. The fuzzing of the decoder
+// shortens it.
+void setHeicTimeLimit(std::chrono::milliseconds time);
 
 // The picture held in the bytes, at its natural size; nothing when they hold
 // no readable picture of one of the kinds above.

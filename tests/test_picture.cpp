@@ -1119,7 +1119,10 @@ private slots:
 
     // HEIC files that lie about their picture's size (within what can be
     // decoded), or whose coded picture is garbled (the HEVC decoder hides
-    // the damage): drawn at the size asked for, or refused; never a crash.
+    // the damage), and files found by fuzzing on which libheif itself stops
+    // the process (a grid naming a tile that is not in the file) or claims
+    // gigabytes (a grid, or a small copy, far larger than the photo it
+    // belongs to): drawn at the size asked for, or refused; never a crash.
     void hostileHeic_data() {
         QTest::addColumn<QByteArray>("bytes");
         const QByteArray heic = heicFile(twoColourImage({96, 64}));
@@ -1130,6 +1133,9 @@ private slots:
         QByteArray garbled = heic;
         for (qsizetype at = garbled.size() - 200; at < garbled.size(); ++at) garbled[at] = char(at * 37);
         QTest::newRow("picture data garbled") << garbled;
+        QTest::newRow("a grid naming a tile not in the file") << fixtureFile("hostil-tesela-que-no-existe.heic");
+        QTest::newRow("a grid of gigabytes") << fixtureFile("hostil-rejilla-de-gigabytes.heic");
+        QTest::newRow("a small copy of gigabytes") << fixtureFile("hostil-miniatura-de-gigabytes.heic");
     }
     void hostileHeic() {
         QFETCH(QByteArray, bytes);

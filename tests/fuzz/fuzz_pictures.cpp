@@ -40,6 +40,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     (void)argc;
     // Every damaged file makes Qt's readers warn; the log would hold nothing else.
     qInstallMessageHandler(ignoreMessages);
+    // A HEIC file is read once and drawn twice, each in a child process:
+    // within libFuzzer's time for one input even when every child runs out
+    // of its time.
+    setHeicTimeLimit(std::chrono::milliseconds(2000));
     return 0;
 }
 
