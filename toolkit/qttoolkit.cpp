@@ -7,9 +7,11 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QTreeView>
 #include <QUrl>
 
 #include "toolkit/fonts.h"
@@ -18,6 +20,24 @@
 #include "toolkit/printsetup.h"
 
 namespace velmora {
+
+namespace {
+
+// Qt's file dialog opens narrower than its columns need in Spanish: sizes,
+// kinds and dates were cut ("25....KiB", "PN...ge"). It opens wider, and
+// those columns take what they show, the name the rest.
+void fitFileDialog(QFileDialog& dialog) {
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(820, 480)));
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view) return;
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
+}  // namespace
 
 MessageAnswer QtToolkit::showMessage(QWidget* parent, const QString& text, MessageIcon icon, MessageButtons buttons) {
     QMessageBox box(parent);
@@ -54,6 +74,7 @@ std::optional<QString> QtToolkit::chooseFile(QWidget* parent, const QList<FileFi
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setNameFilters(names);
     if (!names.isEmpty()) dialog.selectNameFilter(names.first());
+    fitFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first();
 }
@@ -81,6 +102,7 @@ std::optional<QString> QtToolkit::chooseSaveFile(QWidget* parent, const QString&
     if (!proposed.suffix().isEmpty()) dialog.setDefaultSuffix(proposed.suffix());
     if (proposed.isAbsolute()) dialog.setDirectory(proposed.absolutePath());
     dialog.selectFile(proposed.fileName());
+    fitFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first();
 }
@@ -92,6 +114,7 @@ std::optional<QString> QtToolkit::chooseFolder(QWidget* parent, const QString& c
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     dialog.setDirectory(QFileInfo(documents).isDir() ? documents : QDir::homePath());
+    fitFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first();
 }
