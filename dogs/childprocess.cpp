@@ -59,8 +59,6 @@ void lowerLimit(int resource, rlim_t wanted) {
 
     lowerLimit(RLIMIT_CORE, 0);
     if (inUse > 0) lowerLimit(RLIMIT_AS, rlim_t(inUse + limits.memory));
-    // A second watch on the time, should the program be stopped meanwhile.
-    lowerLimit(RLIMIT_CPU, rlim_t(limits.time.count() / 1000 + 2));
 
     qsizetype written = -1;
     try {
