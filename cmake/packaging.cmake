@@ -40,7 +40,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Plugins, fonts and libraries the program loads at run time, which no
 # library link shows: the libraries of printing, backups and metafile and
-# HEIC pictures are loaded when first used (store/sharedlibrary.h).
+# HEIC pictures are loaded when first used (services/sharedlibrary.h).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-liberation, qt6-qpa-plugins, libqt6svg6, qt6-image-formats-plugins, libcups2, libzip4, libwmf-0.2-7, libemf2svg1, libheif1, libde265-0")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -1,11 +1,11 @@
 #pragma once
 // libzip, which writes and reads the backups, loaded the first time a backup
-// is made or opened (store/sharedlibrary.h).
+// is made or opened (services/sharedlibrary.h).
 #include <zip.h>
 
 #include <QString>
 
-#include "store/sharedlibrary.h"
+#include "services/sharedlibrary.h"
 
 namespace velmora {
 

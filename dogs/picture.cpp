@@ -25,15 +25,15 @@ extern "C" {
 #include <emf2svg.h>
 #include <libheif/heif.h>
 
-#include "dogs/childprocess.h"
-#include "store/sharedlibrary.h"
+#include "services/childprocess.h"
+#include "services/sharedlibrary.h"
 
 namespace velmora {
 
 namespace {
 
 // The libraries that decode metafiles and HEIC photos are loaded the first
-// time such a picture is read (store/sharedlibrary.h), not at start-up.
+// time such a picture is read (services/sharedlibrary.h), not at start-up.
 struct WmfFunctions {
     VELMORA_FUNCTION(wmf_api_create);
     VELMORA_FUNCTION(wmf_api_destroy);
@@ -437,7 +437,7 @@ private:
     heif_image_handle* primary_ = nullptr;
 };
 
-// libheif works in a child process (dogs/childprocess.h). On a damaged or
+// libheif works in a child process (services/childprocess.h). On a damaged or
 // hostile file libheif 1.15 may stop the process on one of its own checks, or
 // decode a grid of tiles whose own size (gigabytes) has nothing to do with the
 // size the file gives for its picture: that ends only the child, and the

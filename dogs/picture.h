@@ -80,7 +80,7 @@ private:
 };
 
 // HEIC photos are read and decoded by libheif in a child process, so that a
-// damaged file never ends the program (dogs/childprocess.h); one whose
+// damaged file never ends the program (services/childprocess.h); one whose
 // decoding takes longer than this (30 s unless changed), or the reading of
 // its header longer than 5 s, is not shown. The fuzzing of the decoder
 // shortens it.

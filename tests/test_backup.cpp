@@ -23,7 +23,7 @@
 #include "store/filenames.h"
 #include "store/kennelfile.h"
 #include "store/pedigreefile.h"
-#include "store/sharedlibrary.h"
+#include "services/sharedlibrary.h"
 #include "tests/support/kennel.h"
 #include "tests/support/tempfolder.h"
 

@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "dogs/childprocess.h"
+#include "services/childprocess.h"
 
 using namespace velmora;
 using namespace std::chrono_literals;

@@ -21,7 +21,7 @@
 
 #include "dogs/foto.h"
 #include "dogs/picture.h"
-#include "store/sharedlibrary.h"
+#include "services/sharedlibrary.h"
 #include "tests/support/heicfile.h"
 #include "tests/support/pictures.h"
 #include "tests/support/register.h"

@@ -19,7 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "store/sharedlibrary.h"
+#include "services/sharedlibrary.h"
 #include "toolkit/printer.h"
 #include "toolkit/printjob.h"
 #include "tests/support/guitest.h"

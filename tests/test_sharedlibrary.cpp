@@ -6,7 +6,7 @@
 
 #include <QTest>
 
-#include "store/sharedlibrary.h"
+#include "services/sharedlibrary.h"
 
 using namespace velmora;
 

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QPageLayout>
 
-#include "store/sharedlibrary.h"
+#include "services/sharedlibrary.h"
 
 namespace velmora {
 

@@ -3,7 +3,7 @@
 // whether the print system answers at all.
 #include <QString>
 
-#include "store/sharedlibrary.h"
+#include "services/sharedlibrary.h"
 
 class QPageLayout;
 

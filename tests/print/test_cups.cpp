@@ -18,7 +18,7 @@
 
 #include "certificate/certificatewindow.h"
 #include "pedigree/pedigree.h"
-#include "store/sharedlibrary.h"
+#include "services/sharedlibrary.h"
 #include "toolkit/printjob.h"
 #include "tests/support/register.h"
 #include "toolkit/printsetup.h"

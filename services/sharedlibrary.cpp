@@ -1,4 +1,4 @@
-#include "store/sharedlibrary.h"
+#include "services/sharedlibrary.h"
 
 #include <QMutexLocker>
 

@@ -1,4 +1,4 @@
-#include "dogs/childprocess.h"
+#include "services/childprocess.h"
 
 #include <fcntl.h>
 #include <poll.h>
