@@ -50,11 +50,10 @@
 #include <QString>
 #include <variant>
 
+#include "store/filenames.h"
 #include "store/recordset.h"
 
 namespace velmora {
-
-inline const QString kSeasonsFile = QStringLiteral("Celos.dat");
 
 enum class MatingMethod { Natural, FreshAi, ChilledAi, FrozenAi };
 enum class CheckMethod { Ultrasound, Radiograph, Palpation, Relaxin, Other };
