@@ -486,6 +486,9 @@ private:
     double leastChartHeight() const;
     // The widest paragraph of a generation's cells at the least size.
     double longestLine(int generation) const;
+    // The sign of an ancestor's sex beside its name: its size, and the width it takes from the text.
+    double markSize(const CertificateFont& name) const { return std::min(lineHeight(name) * 0.72, 7.5 * s_); }
+    double markRoom(const CertificateFont& name) const { return markSize(name) + 1.5 * s_; }
     void chart(const QRectF& area);
     // The note's lines at its largest size that fits the width and height;
     // `complete` tells whether every whole text is in them.
@@ -819,7 +822,7 @@ void PageMaker::chart(const QRectF& area) {
         const double base = usable * kWeights[G][g] / weights;
         width << base;
         if (g < G - widened) continue;
-        const double longest = longestLine(g + 1);
+        const double longest = longestLine(g + 1) + markRoom(font(Face::Narrow, kNameSizes[G][g] * s_, true));
         width[g] = std::clamp(longest + 2 * padX + 0.5, 0.7 * base, 1.45 * base);
         fixed += width[g];
     }
@@ -860,11 +863,14 @@ void PageMaker::chart(const QRectF& area) {
         const double room = slot - vgap;
         const CertificateFont name = font(Face::Narrow, kNameSizes[G][g - 1] * s_, true);
         const CertificateFont detail = font(Face::Narrow, std::max(kNameSizes[G][g - 1] * s_ * 0.82, kLegibleMinimum));
+        // The sign of the sex in the top right corner; the text keeps clear of it.
+        const double mark = std::min(markSize(name), std::max(0.0, room - 2 * padY));
+        const double markWidth = markRoom(name);
         QList<FittedText> fitted;
         double content = 0;
         for (int p = 0; p < places; ++p) {
             const QString& cell = c_.cells.value((1 << g) - 2 + p);
-            fitted << fit(cell, name, detail, width[g - 1] - 2 * padX, room - 2 * padY);
+            fitted << fit(cell, name, detail, width[g - 1] - 2 * padX - markWidth, room - 2 * padY);
             content = std::max(content, fitted.last().height);
         }
         const double least = std::min(room, lineHeight(name) * 2.2 + 2 * padY);
@@ -875,9 +881,14 @@ void PageMaker::chart(const QRectF& area) {
             row << box;
             const bool known = !fitted[p].lines.isEmpty();
             const int index = int(page_.boxes.size());
-            page_.boxes << PlacedBox{known ? PlacedBox::Kind::Ancestor : PlacedBox::Kind::Unknown, box, g, p};
+            PlacedBox placed{known ? PlacedBox::Kind::Ancestor : PlacedBox::Kind::Unknown, box, g, p};
+            if (known && mark > 0) {
+                const double inset = std::min(padY, (box.height() - mark) / 2);
+                placed.sexMark = QRectF(box.right() - padX * 0.7 - mark, box.top() + inset, mark, mark);
+            }
+            page_.boxes << placed;
             page_.parts << box;
-            place(fitted[p], box.adjusted(padX, padY, -padX, -padY), Qt::AlignLeft | Qt::AlignVCenter,
+            place(fitted[p], box.adjusted(padX, padY, -padX - markWidth, -padY), Qt::AlignLeft | Qt::AlignVCenter,
                   Role::AncestorName, Role::AncestorDetail, index);
         }
         rects << row;

@@ -156,6 +156,10 @@ struct PlacedBox {
     QRectF rect;
     int generation = 0;  // ancestors: 1 to 5
     int place = 0;       // ancestors: 0 to 2^generation - 1; even places are sires
+    // A known ancestor's sign of its sex, "♂" for a sire and "♀" for a dam,
+    // drawn in the box's top right corner beside its text; empty for the rest.
+    QRectF sexMark = QRectF();
+    bool isSire() const { return place % 2 == 0; }
 };
 
 struct PlacedLine {

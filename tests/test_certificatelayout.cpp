@@ -141,6 +141,16 @@ private slots:
         for (const PlacedBox& box : page.boxes)
             if (box.kind == PlacedBox::Kind::Ancestor || box.kind == PlacedBox::Kind::Unknown) ++ancestorBoxes;
         QCOMPARE(ancestorBoxes, chartPlaces(generations));
+        // A known ancestor's box bears the sign of its sex, inside it and clear of its text.
+        for (qsizetype i = 0; i < page.boxes.size(); ++i) {
+            const PlacedBox& box = page.boxes[i];
+            if (box.kind == PlacedBox::Kind::Unknown) QVERIFY(box.sexMark.isEmpty());
+            if (box.kind != PlacedBox::Kind::Ancestor) continue;
+            QVERIFY(!box.sexMark.isEmpty());
+            QVERIFY(inside(box.sexMark, box.rect));
+            for (const PlacedText& t : page.texts)
+                if (t.box == int(i)) QVERIFY(!overlap(QRectF(t.origin, QSizeF(t.width, t.height)), box.sexMark));
+        }
 
         // Every line fits its place as measured.
         for (const PlacedText& t : page.texts) {
