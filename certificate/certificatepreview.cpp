@@ -29,6 +29,7 @@ void CertificatePreview::showPage(const CertificateContent& content, const QPage
     page_ = layoutCertificate(layout.paintRect(QPageLayout::Point).size(), content, measure_);
     updateSize();
     update();
+    if (!zoom_) emit zoomChanged();  // another paper fits at another zoom
 }
 
 double CertificatePreview::pixelsPerPoint() const { return logicalDpiX() / 72.0; }
@@ -92,6 +93,11 @@ void CertificatePreview::updateSize() {
     }
     const QSizeF size = paper * (*zoom_ * pixelsPerPoint());
     setMinimumSize(int(std::ceil(size.width())) + 2 * kMargin, int(std::ceil(size.height())) + 2 * kMargin);
+}
+
+void CertificatePreview::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!zoom_) emit zoomChanged();  // the fitted sheet grows and shrinks with the widget
 }
 
 void CertificatePreview::wheelEvent(QWheelEvent* event) {

@@ -42,6 +42,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;  // Ctrl with the wheel zooms
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Screen pixels per point of paper at 100 %.

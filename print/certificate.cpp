@@ -863,14 +863,36 @@ void PageMaker::chart(const QRectF& area) {
         const double room = slot - vgap;
         const CertificateFont name = font(Face::Narrow, kNameSizes[G][g - 1] * s_, true);
         const CertificateFont detail = font(Face::Narrow, std::max(kNameSizes[G][g - 1] * s_ * 0.82, kLegibleMinimum));
-        // The sign of the sex in the top right corner; the text keeps clear of it.
-        const double mark = std::min(markSize(name), std::max(0.0, room - 2 * padY));
-        const double markWidth = markRoom(name);
+        // The sign of the sex stands at the box's right edge, beside the
+        // first of its lines that leaves it room: the name's, as a rule.
+        // When none does, the text is fitted narrower to make the room.
+        const double full = width[g - 1] - 2 * padX;
+        const double markWanted = markSize(name);
+        const double markGap = markRoom(name) - markWanted;
+        const auto markFor = [&](const FittedLine& line) { return std::min(markWanted, line.height); };
+        const auto lineBeside = [&](const FittedText& text) {
+            for (qsizetype i = 0; i < text.lines.size(); ++i)
+                if (text.lines[i].width + markFor(text.lines[i]) + markGap <= full + 1e-9) return int(i);
+            return -1;
+        };
         QList<FittedText> fitted;
+        QList<double> textWidths;
+        QList<int> markLines;
         double content = 0;
         for (int p = 0; p < places; ++p) {
             const QString& cell = c_.cells.value((1 << g) - 2 + p);
-            fitted << fit(cell, name, detail, width[g - 1] - 2 * padX - markWidth, room - 2 * padY);
+            // Tried as fit() would fit it, so that the note numbers stay in order.
+            const FittedText trial = fitText(cell, name, detail, full, room - 2 * padY,
+                                             QStringLiteral("… (%1)").arg(page_.notes.size() + 1), m_);
+            int markLine = lineBeside(trial);
+            double textWidth = full;
+            if (markLine < 0 && !trial.lines.isEmpty()) {
+                textWidth = full - markRoom(name);
+                markLine = 0;
+            }
+            fitted << fit(cell, name, detail, textWidth, room - 2 * padY);
+            textWidths << textWidth;
+            markLines << markLine;
             content = std::max(content, fitted.last().height);
         }
         const double least = std::min(room, lineHeight(name) * 2.2 + 2 * padY);
@@ -879,17 +901,22 @@ void PageMaker::chart(const QRectF& area) {
         for (int p = 0; p < places; ++p) {
             const QRectF box(left[g - 1], boxes.top() + p * slot + (slot - height) / 2, width[g - 1], height);
             row << box;
-            const bool known = !fitted[p].lines.isEmpty();
+            const FittedText& text = fitted[p];
+            const bool known = !text.lines.isEmpty();
             const int index = int(page_.boxes.size());
             PlacedBox placed{known ? PlacedBox::Kind::Ancestor : PlacedBox::Kind::Unknown, box, g, p};
-            if (known && mark > 0) {
-                const double inset = std::min(padY, (box.height() - mark) / 2);
-                placed.sexMark = QRectF(box.right() - padX * 0.7 - mark, box.top() + inset, mark, mark);
+            const QRectF area(box.left() + padX, box.top() + padY, textWidths[p], box.height() - 2 * padY);
+            if (known && markLines[p] >= 0 && markLines[p] < text.lines.size()) {
+                // The line's place as place() puts it: the lines centred in the area's height.
+                double y = area.top() + (area.height() - text.height) / 2;
+                for (int i = 0; i < markLines[p]; ++i) y += text.lines[i].height;
+                const FittedLine& line = text.lines[markLines[p]];
+                const double d = markFor(line);
+                placed.sexMark = QRectF(box.right() - padX - d, y + (line.height - d) / 2, d, d);
             }
             page_.boxes << placed;
             page_.parts << box;
-            place(fitted[p], box.adjusted(padX, padY, -padX - markWidth, -padY), Qt::AlignLeft | Qt::AlignVCenter,
-                  Role::AncestorName, Role::AncestorDetail, index);
+            place(text, area, Qt::AlignLeft | Qt::AlignVCenter, Role::AncestorName, Role::AncestorDetail, index);
         }
         rects << row;
     }

@@ -557,6 +557,9 @@ private slots:
         QVERIFY(preview->fitsView());
         QVERIFY(k.window->fitButton->isChecked());
         QVERIFY(wholeSheetSeen());
+        // The label says the zoom the page is seen at, here less than its real size.
+        QVERIFY(preview->shownZoom() < 0.9);
+        QCOMPARE(k.window->zoomLabel->text(), QStringLiteral("%1 %").arg(std::lround(preview->shownZoom() * 100)));
 
         QTest::mouseClick(k.window->actualSizeButton, Qt::LeftButton);
         QCoreApplication::processEvents();
