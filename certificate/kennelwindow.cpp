@@ -63,6 +63,8 @@ KennelWindow::KennelWindow(Toolkit& tk)
     : Form(tk, QStringLiteral("Datos del criadero"), 9600, 6600), file_(tk.dataFolder()) {
     setObjectName(QStringLiteral("Criadero"));
     makeResizable(9600, 6600, 7800, 5400);
+    setHelpAnchor(QStringLiteral("criadero"));
+    setClosesOnEscape(true);
     buildControls();
     // As high as what it holds needs: no empty band under the boxes.
     layout()->activate();
@@ -131,6 +133,7 @@ void KennelWindow::buildControls() {
     buttons->addStretch();
     buttons->addWidget(acceptButton);
     buttons->addWidget(backButton);
+    buttons->addWidget(makeHelpButton(this));
 
     auto* fields = new QVBoxLayout;
     fields->addLayout(form);
@@ -241,7 +244,7 @@ void KennelWindow::goBack() {
 
 void KennelWindow::chooseLogo() {
     for (;;) {
-        const std::optional<QString> path = toolkit().chooseFile(this, pictureFilters());
+        const std::optional<QString> path = toolkit().chooseFile(this, pictureFilters(), dialogkind::kPicture);
         if (!path) return;
         // The path is one line of "Criadero.dat".
         if (!isStorable(*path) || path->contains(u'\r') || path->contains(u'\n')) {
