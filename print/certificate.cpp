@@ -435,8 +435,12 @@ private:
     // Fits a text and numbers it in the note when it had to be elided.
     FittedText fit(const QString& text, const CertificateFont& first, const CertificateFont& rest, double width,
                    double height, TextKind kind = TextKind::Typed) {
-        const QString mark = QStringLiteral("… (%1)").arg(page_.notes.size() + 1);
-        FittedText fitted = fitText(text, first, rest, width, height, mark, m_, kind);
+        const QString mark = nextMark();
+        return noted(text, fitText(text, first, rest, width, height, mark, m_, kind));
+    }
+    // The mark fit() ends an elided text with, and what it then notes.
+    QString nextMark() const { return QStringLiteral("… (%1)").arg(page_.notes.size() + 1); }
+    FittedText noted(const QString& text, FittedText fitted) {
         if (fitted.elided) page_.notes << textParagraphs(text).join(QStringLiteral(" — "));
         return fitted;
     }
@@ -881,16 +885,17 @@ void PageMaker::chart(const QRectF& area) {
         double content = 0;
         for (int p = 0; p < places; ++p) {
             const QString& cell = c_.cells.value((1 << g) - 2 + p);
-            // Tried as fit() would fit it, so that the note numbers stay in order.
-            const FittedText trial = fitText(cell, name, detail, full, room - 2 * padY,
-                                             QStringLiteral("… (%1)").arg(page_.notes.size() + 1), m_);
+            // Fitted as fit() would, and noted only once its width is settled.
+            FittedText trial = fitText(cell, name, detail, full, room - 2 * padY, nextMark(), m_);
             int markLine = lineBeside(trial);
             double textWidth = full;
             if (markLine < 0 && !trial.lines.isEmpty()) {
                 textWidth = full - markRoom(name);
                 markLine = 0;
+                fitted << fit(cell, name, detail, textWidth, room - 2 * padY);
+            } else {
+                fitted << noted(cell, std::move(trial));
             }
-            fitted << fit(cell, name, detail, textWidth, room - 2 * padY);
             textWidths << textWidth;
             markLines << markLine;
             content = std::max(content, fitted.last().height);
