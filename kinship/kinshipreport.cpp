@@ -88,16 +88,20 @@ QString likelySameText(const LikelySameDog& same) {
     return QStringLiteral("«%1» y «%2» %3, %4.").arg(same.firstName, same.secondName, how, parents);
 }
 
-QString likelySameNote(const MatingAnalysis& a) {
+QString likelySameNote(const MatingAnalysis& a, bool sayHowToMend) {
     if (a.likelySame.isEmpty()) return {};
     QStringList sentences;
     for (const LikelySameDog& same : a.likelySame) sentences << likelySameText(same);
     const bool one = a.likelySame.size() == 1;
-    return QStringLiteral("¿El mismo perro? %1 El COI mostrado, %2, %3 como dos perros distintos: si %4, el COI "
-                          "real puede ser más alto. Para contarlos como uno, corrija el nombre en los pedigríes "
-                          "(Archivo, «Corregir un nombre en los pedigríes...») y calcule otra vez.")
-        .arg(sentences.join(u' '), percentText(a.coi), one ? QStringLiteral("los cuenta") : QStringLiteral("cuenta a cada par"),
-             one ? QStringLiteral("son el mismo perro") : QStringLiteral("alguno es un solo perro"));
+    QString note = QStringLiteral("¿El mismo perro? %1 El COI mostrado, %2, %3 como dos perros distintos: si %4, el "
+                                  "COI real puede ser más alto.")
+                       .arg(sentences.join(u' '), percentText(a.coi),
+                            one ? QStringLiteral("los cuenta") : QStringLiteral("cuenta a cada par"),
+                            one ? QStringLiteral("son el mismo perro") : QStringLiteral("alguno es un solo perro"));
+    if (sayHowToMend)
+        note += QStringLiteral(" Para contarlos como uno, corrija el nombre en los pedigríes (Archivo, «Corregir un "
+                               "nombre en los pedigríes...») y calcule otra vez.");
+    return note;
 }
 
 QString coiText(const MatingAnalysis& a) {

@@ -422,7 +422,7 @@ void Consanguinidad::showChart(const MatingAnalysis& analysis) {
     layout_ = std::make_shared<const ChartLayout>(ChartLayout::build(pedigree_, analysis));
     chart->setChart(layout_);
     figures->setChart(layout_);
-    const QString same = likelySameNote(analysis);
+    const QString same = likelySameNote(analysis, false);
     sameDogNote->setText(same);
     sameDogNote->parentWidget()->setVisible(!same.isEmpty());
     fillLegend();

@@ -1,6 +1,5 @@
 #include "pedigree/namecorrectionwindow.h"
 
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -33,7 +32,7 @@ QTreeWidget* table(QWidget* parent, const char* name, const QStringList& headers
     t->setUniformRowHeights(true);
     t->setAllColumnsShowFocus(true);
     t->setHeaderLabels(headers);
-    t->header()->setSectionResizeMode(QHeaderView::Interactive);
+    t->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     t->header()->setStretchLastSection(true);
     return t;
 }
@@ -68,6 +67,14 @@ QString counted(qsizetype n, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? one : many));
 }
 
+// "1 casillero", "2 casilleros y 1 nombre de pedigrí": what a correction changes.
+QString changesCounted(qsizetype cells, qsizetype keys) {
+    QStringList parts;
+    if (cells > 0) parts << counted(cells, "casillero", "casilleros");
+    if (keys > 0) parts << counted(keys, "nombre de pedigrí", "nombres de pedigrí");
+    return parts.join(QStringLiteral(" y "));
+}
+
 QString quotedList(const QStringList& names) {
     QStringList quoted;
     for (const QString& name : names) quoted << QStringLiteral("«%1»").arg(name);
@@ -92,7 +99,7 @@ void NameCorrectionWindow::buildControls() {
     auto* intro = new QLabel(
         QStringLiteral("Un perro escrito de dos maneras en los pedigríes (con y sin acento, con una letra de más) "
                        "cuenta como dos perros distintos, y el COI sale más bajo. Aquí se cambia una escritura por "
-                       "la otra en todos los pedigríes guardados: en las casillas de los antepasados y en el nombre "
+                       "la otra en todos los pedigríes guardados: en los casilleros de los antepasados y en el nombre "
                        "de cada pedigrí."),
         this);
     intro->setObjectName(QStringLiteral("intro"));
@@ -122,7 +129,7 @@ void NameCorrectionWindow::buildControls() {
 
     auto* changesLabel = new QLabel(QStringLiteral("Lo que &se cambiará en «Pedigree.dat»:"), this);
     changes = table(this, "changes",
-                    {QStringLiteral("Pedigrí de"), QStringLiteral("Casilla"), QStringLiteral("Ahora dice"),
+                    {QStringLiteral("Pedigrí de"), QStringLiteral("Casillero"), QStringLiteral("Ahora dice"),
                      QStringLiteral("Dirá")});
     changes->setAccessibleName(QStringLiteral("Lo que se cambiará"));
     changesLabel->setBuddy(changes);
@@ -247,15 +254,19 @@ void NameCorrectionWindow::listLookAlikes() {
         none->setFlags(Qt::NoItemFlags);
         none->setFirstColumnSpanned(true);
     }
-    const int width = QFontMetrics(lookAlikes->font()).horizontalAdvance(QStringLiteral("M")) * 26;
-    lookAlikes->setColumnWidth(0, width);
-    lookAlikes->setColumnWidth(1, width);
 }
 
 void NameCorrectionWindow::propose(const QString& one, const QString& other) {
     const QString kept = preferredSpelling(copy_, dogs_, one, other);
     toBox->setText(kept);
     fromBox->setText(kept == pedigreeCellName(one) ? pedigreeCellName(other) : pedigreeCellName(one));
+    // The pair chosen in the list too, when it is one of it.
+    const QSignalBlocker quiet(lookAlikes);
+    for (int r = 0; r < lookAlikes->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* item = lookAlikes->topLevelItem(r);
+        const QStringList pair{item->data(0, Qt::UserRole).toString(), item->data(1, Qt::UserRole).toString()};
+        if (pair.contains(fromBox->text()) && pair.contains(toBox->text())) lookAlikes->setCurrentItem(item);
+    }
     showChanges();
 }
 
@@ -279,7 +290,6 @@ void NameCorrectionWindow::showChanges() {
         item->setToolTip(2, cell.before);
         item->setToolTip(3, cell.after);
     }
-    for (int c = 0; c < 3; ++c) changes->resizeColumnToContents(c);
 
     QStringList said;
     nothingToDo_.clear();
@@ -288,21 +298,20 @@ void NameCorrectionWindow::showChanges() {
     else if (plan_.from == plan_.to)
         nothingToDo_ = QStringLiteral("Los dos nombres son iguales: no hay nada que cambiar.");
     else if (plan_.isEmpty() && plan_.keyUnderBoth())
-        nothingToDo_ = QStringLiteral("Ninguna casilla escribe «%1»: no hay nada que cambiar.").arg(plan_.from);
+        nothingToDo_ = QStringLiteral("Ningún casillero escribe «%1»: no hay nada que cambiar.").arg(plan_.from);
     else if (plan_.isEmpty())
         nothingToDo_ = QStringLiteral("Ningún pedigrí de «Pedigree.dat» escribe «%1».").arg(plan_.from);
     if (!nothingToDo_.isEmpty()) {
         said << nothingToDo_;
     } else {
-        said << QStringLiteral("Se cambiará «%1» por «%2» en %3 y %4 (%5).")
-                    .arg(plan_.from, plan_.to, counted(plan_.cells.size(), "casilla", "casillas"),
-                         counted(plan_.keys.size(), "nombre de pedigrí", "nombres de pedigrí"),
+        said << QStringLiteral("Se cambiará «%1» por «%2» en %3 (%4).")
+                    .arg(plan_.from, plan_.to, changesCounted(plan_.cells.size(), plan_.keys.size()),
                          counted(plan_.entriesChanged(), "pedigrí", "pedigríes"));
     }
     if (plan_.keyUnderBoth())
         said << QStringLiteral("Hay pedigríes guardados con las dos escrituras («%1» y «%2»): para no perder ninguno, "
-                               "se guardan los dos y no se cambia el nombre de ninguno; las casillas sí se corrigen. "
-                               "Abra los dos desde «Perros» y compárelos: el de «%1» ya no lo nombra ninguna casilla.")
+                               "se guardan los dos y no se cambia el nombre de ninguno; los casilleros sí se corrigen. "
+                               "Abra los dos desde «Perros» y compárelos: el de «%1» ya no lo nombra ningún casillero.")
                     .arg(plan_.from, plan_.to);
     if (!plan_.from.isEmpty() && !plan_.isEmpty()) {
         const RenameMentions elsewhere = renameMentions(plan_.from, dogs_, planned_, born_);
@@ -341,10 +350,9 @@ void NameCorrectionWindow::correct() {
         return;
     }
     const QString question =
-        QStringLiteral("¿Cambiar «%1» por «%2» en %3 y %4 de «Pedigree.dat»? Antes de cambiar el archivo se guarda "
-                       "la copia del día de los datos.")
-            .arg(plan_.from, plan_.to, counted(plan_.cells.size(), "casilla", "casillas"),
-                 counted(plan_.keys.size(), "nombre de pedigrí", "nombres de pedigrí"));
+        QStringLiteral("¿Cambiar «%1» por «%2» en %3 de «Pedigree.dat»? Antes de cambiar el archivo se guarda la "
+                       "copia del día de los datos.")
+            .arg(plan_.from, plan_.to, changesCounted(plan_.cells.size(), plan_.keys.size()));
     if (toolkit().message(this, question, MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes) return;
     const PedigreeRename done = plan_;
     const IoResult result = applyPedigreeRename(copy_, done);
@@ -363,9 +371,8 @@ void NameCorrectionWindow::correct() {
     showChanges();
     emit pedigreesChanged();
     toolkit().message(this,
-                      QStringLiteral("Se cambió «%1» por «%2» en %3 y %4. El COI se calcula ahora con un solo perro.")
-                          .arg(done.from, done.to, counted(done.cells.size(), "casilla", "casillas"),
-                               counted(done.keys.size(), "nombre de pedigrí", "nombres de pedigrí")),
+                      QStringLiteral("Se cambió «%1» por «%2» en %3. La consanguinidad cuenta ahora un solo perro.")
+                          .arg(done.from, done.to, changesCounted(done.cells.size(), done.keys.size())),
                       MessageIcon::Information);
 }
 

@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(row(tool->changes, 0), (QStringList{kLookAlikeSire, "padre", kWithoutAccent, kWithAccent}));
         QVERIFY2(tool->notes->text().startsWith(
                      QStringLiteral("Se cambiará «CAPITAN DEL VALLE DORADO» por «CAPITÁN DEL VALLE DORADO» en 1 "
-                                    "casilla y 0 nombres de pedigrí (1 pedigrí).")),
+                                    "casillero (1 pedigrí).")),
                  qPrintable(tool->notes->text()));
 
         k.tk.answers << (yes ? MessageAnswer::Yes : MessageAnswer::No);
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(question != k.tk.messages.end());
         QCOMPARE(question->icon, MessageIcon::Question);
         QVERIFY(question->text.startsWith(QStringLiteral(
-            "¿Cambiar «CAPITAN DEL VALLE DORADO» por «CAPITÁN DEL VALLE DORADO» en 1 casilla y 0 nombres de pedigrí")));
+            "¿Cambiar «CAPITAN DEL VALLE DORADO» por «CAPITÁN DEL VALLE DORADO» en 1 casillero de «Pedigree.dat»?")));
         if (!yes) {
             QCOMPARE(k.tk.messages.size(), 1);
             QCOMPARE(k.app.readFile("Pedigree.dat"), k.pedigrees);
@@ -180,25 +180,40 @@ private slots:
         QTest::addColumn<QByteArray>("morePedigrees");
         QTest::addColumn<QByteArray>("plans");
         QTest::addColumn<QString>("said");
+        QTest::addColumn<QByteArray>("after");  // "Pedigree.dat" after the correction
         const Family family = lookAlikeFamily();
-        const QByteArray both = cp1252(pedigreeEntryText(entryOf(kWithoutAccent, family)) +
-                                       pedigreeEntryText(entryOf(kWithAccent, family)));
+        PedigreeEntry renamed = entryOf(kWithoutAccent, family);
+        renamed.key = kWithAccent;
         QTest::newRow("the register") << dog(kWithoutAccent, true) << QByteArray() << QByteArray()
                                       << "El registro de perros («Perros.dat») tiene a «CAPITAN DEL VALLE DORADO» "
-                                         "escrito así: allí no se cambia.";
+                                         "escrito así: allí no se cambia."
+                                      << mendedPedigrees();
+        QTest::newRow("the register and its pedigree")
+            << dog(kWithoutAccent, true) << cp1252(pedigreeEntryText(entryOf(kWithoutAccent, family)))
+            << QByteArray()
+            << "en 1 casillero y 1 nombre de pedigrí (2 pedigríes).\nEl registro de perros («Perros.dat») tiene a "
+               "«CAPITAN DEL VALLE DORADO» escrito así: allí no se cambia. Después de corregir, su botón «Pedigree» "
+               "no encontrará el pedigrí hasta que cambie también allí el nombre a «CAPITÁN DEL VALLE DORADO»"
+            << mendedPedigrees({renamed});
         QTest::newRow("a planned litter") << QByteArray() << QByteArray() << plan(kWithoutAccent, "LUNA", "SEGUNDA")
                                           << "tienen a «CAPITAN DEL VALLE DORADO» como padre o madre: allí no se "
-                                             "cambia";
+                                             "cambia"
+                                          << mendedPedigrees();
         QTest::newRow("a pedigree under each spelling")
-            << QByteArray() << both << QByteArray()
+            << QByteArray()
+            << cp1252(pedigreeEntryText(entryOf(kWithoutAccent, family)) +
+                      pedigreeEntryText(entryOf(kWithAccent, family)))
+            << QByteArray()
             << "Hay pedigríes guardados con las dos escrituras («CAPITAN DEL VALLE DORADO» y «CAPITÁN DEL VALLE "
-               "DORADO»): para no perder ninguno, se guardan los dos";
+               "DORADO»): para no perder ninguno, se guardan los dos"
+            << mendedPedigrees({entryOf(kWithoutAccent, family), entryOf(kWithAccent, family)});
     }
     void whatStaysAsItIs() {
         QFETCH(QByteArray, dogs);
         QFETCH(QByteArray, morePedigrees);
         QFETCH(QByteArray, plans);
         QFETCH(QString, said);
+        QFETCH(QByteArray, after);
         Kennel k(dogs, morePedigrees, plans);
         const QByteArray register_ = k.app.readFile("Perros.dat"), planned = k.app.readFile("Criasplanificadas.dat");
         NameCorrectionWindow* tool = k.openTool();
@@ -211,16 +226,7 @@ private slots:
         QVERIFY(tool->corrected());
         QCOMPARE(k.app.readFile("Perros.dat"), register_);
         QCOMPARE(k.app.readFile("Criasplanificadas.dat"), planned);
-        const PedigreeRead after = readPedigreeFile(k.app.folder(), QString(), true);
-        if (morePedigrees.isEmpty()) {
-            QCOMPARE(k.app.readFile("Pedigree.dat"), mendedPedigrees());
-        } else {
-            // Both pedigrees kept under their own keys; the cell mended.
-            QCOMPARE(after.entryNames, (QStringList{kLookAlikeSire, kLookAlikeDam, kWithoutAccent, kWithAccent}));
-            const Family family = lookAlikeFamily();
-            QCOMPARE(k.app.readFile("Pedigree.dat"),
-                     mendedPedigrees({entryOf(kWithoutAccent, family), entryOf(kWithAccent, family)}));
-        }
+        QCOMPARE(k.app.readFile("Pedigree.dat"), after);
     }
 
     // A file that cannot be changed is told when the window opens and again
