@@ -91,6 +91,8 @@ NameCorrectionWindow::NameCorrectionWindow(Toolkit& tk, const DogTable& dogs)
       born_(bornLitterLayout(), tk.dataFolder()) {
     setObjectName(QStringLiteral("CorregirNombre"));
     makeResizable(10800, 7800, 8400, 6000);
+    setHelpAnchor(QStringLiteral("corregirnombre"));
+    setClosesOnEscape(true);
     buildControls();
 }
 
@@ -176,6 +178,7 @@ void NameCorrectionWindow::buildControls() {
     buttons->addWidget(correctButton);
     buttons->addStretch(1);
     buttons->addWidget(backButton);
+    buttons->addWidget(makeHelpButton(this));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro);
     layout->addWidget(split, 1);
