@@ -59,7 +59,8 @@ QAction* menuEntry(Principal& p, const QString& name) {
                                              {"planificadas", p.planificadas},   {"nacidas", p.nacidas},
                                              {"consanguinidad", p.consanguinidad}, {"acercade", p.acercade},
                                              {"criadero", p.criadero},           {"certificado", p.certificado},
-                                             {"celos", p.celos},                 {"agenda", p.agenda}};
+                                             {"celos", p.celos},                 {"agenda", p.agenda},
+                                             {"corregirnombre", p.corregirnombre}};
     return entries.value(name);
 }
 
@@ -113,6 +114,7 @@ private slots:
         QTest::newRow("certificate") << "certificado";
         QTest::newRow("seasons") << "celos";
         QTest::newRow("agenda") << "agenda";
+        QTest::newRow("name correction") << "corregirnombre";
     }
     void windowsOfTheMenusAreOwnedByTheMainWindow() {
         QFETCH(QString, menu);
@@ -226,6 +228,7 @@ private slots:
         QTest::newRow("certificate") << "certificado" << "certificado" << true;
         QTest::newRow("seasons") << "celos" << "celos" << true;
         QTest::newRow("agenda") << "agenda" << "agenda" << true;
+        QTest::newRow("name correction") << "corregirnombre" << "corregirnombre" << true;
     }
     void keysOfEachWindow() {
         QFETCH(QString, menu);
