@@ -108,6 +108,40 @@ std::optional<QSizeF> CertificatePictures::natural(const Held& held) const {
     return QSizeF(held.picture->naturalSize());
 }
 
+LogoCheck checkLogo(const QString& path, const QString& shownAs) {
+    LogoCheck check;
+    const QString withoutIt = QStringLiteral(": el certificado se imprime sin él.");
+    if (path.isEmpty()) {
+        check.reason = LogoCheck::Missing;
+        check.problem = QStringLiteral("No se encuentra el logo «%1»").arg(shownAs) + withoutIt;
+        return check;
+    }
+    QString why;
+    std::optional<Picture> picture = Picture::fromFile(path, &why);
+    if (!picture) {
+        check.reason = LogoCheck::NotAPicture;
+        check.problem = why.isEmpty() ? QStringLiteral("El logo «%1» no es una imagen de formato válido").arg(shownAs) +
+                                            withoutIt
+                                      : why;
+        return check;
+    }
+    // Drawn small, as the window's preview shows it: a picture whose decoding
+    // would take more memory than a picture may is never drawn anywhere.
+    if (!picture->draw(QSize(64, 64))) {
+        const QSize natural = picture->naturalSize();
+        check.reason = LogoCheck::TooLarge;
+        check.size = natural;
+        check.problem = QStringLiteral("El logo «%1» es una imagen demasiado grande para mostrarla (%2 × %3 puntos)")
+                            .arg(shownAs)
+                            .arg(natural.width())
+                            .arg(natural.height()) +
+                        withoutIt;
+        return check;
+    }
+    check.picture = std::move(picture);
+    return check;
+}
+
 std::optional<QSizeF> CertificatePictures::logoSize() const { return natural(logo_); }
 std::optional<QSizeF> CertificatePictures::photoSize() const { return natural(photo_); }
 

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "store/datafile.h"
+
 namespace velmora {
 
 void RecordWriter::writeMarker() { writeValue(kMarker.toString()); }
@@ -116,6 +118,25 @@ QStringList splitLines(const QString& text) {
     RecordReader reader(text);
     while (!reader.atEnd()) lines.append(reader.readValue());
     return lines;
+}
+
+bool holdsTextButNoRecord(const QString& text) {
+    bool holdsText = false;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(kCrLf, start);
+        if (end < 0) end = text.size();
+        const QStringView line = QStringView(text).mid(start, end - start);
+        if (line == kMarker) return false;
+        for (const QChar c : line)
+            if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') holdsText = true;
+        start = end + 2;
+    }
+    return holdsText;
+}
+
+IoResult recordlessDamage(const QString& fileName, const QString& text) {
+    return holdsTextButNoRecord(text) ? IoResult::failure(IoResult::NoRecord, fileName) : IoResult::success();
 }
 
 }  // namespace velmora

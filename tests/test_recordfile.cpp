@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "store/codec.h"
+#include "store/datafile.h"
 #include "store/recordfile.h"
 
 using namespace velmora;
@@ -137,6 +138,36 @@ private slots:
         QCOMPARE(reader.readBlock(), QStringLiteral("ABC"));
         QVERIFY(!reader.damaged());
         QVERIFY(reader.atEnd());
+    }
+
+    // A file of records that holds text but no record is damaged from its
+    // start; blank lines alone are an empty file, and a file with a record
+    // in it is read as it is (its stray lines skipped).
+    void textButNoRecord_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("blank lines") << QStringLiteral("\r\n  \r\n\t\r\n") << false;
+        QTest::newRow("a stray CR and LF") << QStringLiteral("\r\n\n\r") << false;
+        QTest::newRow("the marker garbled") << QStringLiteral("x~\r\nCRIADERO\r\nJUAN\r\n 0 \r\n\r\n") << true;
+        QTest::newRow("garbage from the first byte") << QStringLiteral("\x01\x7f\xe9PK\x03") << true;
+        QTest::newRow("zeros") << QString(12, QChar(0)) << true;
+        QTest::newRow("a record with LF only") << QStringLiteral("~~\nREX\nTrue\n") << true;
+        QTest::newRow("a marker with blanks is no marker") << QStringLiteral(" ~~\r\nREX\r\n") << true;
+        QTest::newRow("a record") << QStringLiteral("~~\r\nREX\r\n") << false;
+        QTest::newRow("a stray line before a record") << QStringLiteral("basura\r\n~~\r\nREX\r\n") << false;
+        QTest::newRow("a marker as the last line, without CR LF") << QStringLiteral("basura\r\n~~") << false;
+    }
+    void textButNoRecord() {
+        QFETCH(QString, text);
+        QFETCH(bool, damaged);
+        QCOMPARE(holdsTextButNoRecord(text), damaged);
+        const IoResult result = recordlessDamage(QStringLiteral("Criadero.dat"), text);
+        QCOMPARE(result.code, damaged ? IoResult::NoRecord : IoResult::Ok);
+        if (damaged) {
+            QCOMPARE(result.fileName, QStringLiteral("Criadero.dat"));
+            QVERIFY(result.isDamage());
+        }
     }
 
     void splitLinesAsReadValue_data() {
