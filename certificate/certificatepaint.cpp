@@ -116,8 +116,15 @@ LogoCheck checkLogo(const QString& path, const QString& shownAs) {
         check.problem = QStringLiteral("No se encuentra el logo «%1»").arg(shownAs) + withoutIt;
         return check;
     }
+    const std::optional<QByteArray> bytes = readPictureFile(path);
+    return checkLogoBytes(bytes.value_or(QByteArray()), shownAs);
+}
+
+LogoCheck checkLogoBytes(const QByteArray& bytes, const QString& shownAs) {
+    LogoCheck check;
+    const QString withoutIt = QStringLiteral(": el certificado se imprime sin él.");
     QString why;
-    std::optional<Picture> picture = Picture::fromFile(path, &why);
+    std::optional<Picture> picture = Picture::fromBytes(bytes, &why);
     if (!picture) {
         check.reason = LogoCheck::NotAPicture;
         check.problem = why.isEmpty() ? QStringLiteral("El logo «%1» no es una imagen de formato válido").arg(shownAs) +

@@ -65,6 +65,8 @@ struct LogoCheck {
     QString problem;  // empty when readable
 };
 LogoCheck checkLogo(const QString& path, const QString& shownAs);
+// The same for a logo's bytes (a backup's logo, before it is restored).
+LogoCheck checkLogoBytes(const QByteArray& bytes, const QString& shownAs);
 
 // Paints the page with the painter's origin at the printable area's top left
 // corner and its unit the point. colour false: black, greys and white only.
