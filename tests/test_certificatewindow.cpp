@@ -427,6 +427,27 @@ private slots:
         QCOMPARE(k.window->preview->page().pictures.size(), 1);  // the photo only
     }
 
+    // "Imprimir" → "Archivo PDF" into a folder that cannot be written: the
+    // file and its folder are named, as "Guardar PDF" names them.
+    void printToAPdfFolderThatCannotBeWritten() {
+        Kennel k;
+        QTemporaryDir out;
+        const QString pdf = out.path() + "/no/existe/REX.pdf";
+        k.tk.printerChoices.enqueue([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        QTest::mouseClick(k.window->printButton, Qt::LeftButton);
+        QCOMPARE(k.tk.messages.size(), 1);
+        QCOMPARE(k.tk.messages[0].icon, MessageIcon::Error);
+        QVERIFY(!k.tk.messages[0].text.contains(QStringLiteral("Verifique la impresora")));
+        QVERIFY(k.tk.messages[0].text.startsWith(
+            QStringLiteral("No se pudo guardar el archivo PDF «REX.pdf» en la carpeta «%1»: ").arg(out.path() + "/no/existe")));
+        QVERIFY(!QFileInfo::exists(out.path() + "/no"));
+        QVERIFY(k.filesUnchanged());
+    }
+
     void withoutKennelDataThereIsNoHeader() {
         Kennel k(false);
         QVERIFY(!k.window->content().hasHeader());
