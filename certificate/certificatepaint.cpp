@@ -132,10 +132,14 @@ LogoCheck checkLogoBytes(const QByteArray& bytes, const QString& shownAs) {
                                       : why;
         return check;
     }
-    // Drawn small, as the window's preview shows it: a picture whose decoding
-    // would take more memory than a picture may is never drawn anywhere.
-    if (!picture->draw(QSize(64, 64))) {
-        const QSize natural = picture->naturalSize();
+    // A logo is drawn whole at most (on paper at 1200 dots an inch): one that
+    // could not be, in the 256 MB a picture may take, is no logo; a smaller
+    // one is drawn small, as the window's preview shows it, to see that it
+    // decodes. (Qt decodes a PNG whole to draw it small: one of 20000 x 20000
+    // points in colour takes seconds, where it does not take too much memory.)
+    const QSize natural = picture->naturalSize();
+    const bool drawable = qint64(natural.width()) * natural.height() * 4 <= (qint64(256) << 20);
+    if (!drawable || !picture->draw(QSize(64, 64))) {
         check.reason = LogoCheck::TooLarge;
         check.size = natural;
         check.problem = QStringLiteral("El logo «%1» es una imagen demasiado grande para mostrarla (%2 × %3 puntos)")
