@@ -283,6 +283,23 @@ private slots:
         delete k.principal->openWindow();
     }
 
+    // In one run, the backup's and the export's dialogs open where their
+    // last one was answered; the first time, in the documents folder.
+    void copiesDialogsOpenWhereTheLastOneWasAnswered() {
+        Kennel k;
+        QTemporaryDir out;
+        QVERIFY(QDir(out.path()).mkpath("copias") && QDir(out.path()).mkpath("planillas"));
+        k.tk.saveChoices.enqueue(out.filePath("copias/primera.zip"));
+        k.principal->copiaseguridad->trigger();
+        QCOMPARE(QFileInfo(k.tk.saveDialogs[0].suggested).absolutePath(), Toolkit::documentsFolder());
+        k.principal->copiaseguridad->trigger();  // cancelled
+        QCOMPARE(k.tk.saveDialogs[1].suggested, out.filePath("copias/Velmora 2026-12-14.zip"));
+        k.tk.folderChoices.enqueue(out.filePath("planillas"));
+        k.principal->exportar->trigger();
+        k.principal->exportar->trigger();  // cancelled
+        QCOMPARE(k.tk.folderDialogFolders, (QStringList{Toolkit::documentsFolder(), out.filePath("planillas")}));
+    }
+
     void exportToSpreadsheets() {
         Kennel k;
         QTemporaryDir out;
