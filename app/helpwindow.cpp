@@ -374,6 +374,15 @@ void HelpWindow::fitPictures(bool smooth) {
     QTextDocument* document = Texto->document();
     const qreal room = std::max<qreal>(80, Texto->viewport()->width() - 2 * document->documentMargin() - 24);
     bool redrawn = false;
+    bool resized = false;
+    // What is read stays where it is while the pictures above it change size
+    // (a section just opened with F1 keeps its heading at the top).
+    QScrollBar* scroll = Texto->verticalScrollBar();
+    const QTextBlock top = document->findBlock(Texto->cursorForPosition(QPoint(0, 0)).position());
+    const auto topOf = [&](const QTextBlock& block) {
+        return int(document->documentLayout()->blockBoundingRect(block).top());
+    };
+    const int intoTop = top.isValid() ? scroll->value() - topOf(top) : 0;
     QTextCursor cursor(document);
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -407,8 +416,10 @@ void HelpWindow::fitPictures(bool smooth) {
             cursor.setPosition(fragment.position());
             cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
             cursor.setCharFormat(picture);
+            resized = true;
         }
     }
+    if (resized && top.isValid() && scroll->value() > 0) scroll->setValue(topOf(top) + intoTop);
     if (redrawn) Texto->viewport()->update();
 }
 
