@@ -65,6 +65,7 @@ public:
     QAction* copiaseguridad = nullptr;  // "&Copia de seguridad..."
     QAction* restaurar = nullptr;       // "&Restaurar copia..."
     QAction* exportar = nullptr;        // "&Exportar a planilla..."
+    QAction* corregirnombre = nullptr;  // "Corre&gir un nombre en los pedigríes..."
     QAction* sep3 = nullptr;  // a separator line
     QAction* criadero = nullptr;     // "&Datos del criadero..."
     QAction* certificado = nullptr;  // "Certificado de &pedigree..."
@@ -101,6 +102,7 @@ private:
     void openConsanguinidad();
     void openKennel();
     void openCertificate();
+    void openNameCorrection();
     void makeBackup();
     void restoreCopy();
     void exportSpreadsheets();

@@ -75,12 +75,16 @@ QString userMessage(const IoResult& result) {
             if (result.line > 0) message += QStringLiteral(" (línea %1)").arg(result.line);
             return message;
         }
-        case IoResult::NoRecord:
-            return QStringLiteral("El archivo \"%1\" está dañado desde el comienzo: no tiene ningún dato que Velmora "
-                                  "pueda leer. Se dejó como está y no se guardarán cambios en él, para no perder lo "
-                                  "que contiene. Al volver a abrir Velmora podrá empezarlo de nuevo, guardando "
-                                  "aparte el archivo dañado.")
-                .arg(result.fileName);
+        case IoResult::NoRecord: {
+            QString message =
+                QStringLiteral("El archivo \"%1\" está dañado desde el comienzo: no tiene ningún dato que Velmora "
+                               "pueda leer. Se dejó como está y no se guardarán cambios en él, para no perder lo "
+                               "que contiene. Al volver a abrir Velmora podrá empezarlo de nuevo, guardando "
+                               "aparte el archivo dañado.")
+                    .arg(result.fileName);
+            if (result.line > 0) message += QStringLiteral(" (su texto empieza en la línea %1)").arg(result.line);
+            return message;
+        }
         case IoResult::TooMany:
             return QStringLiteral(
                        "El archivo \"%1\" tiene más de %2 perros. Se muestran los primeros %2; para no "

@@ -71,7 +71,11 @@ QStringList splitLines(const QString& text);
 // this is the same as "no whole record read and no damage met". Every file of
 // records calls it once its read found no record (recordlessDamage).
 bool holdsTextButNoRecord(const QString& text);
-// NoRecord for the file when the text holds text but no record; Ok otherwise.
+// The 1-based line of the first text of a file (a line that is not blank);
+// 0 when every line is blank.
+int firstTextLine(const QString& text);
+// NoRecord for the file, with the line of its first text, when the text holds
+// text but no record; Ok otherwise.
 IoResult recordlessDamage(const QString& fileName, const QString& text);
 
 }  // namespace velmora

@@ -145,28 +145,32 @@ private slots:
     // in it is read as it is (its stray lines skipped).
     void textButNoRecord_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("damaged");
-        QTest::newRow("empty") << QString() << false;
-        QTest::newRow("blank lines") << QStringLiteral("\r\n  \r\n\t\r\n") << false;
-        QTest::newRow("a stray CR and LF") << QStringLiteral("\r\n\n\r") << false;
-        QTest::newRow("the marker garbled") << QStringLiteral("x~\r\nCRIADERO\r\nJUAN\r\n 0 \r\n\r\n") << true;
-        QTest::newRow("garbage from the first byte") << QStringLiteral("\x01\x7f\xe9PK\x03") << true;
-        QTest::newRow("zeros") << QString(12, QChar(0)) << true;
-        QTest::newRow("a record with LF only") << QStringLiteral("~~\nREX\nTrue\n") << true;
-        QTest::newRow("a marker with blanks is no marker") << QStringLiteral(" ~~\r\nREX\r\n") << true;
-        QTest::newRow("a record") << QStringLiteral("~~\r\nREX\r\n") << false;
-        QTest::newRow("a stray line before a record") << QStringLiteral("basura\r\n~~\r\nREX\r\n") << false;
-        QTest::newRow("a marker as the last line, without CR LF") << QStringLiteral("basura\r\n~~") << false;
+        QTest::addColumn<int>("line");  // of the first text, when damaged; 0 when not
+        QTest::newRow("empty") << QString() << 0;
+        QTest::newRow("blank lines") << QStringLiteral("\r\n  \r\n\t\r\n") << 0;
+        QTest::newRow("a stray CR and LF") << QStringLiteral("\r\n\n\r") << 0;
+        QTest::newRow("the marker garbled") << QStringLiteral("x~\r\nCRIADERO\r\nJUAN\r\n 0 \r\n\r\n") << 1;
+        QTest::newRow("garbage from the first byte") << QStringLiteral("\x01\x7f\xe9PK\x03") << 1;
+        QTest::newRow("zeros") << QString(12, QChar(0)) << 1;
+        QTest::newRow("a record with LF only") << QStringLiteral("~~\nREX\nTrue\n") << 1;
+        QTest::newRow("a marker with blanks is no marker") << QStringLiteral(" ~~\r\nREX\r\n") << 1;
+        QTest::newRow("text after blank lines") << QStringLiteral("\r\n  \r\nhola\r\n") << 3;
+        QTest::newRow("a record") << QStringLiteral("~~\r\nREX\r\n") << 0;
+        QTest::newRow("a stray line before a record") << QStringLiteral("basura\r\n~~\r\nREX\r\n") << 0;
+        QTest::newRow("a marker as the last line, without CR LF") << QStringLiteral("basura\r\n~~") << 0;
     }
     void textButNoRecord() {
         QFETCH(QString, text);
-        QFETCH(bool, damaged);
+        QFETCH(int, line);
+        const bool damaged = line > 0;
         QCOMPARE(holdsTextButNoRecord(text), damaged);
         const IoResult result = recordlessDamage(QStringLiteral("Criadero.dat"), text);
         QCOMPARE(result.code, damaged ? IoResult::NoRecord : IoResult::Ok);
         if (damaged) {
             QCOMPARE(result.fileName, QStringLiteral("Criadero.dat"));
+            QCOMPARE(result.line, line);
             QVERIFY(result.isDamage());
+            QVERIFY(userMessage(result).contains(QStringLiteral("línea %1").arg(line)));
         }
     }
 

@@ -140,12 +140,14 @@ QString normalizedDate(const QString& text) {
 ReadOutcome damaged(QStringList records, int line) { return {false, QStringLiteral("damaged"), records, line}; }
 
 // A file of records that gave none while it holds something besides blanks,
-// tabs and line breaks is damaged from its start: no line of it is said to be
-// where. Anything read stays as read.
+// tabs and line breaks is damaged from its start, at the line of its first
+// such text. Anything read stays as read.
 ReadOutcome unlessRecordless(ReadOutcome outcome, int wholeRecords, const QString& text) {
     if (!outcome.ok || wholeRecords > 0) return outcome;
-    for (const QChar c : text)
-        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') return damaged(outcome.records, 0);
+    const QStringList lines = text.split(kCrLf);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        for (const QChar c : lines[i])
+            if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') return damaged(outcome.records, int(i) + 1);
     return outcome;
 }
 
