@@ -289,8 +289,8 @@ private slots:
     void garbageFromTheStartIsKept_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("form");
-        for (const QString& file : kDataFiles) {
-            if (file == kNotebookFile) continue;
+        // The files of the other subjects' cores have the same case in their own tests.
+        for (const QString& file : {kDogsFile, kPedigreeFile, kPlannedLittersFile, kBornLittersFile, kKennelFile}) {
             for (const char* form : {"marker garbled", "first bytes overwritten", "LF line ends", "zeros",
                                      "stray line before the record"})
                 QTest::newRow(qPrintable(file + u' ' + QLatin1String(form))) << file << QString::fromLatin1(form);
