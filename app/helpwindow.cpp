@@ -56,6 +56,13 @@ void addShortcut(QWidget* window, const QKeySequence& keys, const std::function<
     QObject::connect(shortcut, &QShortcut::activated, window, action);
 }
 
+// What stands where the manual shows a picture that is left out: one clear dot.
+QImage leftOutPicture() {
+    QImage nothing(1, 1, QImage::Format_ARGB32);
+    nothing.fill(Qt::transparent);
+    return nothing;
+}
+
 }  // namespace
 
 // The manual's text: its pages read as the help window shows them, and only
@@ -94,7 +101,11 @@ public:
         if (type == QTextDocument::ImageResource) {
             const Picture* shown = picture(name);
             const std::optional<QImage> image = shown ? shown->draw() : std::nullopt;
-            return image ? *image : QImage();
+            // A picture left out is answered with one that shows nothing:
+            // given no picture at all, the text's own drawing of pictures
+            // would read the file itself, from the current folder and
+            // without any of these checks (waiting for ever on a FIFO).
+            return image ? *image : leftOutPicture();
         }
         const QString path = manualFilePath(folder_, page_.resolved(name));
         const std::optional<QByteArray> bytes =
