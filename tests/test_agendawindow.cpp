@@ -2,6 +2,7 @@
 // the weeks asked for; a line opening the seasons window on its season and
 // the agenda shown again as that window left the file; the calendar exported
 // to the file chosen and read back; and the printout on one page, PDF too.
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,6 +13,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 #include "app/principal.h"
@@ -19,8 +21,10 @@
 #include "breedingui/agendawindow.h"
 #include "breedingui/seasonswindow.h"
 #include "toolkit/ownership.h"
+#include "tests/support/guardedfifo.h"
 #include "tests/support/guitest.h"
 #include "tests/support/kennel.h"
+#include "tests/support/litterrecords.h"
 #include "tests/support/scriptedtoolkit.h"
 #include "tests/support/tempfolder.h"
 
@@ -52,9 +56,10 @@ struct Open {
     std::unique_ptr<Principal> principal;
     QPointer<AgendaWindow> window;
 
-    explicit Open(bool withSeasons = true) {
+    explicit Open(bool withSeasons = true, const QByteArray& planned = {}) {
         app.writeFile("Perros.dat", dogsFile({kennelDog("REX"), kennelDog("LUNA", "-", false)}));
         if (withSeasons) app.writeFile("Celos.dat", seasons());
+        if (!planned.isEmpty()) app.writeFile("Criasplanificadas.dat", planned);
         principal = std::make_unique<Principal>(tk);
         principal->setClock([] { return kNow; });
         principal->loadData();
@@ -148,6 +153,29 @@ private slots:
         QVERIFY(o.window->isEnabled());
         QVERIFY(!o.line("Ecografía de LUNA"));
         QVERIFY(o.line("Parto previsto de LUNA"));
+    }
+
+    // What the files hold is shown as written, in the line's detail and its
+    // tip: a planned litter described as a page's picture (<img> naming a
+    // file) is words, and nothing is read for it.
+    void fileTextsAreShownAsWritten() {
+        QTemporaryDir dir;
+        testing::GuardedFifo fifo(dir.filePath("tubo.png"), QByteArray("x"));
+        const QString description = QStringLiteral("<img src=\"%1\"> <b>CRUZA</b>").arg(dir.filePath("tubo.png"));
+        Open o(true, plan("REX", "SOL", description));
+        QTreeWidgetItem* planned = o.line("Cubrición planificada de SOL con REX");
+        QVERIFY(planned);
+        o.window->lista->setCurrentItem(planned);
+        (void)o.window->grab();  // laid out and drawn
+        const QString detail = QAccessible::queryAccessibleInterface(o.window->detalle)->text(QAccessible::Name);
+        QVERIFY2(detail.contains("«REX - SOL     [" + description + "]»"), qPrintable(detail));
+        // The tip as it is shown: a page when it reads as one.
+        const QString tip = planned->toolTip(1);
+        QTextDocument shownTip;
+        if (Qt::mightBeRichText(tip)) shownTip.setHtml(tip);
+        else shownTip.setPlainText(tip);
+        QVERIFY2(shownTip.toPlainText().contains("«REX - SOL     [" + description + "]»"), qPrintable(tip));
+        QVERIFY(!fifo.fired());
     }
 
     void calendarExported() {
