@@ -27,6 +27,7 @@
 #include "app/help.h"
 #include "dogs/picture.h"
 #include "toolkit/fonts.h"
+#include "toolkit/plaintip.h"
 #include "toolkit/toolkit.h"
 
 namespace velmora {
@@ -212,6 +213,8 @@ void HelpWindow::buildControls() {
     anterior = addButton(barraBuscar, bar, "anterior", QStringLiteral("A&nterior"), QStringLiteral("Mayús+F3"));
     resultado = new QLabel(barraBuscar);
     resultado->setObjectName(QStringLiteral("resultado"));
+    // It quotes what was typed: words, never read as a page.
+    resultado->setTextFormat(Qt::PlainText);
     bar->addWidget(resultado, 1);
     cerrarBusqueda = addButton(barraBuscar, bar, "cerrarBusqueda", QStringLiteral("Cerrar"), QStringLiteral("Esc"));
     barraBuscar->hide();
@@ -340,7 +343,7 @@ void HelpWindow::buildContents() {
         QTreeWidgetItem* entry = level == 2 || !section ? new QTreeWidgetItem(Contenido) : new QTreeWidgetItem(section);
         if (level == 2) section = entry;
         entry->setText(0, title);
-        entry->setToolTip(0, title);
+        entry->setToolTip(0, plainTip(title));
         entry->setData(0, kPositionRole, block.position());
     }
     Contenido->expandAll();

@@ -2,6 +2,7 @@
 // the main window) and the help: the manual in the program's own window, its
 // table of contents, links, search and letter size, while the main window
 // stays usable.
+#include <QAccessible>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -578,6 +579,37 @@ private slots:
             QVERIFY(help.Texto->toPlainText().contains("Uno"));
         }
         QVERIFY(QDir::setCurrent(before));
+    }
+
+    // What is typed in the search, and the manual's headings, are words:
+    // the search's answer and the contents' tips show them as written, and
+    // nothing is read for an <img> in them (a FIFO would stop the program).
+    void searchedAndHeadingTextsAreWords() {
+        QTemporaryDir root;
+        testing::GuardedFifo fifo(root.filePath("tubo.png"), QByteArray("x"));
+        const QString picture = QStringLiteral("<img src=\"%1\">").arg(root.filePath("tubo.png"));
+        const QString folder = root.path() + "/manual";
+        writeManual(folder + "/ayuda.html",
+                    qPrintable(QStringLiteral("<html><body><h2>%1 Uno</h2><p>Texto.</p></body></html>")
+                                   .arg(picture.toHtmlEscaped())));
+        ScriptedToolkit tk;
+        HelpWindow help(tk);
+        QVERIFY(help.openManual(folder + "/ayuda.html"));
+        help.resize(600, 300);
+        help.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        QVERIFY(!help.find(picture + " Dos"));
+        (void)help.grab();  // laid out and drawn
+        QCOMPARE(QAccessible::queryAccessibleInterface(help.resultado)->text(QAccessible::Name),
+                 QStringLiteral("No se encontró «%1 Dos».").arg(picture));
+        QTreeWidgetItem* heading = help.Contenido->topLevelItem(help.Contenido->topLevelItemCount() - 1);
+        QVERIFY(heading);
+        QCOMPARE(heading->text(0), picture + " Uno");
+        QTextDocument tip;
+        if (Qt::mightBeRichText(heading->toolTip(0))) tip.setHtml(heading->toolTip(0));
+        else tip.setPlainText(heading->toolTip(0));
+        QCOMPARE(tip.toPlainText(), picture + " Uno");
+        QVERIFY(!fifo.fired());
     }
 
     // Which files of the manual the help window reads, and where each link leads.
