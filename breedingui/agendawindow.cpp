@@ -159,10 +159,7 @@ void AgendaWindow::fillList() {
     };
     const auto addLine = [this, today](QTreeWidgetItem* group, const AgendaItem& item, bool overdue) {
         QString what = item.title;
-        if (overdue) {
-            const qint64 late = item.lastDay().daysTo(today);
-            what += late == 1 ? QStringLiteral(" (desde ayer)") : QStringLiteral(" (hace %1 días)").arg(late);
-        }
+        if (overdue) what += u' ' + overdueSince(item, today);
         // An overdue day may be of another year: written whole.
         auto* line = new QTreeWidgetItem(group, {overdue ? fullDateText(item.date) : dayOf(item), what});
         line->setToolTip(1, plainTip(item.detail));

@@ -56,12 +56,12 @@ struct Open {
     std::unique_ptr<Principal> principal;
     QPointer<AgendaWindow> window;
 
-    explicit Open(bool withSeasons = true, const QByteArray& planned = {}) {
+    explicit Open(bool withSeasons = true, const QByteArray& planned = {}, const QDateTime& now = kNow) {
         app.writeFile("Perros.dat", dogsFile({kennelDog("REX"), kennelDog("LUNA", "-", false)}));
         if (withSeasons) app.writeFile("Celos.dat", seasons());
         if (!planned.isEmpty()) app.writeFile("Criasplanificadas.dat", planned);
         principal = std::make_unique<Principal>(tk);
-        principal->setClock([] { return kNow; });
+        principal->setClock([now] { return now; });
         principal->loadData();
         principal->agenda->trigger();
         window = qobject_cast<AgendaWindow*>(principal->openWindow());
@@ -207,6 +207,27 @@ private slots:
         QVERIFY(o.tk.saveDialogs.isEmpty());
         QCOMPARE(o.tk.messages.size(), 1);
         QCOMPARE(o.tk.messages[0].text, QStringLiteral("No hay nada previsto en las próximas 8 semanas que exportar."));
+    }
+
+    // An item overdue since yesterday reads so, on screen and on paper.
+    void overdueSinceYesterday() {
+        // LUNA's scan window ended on 12 February.
+        Open o(true, {}, QDateTime(QDate(2026, 2, 13), QTime(9, 0)));
+        QVERIFY(o.shown().contains("  07/02/2026 | Ecografía de LUNA (desde ayer)"));
+        QTemporaryDir out;
+        const QString pdf = out.filePath("agenda.pdf");
+        o.tk.printerChoices.enqueue([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        o.window->imprimir->click();
+        QProcess text;
+        text.start("pdftotext", {pdf, "-"});
+        QVERIFY(text.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        QVERIFY2(printed.contains("Ecografía de LUNA (desde ayer)"), qPrintable(printed));
+        QVERIFY2(!printed.contains("1 días"), qPrintable(printed));
     }
 
     void printedOnOnePage() {
