@@ -158,8 +158,9 @@ def expo():
 # ------------------------------------------------------------ Criadero.dat
 
 def criadero(photo):
-    # As typed, the address on two lines; the logo lies beside the dog's picture.
-    logo = photo.rsplit("/", 1)[0] + "/logo.bmp"
+    # As typed, the address on two lines; the logo lies in the documents of the
+    # run's home, beside the folder of the dog's picture.
+    logo = photo.rsplit("/", 2)[0] + "/home/Documentos/Criadero/logo.png"
     return (marker() + value("Criadero Río Claro") + value("José Pérez")
             + block("Camino del Río 7\n41370 Cazalla de la Sierra") + value("Cazalla de la Sierra")
             + value("954 88 12 34") + value("jose@rioclaro.example") + value("www.rioclaro.example") + value(logo))
