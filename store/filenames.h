@@ -21,6 +21,6 @@ inline const QString kRestoreJournal = QStringLiteral(".velmora-restauracion");
 
 // Every data file, in the order the program's windows come.
 inline const QStringList kDataFiles = {kDogsFile, kPedigreeFile, kPlannedLittersFile, kBornLittersFile,
-                                       kNotebookFile, kKennelFile, kSeasonsFile};
+                                       kNotebookFile, kKennelFile, kSeasonsFile, kPuppiesFile};
 
 }  // namespace velmora
