@@ -114,11 +114,11 @@ void PuppiesWindow::buildControls() {
     fichaCamada->setTextFormat(Qt::RichText);
     pestanas = new QTabWidget(this);
     pestanas->setObjectName(QStringLiteral("pestanas"));
-    pestanas->addTab(buildPuppiesTab(), QStringLiteral("Cachorros"));
-    pestanas->addTab(buildWeightsTab(), QStringLiteral("Pesos"));
-    pestanas->addTab(buildChartTab(), QStringLiteral("Gráfica"));
-    pestanas->addTab(buildTreatmentsTab(), QStringLiteral("Tratamientos"));
-    pestanas->addTab(buildOwnerTab(), QStringLiteral("Propietario"));
+    pestanas->addTab(buildPuppiesTab(), QStringLiteral("Cac&horros"));
+    pestanas->addTab(buildWeightsTab(), QStringLiteral("Pe&sos"));
+    pestanas->addTab(buildChartTab(), QStringLiteral("&Gráfica"));
+    pestanas->addTab(buildTreatmentsTab(), QStringLiteral("&Tratamientos"));
+    pestanas->addTab(buildOwnerTab(), QStringLiteral("Pr&opietario"));
     certificado = button(this, "certificado", QStringLiteral("Certifica&do..."));
     ficha = button(this, "ficha", QStringLiteral("&Ficha del cachorro..."));
     volver = button(this, "volver", QStringLiteral("&Volver"));
@@ -166,7 +166,7 @@ QWidget* PuppiesWindow::buildPuppiesTab() {
     for (PuppyStatus s : kPuppyStatuses) estado->addItem(statusName(s));
     notas = lineEdit(page, "notas", 400);
     nuevoCachorro = button(page, "nuevoCachorro", QStringLiteral("&Nuevo"));
-    guardarCachorro = button(page, "guardarCachorro", QStringLiteral("&Guardar cachorro"));
+    guardarCachorro = button(page, "guardarCachorro", QStringLiteral("G&uardar cachorro"));
     quitarCachorro = button(page, "quitarCachorro", QStringLiteral("&Quitar cachorro"));
 
     auto* form = new QFormLayout;
@@ -174,9 +174,9 @@ QWidget* PuppiesWindow::buildPuppiesTab() {
     first->addWidget(nombre, 1);
     first->addWidget(caption(page, QStringLiteral("Co&llar:"), collar));
     first->addWidget(collar);
-    first->addWidget(caption(page, QStringLiteral("&Sexo:"), sexo));
+    first->addWidget(caption(page, QStringLiteral("Se&xo:"), sexo));
     first->addWidget(sexo);
-    form->addRow(caption(page, QStringLiteral("&Nombre:"), nombre), first);
+    form->addRow(caption(page, QStringLiteral("Nom&bre:"), nombre), first);
     auto* second = new QHBoxLayout;
     second->addWidget(color, 1);
     second->addWidget(caption(page, QStringLiteral("Micro&chip:"), microchip));
@@ -187,8 +187,8 @@ QWidget* PuppiesWindow::buildPuppiesTab() {
     third->addWidget(caption(page, QStringLiteral("&Estado:"), estado));
     third->addWidget(estado);
     third->addStretch(1);
-    form->addRow(caption(page, QStringLiteral("Peso al nacer (&g):"), pesoNacer), third);
-    form->addRow(caption(page, QStringLiteral("N&otas:"), notas), notas);
+    form->addRow(caption(page, QStringLiteral("&Peso al nacer (g):"), pesoNacer), third);
+    form->addRow(caption(page, QStringLiteral("Not&as:"), notas), notas);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(nuevoCachorro);
     buttons->addWidget(guardarCachorro);
@@ -225,9 +225,9 @@ QWidget* PuppiesWindow::buildWeightsTab() {
     nuevaPesada->setFixedHeight(nuevaPesada->horizontalHeader()->sizeHint().height() +
                                 nuevaPesada->verticalHeader()->defaultSectionSize() + 6);
     registrarPesada = button(page, "registrarPesada", QStringLiteral("&Registrar pesada"));
-    quitarPesada = button(page, "quitarPesada", QStringLiteral("Q&uitar pesada"));
+    quitarPesada = button(page, "quitarPesada", QStringLiteral("&Quitar pesada"));
     auto* entry = new QHBoxLayout;
-    entry->addWidget(caption(page, QStringLiteral("Fec&ha:"), fechaPesada));
+    entry->addWidget(caption(page, QStringLiteral("F&echa:"), fechaPesada));
     entry->addWidget(fechaPesada);
     entry->addWidget(caption(page, QStringLiteral("Hor&a:"), horaPesada));
     entry->addWidget(horaPesada);
@@ -243,6 +243,10 @@ QWidget* PuppiesWindow::buildWeightsTab() {
     layout->addWidget(note);
     layout->addLayout(entry);
     layout->addWidget(nuevaPesada);
+    QWidget::setTabOrder(fechaPesada, horaPesada);
+    QWidget::setTabOrder(horaPesada, nuevaPesada);
+    QWidget::setTabOrder(nuevaPesada, registrarPesada);
+    QWidget::setTabOrder(registrarPesada, quitarPesada);
     connect(pesadas, &QTableWidget::itemSelectionChanged, this, [this] {
         if (!filling_) weighingChosen();
     });
@@ -255,7 +259,7 @@ QWidget* PuppiesWindow::buildChartTab() {
     auto* page = new QWidget;
     grafica = new GrowthChartView(page);
     grafica->setObjectName(QStringLiteral("grafica"));
-    ajustarGrafica = button(page, "ajustarGrafica", QStringLiteral("&Ver todo"));
+    ajustarGrafica = button(page, "ajustarGrafica", QStringLiteral("&Ajustar"));
     imprimirGrafica = button(page, "imprimirGrafica", QStringLiteral("&Imprimir gráfica..."));
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Arrastre un recuadro para ampliar; la rueda del ratón, + y − acercan "
@@ -287,29 +291,29 @@ QWidget* PuppiesWindow::buildTreatmentsTab() {
     lote = lineEdit(page, "lote", 40);
     veterinario = lineEdit(page, "veterinario", 80);
     notasTratamiento = lineEdit(page, "notasTratamiento", 200);
-    anadirTratamiento = button(page, "anadirTratamiento", QStringLiteral("Aña&dir tratamiento"));
-    quitarTratamiento = button(page, "quitarTratamiento", QStringLiteral("Quitar tra&tamiento"));
+    anadirTratamiento = button(page, "anadirTratamiento", QStringLiteral("&Añadir tratamiento"));
+    quitarTratamiento = button(page, "quitarTratamiento", QStringLiteral("&Quitar tratamiento"));
     proximos = table(page, "proximos", {QStringLiteral("Fecha"), QStringLiteral("Qué"), QStringLiteral("Para")});
     semanasDesparasitacion = lineEdit(page, "semanasDesparasitacion", 40);
     semanasVacunas = lineEdit(page, "semanasVacunas", 40);
     semanaCasa = lineEdit(page, "semanaCasa", 3);
-    guardarCalendario = button(page, "guardarCalendario", QStringLiteral("Guardar ca&lendario"));
+    guardarCalendario = button(page, "guardarCalendario", QStringLiteral("Guardar &calendario"));
 
     auto* form = new QFormLayout;
     auto* first = new QHBoxLayout;
     first->addWidget(tipoTratamiento);
-    first->addWidget(new QLabel(QStringLiteral("Para:"), page));
+    first->addWidget(caption(page, QStringLiteral("Pa&ra:"), paraQuien));
     first->addWidget(paraQuien, 1);
-    first->addWidget(new QLabel(QStringLiteral("Fecha:"), page));
+    first->addWidget(caption(page, QStringLiteral("F&echa:"), fechaTratamiento));
     first->addWidget(fechaTratamiento);
-    form->addRow(QStringLiteral("Tratamiento:"), first);
+    form->addRow(caption(page, QStringLiteral("T&ipo:"), tipoTratamiento), first);
     auto* second = new QHBoxLayout;
     second->addWidget(producto, 2);
-    second->addWidget(new QLabel(QStringLiteral("Lote:"), page));
+    second->addWidget(caption(page, QStringLiteral("&Lote:"), lote));
     second->addWidget(lote, 1);
-    second->addWidget(new QLabel(QStringLiteral("Veterinario:"), page));
+    second->addWidget(caption(page, QStringLiteral("Veteri&nario:"), veterinario));
     second->addWidget(veterinario, 2);
-    form->addRow(QStringLiteral("Producto:"), second);
+    form->addRow(caption(page, QStringLiteral("&Producto:"), producto), second);
     form->addRow(QStringLiteral("Notas:"), notasTratamiento);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(anadirTratamiento);
@@ -353,23 +357,23 @@ QWidget* PuppiesWindow::buildOwnerTab() {
     precio = lineEdit(page, "precio", 14);
     entrega = dateBox(page, "entrega");
     notasPropietario = lineEdit(page, "notasPropietario", 400);
-    guardarPropietario = button(page, "guardarPropietario", QStringLiteral("Guardar &propietario"));
-    quitarPropietario = button(page, "quitarPropietario", QStringLiteral("Quitar propi&etario"));
+    guardarPropietario = button(page, "guardarPropietario", QStringLiteral("Guardar propiet&ario"));
+    quitarPropietario = button(page, "quitarPropietario", QStringLiteral("&Quitar propietario"));
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Nombre:"), propietario);
-    form->addRow(QStringLiteral("Teléfono:"), telefono);
-    form->addRow(QStringLiteral("Correo electrónico:"), correo);
-    form->addRow(QStringLiteral("Domicilio:"), domicilio);
+    form->addRow(caption(page, QStringLiteral("&Nombre:"), propietario), propietario);
+    form->addRow(caption(page, QStringLiteral("Te&léfono:"), telefono), telefono);
+    form->addRow(caption(page, QStringLiteral("&Correo electrónico:"), correo), correo);
+    form->addRow(caption(page, QStringLiteral("Dom&icilio:"), domicilio), domicilio);
     auto* dates = new QHBoxLayout;
     dates->addWidget(reserva);
     dates->addWidget(new QLabel(QStringLiteral("Señal (€):"), page));
     dates->addWidget(senal);
-    dates->addWidget(new QLabel(QStringLiteral("Precio (€):"), page));
+    dates->addWidget(caption(page, QStringLiteral("&Precio (€):"), precio));
     dates->addWidget(precio);
-    dates->addWidget(new QLabel(QStringLiteral("Fecha de entrega:"), page));
+    dates->addWidget(caption(page, QStringLiteral("Fecha de &entrega:"), entrega));
     dates->addWidget(entrega);
     dates->addStretch(1);
-    form->addRow(QStringLiteral("Fecha de reserva:"), dates);
+    form->addRow(caption(page, QStringLiteral("Fecha de &reserva:"), reserva), dates);
     form->addRow(QStringLiteral("Notas:"), notasPropietario);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(guardarPropietario);
@@ -587,6 +591,7 @@ void PuppiesWindow::showWeighings() {
     }
     nuevaPesada->resizeColumnsToContents();
     for (int c = 0; c < names.size(); ++c) nuevaPesada->setColumnWidth(c, std::max(nuevaPesada->columnWidth(c), 70));
+    if (!names.isEmpty()) nuevaPesada->setCurrentCell(0, 0);
     filling_ = false;
     if (fechaPesada->text().isEmpty()) fechaPesada->setText(fullDateText(today()));
 }
@@ -814,6 +819,8 @@ void PuppiesWindow::removePuppy() {
 }
 
 void PuppiesWindow::recordWeighing() {
+    // The grams of a cell still being typed count: leaving the cell keeps them.
+    nuevaPesada->setCurrentIndex(QModelIndex());
     if (refuseWhenReadOnly() || refuseWithoutLitter()) return;
     const std::optional<QDate> date = typedDate(fechaPesada, QStringLiteral("la fecha de la pesada"), true);
     if (!date) return;
