@@ -21,6 +21,7 @@
 #include "litters/consanguinidad.h"
 #include "litters/criasn.h"
 #include "litters/criasp.h"
+#include "pedigree/namecorrectionwindow.h"
 #include "pedigree/pedigree.h"
 #include "shows/expo.h"
 #include "store/folderaccess.h"
@@ -53,6 +54,8 @@ void Principal::buildMenus() {
     connect(restaurar, &QAction::triggered, this, [this] { whenReady(&Principal::restoreCopy); });
     exportar = menuarchivo->addAction(QStringLiteral("&Exportar a planilla..."));
     connect(exportar, &QAction::triggered, this, [this] { whenReady(&Principal::exportSpreadsheets); });
+    corregirnombre = menuarchivo->addAction(QStringLiteral("Corre&gir un nombre en los pedigríes..."));
+    connect(corregirnombre, &QAction::triggered, this, [this] { whenReady(&Principal::openNameCorrection); });
     sep3 = menuarchivo->addSeparator();
     criadero = menuarchivo->addAction(QStringLiteral("&Datos del criadero..."));
     connect(criadero, &QAction::triggered, this, [this] { whenReady(&Principal::openKennel); });
@@ -278,6 +281,14 @@ HelpWindow* Principal::helpWindow() const { return help_.data(); }
 void Principal::openAbout() { openFromMain(new frmAbout(toolkit_)); }
 
 void Principal::openConsanguinidad() { openFromMain(new Consanguinidad(toolkit_, dogs_)); }
+
+void Principal::openNameCorrection() {
+    // The register's names as they are now, also after another program changed the file.
+    if (dogs_.changedOutside()) (void)dogs_.load();
+    auto* window = new NameCorrectionWindow(toolkit_, dogs_);
+    openFromMain(window);
+    window->load();
+}
 
 void Principal::openCertificate() {
     // The dogs of the file as it is now, also after another program changed it.

@@ -67,6 +67,7 @@ public:
     QAction* copiaseguridad = nullptr;  // "&Copia de seguridad..."
     QAction* restaurar = nullptr;       // "&Restaurar copia..."
     QAction* exportar = nullptr;        // "&Exportar a planilla..."
+    QAction* corregirnombre = nullptr;  // "Corre&gir un nombre en los pedigríes..."
     QAction* sep3 = nullptr;  // a separator line
     QAction* criadero = nullptr;     // "&Datos del criadero..."
     QAction* certificado = nullptr;  // "Certificado de &pedigree..."
@@ -112,6 +113,7 @@ private:
     // The seasons window, loaded, as the menu and the agenda open it.
     SeasonsWindow* makeSeasonsWindow();
     void openCertificate();
+    void openNameCorrection();
     void makeBackup();
     void restoreCopy();
     void exportSpreadsheets();

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -59,6 +58,8 @@ AgendaWindow::AgendaWindow(Toolkit& tk, Clock clock)
     : Form(tk, QStringLiteral("Agenda"), 10200, 7800), clock_(std::move(clock)) {
     setObjectName(QStringLiteral("Agenda"));
     makeResizable(10200, 7800, 7800, 5400);
+    setHelpAnchor(QStringLiteral("agenda"));
+    setClosesOnEscape(true);
     buildControls();
 }
 
@@ -104,6 +105,7 @@ void AgendaWindow::buildControls() {
     buttons->addWidget(exportar);
     buttons->addWidget(imprimir);
     buttons->addWidget(volver);
+    buttons->addWidget(makeHelpButton(this));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(lista, 1);
@@ -243,12 +245,9 @@ void AgendaWindow::exportCalendar() {
                           MessageIcon::Information);
         return;
     }
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const std::optional<QString> chosen =
-        toolkit().chooseSaveFile(this, QStringLiteral("Exportar al calendario"),
-                                 QStringLiteral("Calendarios iCalendar (*.ics)"),
-                                 QDir(documents.isEmpty() ? QDir::homePath() : documents)
-                                     .filePath(QStringLiteral("Agenda del criadero.ics")));
+    const std::optional<QString> chosen = toolkit().chooseSaveFile(
+        this, QStringLiteral("Exportar al calendario"), QStringLiteral("Calendarios iCalendar (*.ics)"),
+        QStringLiteral("Agenda del criadero.ics"), dialogkind::kCalendar);
     if (!chosen) return;
     QString path = *chosen;
     if (!path.endsWith(QStringLiteral(".ics"), Qt::CaseInsensitive)) path += QStringLiteral(".ics");
@@ -272,8 +271,10 @@ void AgendaWindow::print() {
     (void)kennel.read();
     const QString kennelName = kennel.kennel().kennelName;
     const Agenda agenda = agenda_;
-    printDocument(toolkit(), this, QStringLiteral("Agenda del criadero"), QStringLiteral("Guardar la agenda como PDF"),
-                  [agenda, kennelName](QPrinter& printer) { return drawAgendaPage(printer, agenda, kennelName); });
+    (void)printDocument(toolkit(), this, QStringLiteral("Agenda del criadero"),
+                        QStringLiteral("Guardar la agenda como PDF"),
+                        [agenda, kennelName](QPrinter& printer) { return drawAgendaPage(printer, agenda, kennelName); },
+                        {}, dialogkind::kCalendar);
 }
 
 }  // namespace velmora

@@ -86,6 +86,8 @@ SeasonsWindow::SeasonsWindow(Toolkit& tk, const DogTable& dogs, Clock clock)
       book_(tk.dataFolder()) {
     setObjectName(QStringLiteral("Celos"));
     makeResizable(14400, 10200, 10800, 7800);
+    setHelpAnchor(QStringLiteral("celos"));
+    setClosesOnEscape(true);
     buildControls();
 }
 
@@ -148,12 +150,16 @@ void SeasonsWindow::buildControls() {
     nivel->setObjectName(QStringLiteral("nivel"));
     nivel->setPlaceholderText(QStringLiteral("5,2"));
     nivel->setMaxLength(7);
-    anadirPrueba = button(testsPage, "anadirPrueba", QStringLiteral("Añadir prueba"));
-    quitarPrueba = button(testsPage, "quitarPrueba", QStringLiteral("Quitar prueba"));
+    anadirPrueba = button(testsPage, "anadirPrueba", QStringLiteral("&Añadir prueba"));
+    quitarPrueba = button(testsPage, "quitarPrueba", QStringLiteral("&Quitar prueba"));
     auto* testRow = new QHBoxLayout;
-    testRow->addWidget(new QLabel(QStringLiteral("Fecha:"), testsPage));
+    auto* testDate = new QLabel(QStringLiteral("F&echa:"), testsPage);
+    testDate->setBuddy(fechaPrueba);
+    testRow->addWidget(testDate);
     testRow->addWidget(fechaPrueba);
-    testRow->addWidget(new QLabel(QStringLiteral("ng/ml:"), testsPage));
+    auto* testLevel = new QLabel(QStringLiteral("Nivel (ng/&ml):"), testsPage);
+    testLevel->setBuddy(nivel);
+    testRow->addWidget(testLevel);
     testRow->addWidget(nivel);
     testRow->addWidget(anadirPrueba);
     testRow->addWidget(quitarPrueba);
@@ -179,14 +185,14 @@ void SeasonsWindow::buildControls() {
     for (MatingMethod m : kMatingMethods) tipo->addItem(methodName(m), int(m));
     notasCubricion = new QLineEdit(matingsPage);
     notasCubricion->setObjectName(QStringLiteral("notasCubricion"));
-    anadirCubricion = button(matingsPage, "anadirCubricion", QStringLiteral("Añadir cubrición"));
-    quitarCubricion = button(matingsPage, "quitarCubricion", QStringLiteral("Quitar cubrición"));
+    anadirCubricion = button(matingsPage, "anadirCubricion", QStringLiteral("&Añadir cubrición"));
+    quitarCubricion = button(matingsPage, "quitarCubricion", QStringLiteral("&Quitar cubrición"));
     auto* matingForm = new QFormLayout;
-    matingForm->addRow(QStringLiteral("Desde una cría planificada:"), planificada);
-    matingForm->addRow(QStringLiteral("Fecha:"), fechaCubricion);
-    matingForm->addRow(QStringLiteral("Macho:"), macho);
-    matingForm->addRow(QStringLiteral("Tipo:"), tipo);
-    matingForm->addRow(QStringLiteral("Notas:"), notasCubricion);
+    matingForm->addRow(QStringLiteral("Desde una &cría planificada:"), planificada);
+    matingForm->addRow(QStringLiteral("F&echa:"), fechaCubricion);
+    matingForm->addRow(QStringLiteral("&Macho:"), macho);
+    matingForm->addRow(QStringLiteral("&Tipo:"), tipo);
+    matingForm->addRow(QStringLiteral("Nota&s:"), notasCubricion);
     auto* matingButtons = new QHBoxLayout;
     matingButtons->addStretch();
     matingButtons->addWidget(anadirCubricion);
@@ -210,13 +216,13 @@ void SeasonsWindow::buildControls() {
     for (CheckResult r : kCheckResults) resultado->addItem(resultName(r), int(r));
     notasDiagnostico = new QLineEdit(checksPage);
     notasDiagnostico->setObjectName(QStringLiteral("notasDiagnostico"));
-    anadirDiagnostico = button(checksPage, "anadirDiagnostico", QStringLiteral("Añadir diagnóstico"));
-    quitarDiagnostico = button(checksPage, "quitarDiagnostico", QStringLiteral("Quitar diagnóstico"));
+    anadirDiagnostico = button(checksPage, "anadirDiagnostico", QStringLiteral("&Añadir diagnóstico"));
+    quitarDiagnostico = button(checksPage, "quitarDiagnostico", QStringLiteral("&Quitar diagnóstico"));
     auto* checkForm = new QFormLayout;
-    checkForm->addRow(QStringLiteral("Fecha:"), fechaDiagnostico);
-    checkForm->addRow(QStringLiteral("Método:"), metodo);
-    checkForm->addRow(QStringLiteral("Resultado:"), resultado);
-    checkForm->addRow(QStringLiteral("Notas:"), notasDiagnostico);
+    checkForm->addRow(QStringLiteral("F&echa:"), fechaDiagnostico);
+    checkForm->addRow(QStringLiteral("&Método:"), metodo);
+    checkForm->addRow(QStringLiteral("Resul&tado:"), resultado);
+    checkForm->addRow(QStringLiteral("Nota&s:"), notasDiagnostico);
     auto* checkButtons = new QHBoxLayout;
     checkButtons->addStretch();
     checkButtons->addWidget(anadirDiagnostico);
@@ -234,11 +240,13 @@ void SeasonsWindow::buildControls() {
     estadoCierre->setWordWrap(true);
     camada = new QComboBox(closingPage);
     camada->setObjectName(QStringLiteral("camada"));
-    cerrarConCamada = button(closingPage, "cerrarConCamada", QStringLiteral("Cerrar con esta camada"));
-    cerrarSinCamada = button(closingPage, "cerrarSinCamada", QStringLiteral("Cerrar sin camada"));
-    reabrir = button(closingPage, "reabrir", QStringLiteral("Reabrir el celo"));
+    cerrarConCamada = button(closingPage, "cerrarConCamada", QStringLiteral("Cerrar con esta c&amada"));
+    cerrarSinCamada = button(closingPage, "cerrarSinCamada", QStringLiteral("Cerrar &sin camada"));
+    reabrir = button(closingPage, "reabrir", QStringLiteral("Reabrir el c&elo"));
     auto* litterRow = new QHBoxLayout;
-    litterRow->addWidget(new QLabel(QStringLiteral("Camada nacida:"), closingPage));
+    auto* litterLabel = new QLabel(QStringLiteral("&Camada nacida:"), closingPage);
+    litterLabel->setBuddy(camada);
+    litterRow->addWidget(litterLabel);
     litterRow->addWidget(camada, 1);
     auto* closingButtons = new QHBoxLayout;
     closingButtons->addWidget(cerrarConCamada);
@@ -288,6 +296,7 @@ void SeasonsWindow::buildControls() {
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(volver);
+    bottom->addWidget(makeHelpButton(this));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(columns, 1);

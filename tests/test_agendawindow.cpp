@@ -18,6 +18,7 @@
 #include "breeding/calendar.h"
 #include "breedingui/agendawindow.h"
 #include "breedingui/seasonswindow.h"
+#include "toolkit/ownership.h"
 #include "tests/support/guitest.h"
 #include "tests/support/kennel.h"
 #include "tests/support/scriptedtoolkit.h"
@@ -136,6 +137,7 @@ private slots:
         auto* seasons = qobject_cast<SeasonsWindow*>(o.window->openedWindow());
         QVERIFY(seasons);
         QVERIFY(seasons->isVisible());
+        QCOMPARE(ownerOf(seasons), o.window.data());
         QVERIFY(!o.window->isEnabled());
         QCOMPARE(seasons->female(), QStringLiteral("LUNA"));
         QCOMPARE(seasons->seasonId(), QStringLiteral("L1"));
