@@ -458,6 +458,7 @@ const Puppy* PuppiesWindow::currentPuppy(const LitterPuppies& litter) const { re
 
 void PuppiesWindow::refresh(const QString& keepPuppy) {
     const QString keep = keepPuppy.isEmpty() ? puppyId() : keepPuppy;
+    shown_ = puppies();
     showPuppies();
     for (int row = 0; row < cachorros->rowCount(); ++row)
         if (cachorros->item(row, 0)->data(Qt::UserRole).toString() == keep) {
@@ -469,12 +470,12 @@ void PuppiesWindow::refresh(const QString& keepPuppy) {
     showWeighings();
     showTreatments();
     showSchedule();
-    grafica->showGrowth(growthChartOf(puppies(), birth_, today()));
+    grafica->showGrowth(growthChartOf(shown_, birth_, today()));
     setEditable();
 }
 
 void PuppiesWindow::showPuppies() {
-    const LitterPuppies litter = puppies();
+    const LitterPuppies& litter = shown_;
     const int index = camada->currentIndex();
     QStringList info;
     if (index >= 0 && index < litters_.size()) {
@@ -533,7 +534,7 @@ void PuppiesWindow::showPuppies() {
 }
 
 void PuppiesWindow::showPuppy() {
-    const LitterPuppies litter = puppies();
+    const LitterPuppies& litter = shown_;
     const Puppy* p = currentPuppy(litter);
     const PuppyRecord r = p ? p->record : PuppyRecord{};
     nombre->setText(r.name);
@@ -549,7 +550,7 @@ void PuppiesWindow::showPuppy() {
 }
 
 void PuppiesWindow::showWeighings() {
-    const LitterPuppies litter = puppies();
+    const LitterPuppies& litter = shown_;
     QStringList headings{QStringLiteral("Fecha"), QStringLiteral("Hora"), QStringLiteral("Día")};
     QStringList names;
     for (const Puppy& p : litter.puppies) names << puppyLabel(p.record);
@@ -578,7 +579,14 @@ void PuppiesWindow::showWeighings() {
             pesadas->setItem(row, column++, item);
         }
     }
-    pesadas->resizeColumnsToContents();
+    // Widths from the headings and the widest value a column may hold, rather
+    // than from measuring every cell of a long litter.
+    const QFontMetrics metrics = pesadas->fontMetrics();
+    const int digits = metrics.horizontalAdvance(QStringLiteral("00000")) + 14;
+    pesadas->setColumnWidth(0, metrics.horizontalAdvance(QStringLiteral("00/00/00000")) + 14);
+    pesadas->setColumnWidth(1, metrics.horizontalAdvance(QStringLiteral("00:000")) + 14);
+    for (int c = 2; c < pesadas->columnCount(); ++c)
+        pesadas->setColumnWidth(c, std::max(digits, metrics.horizontalAdvance(pesadas->horizontalHeaderItem(c)->text()) + 20));
     if (pesadas->rowCount() > 0) pesadas->scrollToBottom();
     nuevaPesada->clear();
     nuevaPesada->setColumnCount(int(names.size()));
@@ -606,7 +614,7 @@ void PuppiesWindow::weighingChosen() {
 }
 
 void PuppiesWindow::showTreatments() {
-    const LitterPuppies litter = puppies();
+    const LitterPuppies& litter = shown_;
     QList<std::pair<TreatmentRecord, QString>> all;
     for (const Puppy& p : litter.puppies)
         for (const TreatmentRecord& t : p.treatments) all.append({t, puppyLabel(p.record)});
@@ -631,7 +639,7 @@ void PuppiesWindow::showTreatments() {
 }
 
 void PuppiesWindow::showSchedule() {
-    const LitterPuppies litter = puppies();
+    const LitterPuppies& litter = shown_;
     const ScheduleRecord schedule = book_.schedule();
     semanasDesparasitacion->setText(weeksText(schedule.wormingWeeks));
     semanasVacunas->setText(weeksText(schedule.vaccinationWeeks));
@@ -659,7 +667,7 @@ void PuppiesWindow::showSchedule() {
 }
 
 void PuppiesWindow::showOwner() {
-    const LitterPuppies litter = puppies();
+    const LitterPuppies& litter = shown_;
     const Puppy* p = currentPuppy(litter);
     const OwnerRecord o = p && p->owner ? *p->owner : OwnerRecord{};
     if (p) {
@@ -770,7 +778,7 @@ void PuppiesWindow::savePuppy() {
         pesoNacer->selectAll();
         return;
     }
-    const LitterPuppies litter = puppies();
+    const LitterPuppies& litter = shown_;
     const Puppy* current = currentPuppy(litter);
     PuppyRecord r = current ? current->record : PuppyRecord{};
     r.litter = litter_;
@@ -792,7 +800,7 @@ void PuppiesWindow::savePuppy() {
     const int index = camada->currentIndex();
     if (index >= 0 && index < litters_.size()) {
         const BornLitter& l = litters_[index];
-        const LitterPuppies now = puppies();
+        const LitterPuppies& now = shown_;
         int males = 0;
         for (const Puppy& p : now.puppies) males += p.record.sex == PuppySex::Male ? 1 : 0;
         const QString note =
@@ -807,7 +815,7 @@ void PuppiesWindow::savePuppy() {
 
 void PuppiesWindow::removePuppy() {
     if (refuseWhenReadOnly()) return;
-    const LitterPuppies litter = puppies();
+    const LitterPuppies& litter = shown_;
     const Puppy* p = currentPuppy(litter);
     if (!p) return;
     if (toolkit().message(this,
@@ -844,7 +852,7 @@ void PuppiesWindow::recordWeighing() {
         horaPesada->selectAll();
         return;
     }
-    const LitterPuppies litter = puppies();
+    const LitterPuppies& litter = shown_;
     QMap<QString, int> grams;
     for (int c = 0; c < nuevaPesada->columnCount() && c < litter.puppies.size(); ++c) {
         const int g = gramsTyped(nuevaPesada->item(0, c)->text());
@@ -874,7 +882,7 @@ void PuppiesWindow::recordWeighing() {
     horaPesada->setText(timeText(time));
     refresh();
     QStringList marked;
-    for (const Puppy& p : puppies().puppies)
+    for (const Puppy& p : shown_.puppies)
         for (const WeightMark& m : weightMarks(p, birth_, today()))
             if (m.kind == WeightMark::Loss) marked << QStringLiteral("%1: %2").arg(puppyLabel(p.record), m.reason);
     if (!marked.isEmpty())
@@ -910,7 +918,7 @@ void PuppiesWindow::addTreatment() {
         fechaTratamiento->setFocus();
         return;
     }
-    const LitterPuppies litter = puppies();
+    const LitterPuppies& litter = shown_;
     const QString only = paraQuien->currentData().toString();
     QList<TreatmentRecord> given;
     for (const Puppy& p : litter.puppies) {
@@ -936,7 +944,7 @@ void PuppiesWindow::removeTreatment() {
         return;
     }
     QList<TreatmentRecord> all;
-    for (const Puppy& p : puppies().puppies) all += p.treatments;
+    for (const Puppy& p : shown_.puppies) all += p.treatments;
     std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
     if (row >= all.size()) return;
     if (written(book_.removeTreatment(all[row]))) refresh();
@@ -1022,7 +1030,7 @@ void PuppiesWindow::saveOwner() {
 
 void PuppiesWindow::removeOwner() {
     if (refuseWhenReadOnly()) return;
-    const LitterPuppies litter = puppies();
+    const LitterPuppies& litter = shown_;
     const Puppy* p = currentPuppy(litter);
     if (!p || !p->owner) return;
     if (toolkit().message(this,
@@ -1030,7 +1038,8 @@ void PuppiesWindow::removeOwner() {
                               .arg(p->owner->name, puppyLabel(p->record)),
                           MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
         return;
-    if (written(book_.setOwner(litter_, p->record.id, std::nullopt, today()))) refresh(p->record.id);
+    const QString id = p->record.id;
+    if (written(book_.setOwner(litter_, id, std::nullopt, today()))) refresh(id);
 }
 
 void PuppiesWindow::printChart() {
@@ -1050,7 +1059,7 @@ void PuppiesWindow::printChart() {
 }
 
 void PuppiesWindow::printSheet() {
-    const LitterPuppies litter = puppies();
+    const LitterPuppies& litter = shown_;
     const Puppy* p = currentPuppy(litter);
     if (!p) {
         toolkit().message(this, QStringLiteral("Elija el cachorro en la pestaña «Cachorros»."), MessageIcon::Error);
@@ -1081,7 +1090,7 @@ void PuppiesWindow::printSheet() {
 }
 
 void PuppiesWindow::openCertificate() {
-    const LitterPuppies litter = puppies();
+    const LitterPuppies& litter = shown_;
     const Puppy* p = currentPuppy(litter);
     if (!p || !certificateOpener_ || opened_) return;
     const PuppyRecord& r = p->record;

@@ -173,6 +173,7 @@ private:
     };
     QList<BornLitter> litters_;
     QString litter_;
+    LitterPuppies shown_;  // the litter as the file held it when last shown
     QDate birth_;
     bool filling_ = false;
 };
