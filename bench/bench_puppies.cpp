@@ -85,7 +85,7 @@ Kennel& kennel() {
 }
 
 // The floor: reading "Cachorros.dat" into its records, as the window does when it opens.
-void BM_ReadFile(benchmark::State& state) {
+void BM_ReadFloor(benchmark::State& state) {
     const DataFolder folder(kennel().dir.path());
     qsizetype records = 0;
     for (auto _ : state) {
@@ -96,7 +96,7 @@ void BM_ReadFile(benchmark::State& state) {
     }
     state.counters["records"] = double(records);
 }
-BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMillisecond);
 
 // What the window does when the litter is chosen, from what was read: every
 // tab filled and the chart's lines made.

@@ -262,11 +262,12 @@ QWidget* PuppiesWindow::buildChartTab() {
     ajustarGrafica = button(page, "ajustarGrafica", QStringLiteral("&Ajustar"));
     imprimirGrafica = button(page, "imprimirGrafica", QStringLiteral("&Imprimir gráfica..."));
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("Arrastre un recuadro para ampliar; la rueda del ratón, + y − acercan "
-                                             "y alejan. Los puntos con círculo rojo necesitan atención: pase el "
-                                             "ratón por encima para ver por qué."),
-                              page),
-                   1);
+    auto* hint = new QLabel(QStringLiteral("Arrastre un recuadro para ampliar; la rueda del ratón, + y − acercan y "
+                                           "alejan. Los puntos con círculo rojo necesitan atención: pase el ratón por "
+                                           "encima para ver por qué."),
+                            page);
+    hint->setWordWrap(true);
+    row->addWidget(hint, 1);
     row->addWidget(ajustarGrafica);
     row->addWidget(imprimirGrafica);
     auto* layout = new QVBoxLayout(page);
