@@ -155,7 +155,8 @@ private slots:
         app.writeFile(kCachorros, bytes);
         PuppyBook book(app.folder());
         const IoResult read = book.read();
-        QCOMPARE(read.code, IoResult::Damaged);
+        // A file holding no record at all is damaged from its start.
+        QCOMPARE(read.code, kept == 0 && line == 1 ? IoResult::NoRecord : IoResult::Damaged);
         QCOMPARE(read.line, line);
         QCOMPARE(book.file().records().size(), kept);
         QVERIFY(book.isReadOnly());

@@ -368,8 +368,8 @@ ReadOutcome readSeasons(const QString& text) {
 // before (the home week exactly one of them); a collar is empty or one of
 // its words. A line that breaks these is damage on that line. Written back:
 // dates dd/mm/yyyy, times hh:mm, numbers without leading zeros, amounts
-// without ".00". A file of text in which no record stands whole is damage at
-// its first line that is not blank.
+// without ".00". A file in which no record stands whole but that holds more
+// than blanks, tabs and line breaks is damaged at its first line of such text.
 ReadOutcome readPuppies(const QString& text) {
     Cursor in(text);
     QStringList records;
@@ -511,14 +511,7 @@ ReadOutcome readPuppies(const QString& text) {
         if (!lines.whole) return damaged(records, damage.line);
         records << record;
     }
-    if (records.isEmpty()) {
-        Cursor again(text);
-        while (!again.atEnd()) {
-            const int at = again.line();
-            if (!again.value()->trimmed().isEmpty()) return damaged({}, at);
-        }
-    }
-    return {true, {}, records, 0};
+    return unlessRecordless({true, {}, records, 0}, int(records.size()), text);
 }
 
 ReadOutcome readPedigree(const QString& text, bool checkMarkers) {
