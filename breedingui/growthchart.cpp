@@ -1,6 +1,7 @@
 #include "breedingui/growthchart.h"
 
 #include <QGraphicsScene>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -72,6 +73,17 @@ std::unique_ptr<QChart> makeGrowthChart(const GrowthChart& growth, const GrowthC
         axis->setGridLineColor(QColor(0xdd, 0xdd, 0xdd));
     }
     setRanges(x, y, growth);
+    // Zoomed in, the ticks come closer: about six to eight of them in view.
+    QObject::connect(x, &QValueAxis::rangeChanged, x, [x](qreal min, qreal max) {
+        const double step = niceStep(max - min, 8);
+        x->setTickInterval(step);
+        x->setLabelFormat(step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%d"));
+    });
+    QObject::connect(y, &QValueAxis::rangeChanged, y, [y](qreal min, qreal max) {
+        const double step = niceStep(max - min, 6);
+        y->setTickInterval(step);
+        y->setLabelFormat(step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%d"));
+    });
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     const auto attach = [&](QXYSeries* series) {
@@ -163,7 +175,8 @@ bool drawGrowthChartPage(QPrinter& printer, const GrowthChart& growth, const QSt
 GrowthChartView::GrowthChartView(QWidget* parent) : QChartView(parent) {
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::RectangleRubberBand);
-    setMouseTracking(true);
+    // The reasons of the marks show as the mouse passes over them, no button held.
+    viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     showGrowth(GrowthChart{});
 }
@@ -229,6 +242,18 @@ void GrowthChartView::mouseMoveEvent(QMouseEvent* event) {
     const QString reasons = marksNear(event->position());
     if (reasons.isEmpty()) QToolTip::hideText();
     else QToolTip::showText(event->globalPosition().toPoint(), reasons, this);
+}
+
+bool GrowthChartView::viewportEvent(QEvent* event) {
+    // The scene would hide the reasons, its items having no tip of their own.
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString reasons = marksNear(help->pos());
+        if (reasons.isEmpty()) QToolTip::hideText();
+        else QToolTip::showText(help->globalPos(), reasons, this);
+        return true;
+    }
+    return QChartView::viewportEvent(event);
 }
 
 void GrowthChartView::mouseReleaseEvent(QMouseEvent* event) {

@@ -134,6 +134,7 @@ void PuppiesWindow::buildControls() {
     bottom->addWidget(certificado);
     bottom->addWidget(ficha);
     bottom->addStretch(1);
+    bottom->addWidget(makeHelpButton(this));
     bottom->addWidget(volver);
     layout->addLayout(bottom);
 

@@ -21,6 +21,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include "app/principal.h"
 #include "breedingui/growthchart.h"
@@ -386,6 +387,16 @@ private slots:
         // Gris did not double by day 10: the reason where its mark is.
         QVERIFY(chart->marksNear(chart->positionOf({10 + 1.0 / 3, 420})).startsWith("Gris: No dobló su peso"));
         QVERIFY(chart->marksNear(chart->positionOf({5, 100})).isEmpty());
+        // The mouse resting on the mark, no button held, shows the reason.
+        QTest::mouseMove(chart->viewport(), chart->positionOf({10 + 1.0 / 3, 420}).toPoint());
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().startsWith("Gris: No dobló su peso"), qPrintable(QToolTip::text()));
+        // The tip the window system asks for there, later, says the same.
+        QHelpEvent tip(QEvent::ToolTip, chart->positionOf({10 + 1.0 / 3, 420}).toPoint(),
+                       chart->viewport()->mapToGlobal(chart->positionOf({10 + 1.0 / 3, 420}).toPoint()));
+        QApplication::sendEvent(chart->viewport(), &tip);
+        QVERIFY(QToolTip::isVisible());
+        QVERIFY(QToolTip::text().startsWith("Gris: No dobló su peso"));
         // Zoomed and back.
         chart->chart()->zoomIn();
         QVERIFY(chart->chart()->isZoomed());
