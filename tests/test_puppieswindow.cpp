@@ -19,11 +19,13 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 
 #include "app/principal.h"
+#include "breedingui/agendawindow.h"
 #include "breedingui/growthchart.h"
 #include "breedingui/puppieswindow.h"
 #include "certificate/certificatewindow.h"
@@ -344,6 +346,34 @@ private slots:
         QVERIFY(!o.window->isEnabled());
         certificate->backButton->click();
         QVERIFY(o.window->isEnabled());
+    }
+
+    // The agenda lists the litter's first worming, and its line opens this
+    // window on the litter.
+    void agendaOpensTheLitter() {
+        Open o(threePuppies());
+        o.window->volver->click();
+        QTRY_VERIFY(o.principal->isEnabled());
+        o.principal->agenda->trigger();
+        auto* agenda = qobject_cast<AgendaWindow*>(o.principal->openWindow());
+        QVERIFY(agenda);
+        QTreeWidgetItem* worming = nullptr;
+        for (int g = 0; g < agenda->lista->topLevelItemCount(); ++g)
+            for (int i = 0; i < agenda->lista->topLevelItem(g)->childCount(); ++i)
+                if (agenda->lista->topLevelItem(g)->child(i)->text(1) ==
+                    QStringLiteral("1.ª desparasitación de la camada A [PRIMAVERA]"))
+                    worming = agenda->lista->topLevelItem(g)->child(i);
+        QVERIFY(worming);
+        agenda->openItem(worming);
+        PuppiesWindow* opened = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<PuppiesWindow*>(w); p && p->isVisible()) opened = p;
+        QVERIFY(opened);
+        QCOMPARE(opened->litter(), kLitter);
+        QCOMPARE(opened->cachorros->rowCount(), 3);
+        opened->volver->click();
+        QVERIFY(agenda->isEnabled());
+        delete agenda;
     }
 
     // Each puppy's line stands in its colour where its weights put it.
