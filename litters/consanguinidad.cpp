@@ -413,9 +413,13 @@ void Consanguinidad::fillLegend() {
         for (int c = 2; c <= 4; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
     if (layout_->legend().isEmpty()) {
-        auto* none = new QTreeWidgetItem(legend, {QString(), QStringLiteral("Ninguno en las generaciones analizadas")});
+        auto* none = new QTreeWidgetItem(legend, {QStringLiteral("Ninguno en las generaciones analizadas")});
         none->setFlags(Qt::NoItemFlags);
+        none->setFirstColumnSpanned(true);
     }
+    // The list repaints only the cells it thinks changed: the numbers and
+    // colours of a longer legend shown before would stay on the screen.
+    legend->viewport()->update();
 }
 
 void Consanguinidad::showSelection(int box) {

@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
+#include <QScreen>
 
 #include "app/principal.h"
 #include "chart/chartfigures.h"
@@ -24,6 +25,7 @@
 #include "litters/consanguinidad.h"
 #include "kinship/kinshipreport.h"
 #include "store/pedigreefile.h"
+#include "tests/support/family.h"
 #include "tests/support/guitest.h"
 #include "tests/support/litterrecords.h"
 #include "tests/support/register.h"
@@ -288,6 +290,57 @@ private slots:
         k.window->showMaximized();
         QTRY_VERIFY(k.window->chart->width() > before);
         QVERIFY(k.filesUnchanged());
+    }
+
+    // A row of the legend chosen, then another mating shown: the screen
+    // shows the new legend only, no number or colour left from the old one.
+    void legendOfAnotherMating() {
+        TempAppFolder app;
+        app.writeFile("Pedigree.dat", cp1252(pedigreeText(familyFrom("S:P1/M1, D:P2/M2, P1:A/B, M2:A/B, M1:C/E, P2:C/E, T:A/X"))));
+        ScriptedToolkit tk(app.path());
+        DogTable dogs(app.folder());
+        (void)dogs.load();
+        Consanguinidad window(tk, dogs);
+        window.resize(1100, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.sireBox->setCurrentText("S");
+        window.damBox->setCurrentText("D");
+        window.calculateButton->click();
+        QCOMPARE(column(window.legend, 1), (QStringList{"A", "B", "C", "E"}));
+        QTest::qWait(20);
+        const QRect third = window.legend->visualItemRect(window.legend->topLevelItem(2));
+        QTest::mouseClick(window.legend->viewport(), Qt::LeftButton, {}, third.center());
+        QCOMPARE(window.chart->tracedAncestor(), 2);
+        QTest::qWait(20);
+        window.sireBox->setCurrentText("T");
+        window.damBox->setCurrentText("M2");
+        window.calculateButton->click();
+        QTest::qWait(20);
+        QCOMPARE(column(window.legend, 1), QStringList{"A"});
+        QWidget* viewport = window.legend->viewport();
+        const QPoint at = viewport->mapTo(viewport->window(), QPoint(0, 0));
+        const QImage onScreen = viewport->screen()
+                                    ->grabWindow(viewport->window()->winId(), at.x(), at.y(), viewport->width(),
+                                                 viewport->height())
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_RGB32);
+        const QImage whole = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(onScreen.size(), whole.size());
+        // Below the one row, the list is empty on screen as it is in a whole repaint.
+        const int below = window.legend->visualItemRect(window.legend->topLevelItem(0)).bottom() + 1;
+        int stale = 0;
+        for (int y = below; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                if (onScreen.pixel(x, y) != whole.pixel(x, y)) ++stale;
+        QCOMPARE(stale, 0);
+        // With no common ancestor, the list says so in one line across it.
+        window.sireBox->setCurrentText("C");
+        window.damBox->setCurrentText("A");
+        window.calculateButton->click();
+        QCOMPARE(window.legend->topLevelItemCount(), 1);
+        QVERIFY(window.legend->isFirstColumnSpanned(0, QModelIndex()));
+        QCOMPARE(window.legend->topLevelItem(0)->text(0), QStringLiteral("Ninguno en las generaciones analizadas"));
     }
 
     // Names no pedigree knows, and empty boxes, are said plainly, never as a bare 0 %.
