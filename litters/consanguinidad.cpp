@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -306,6 +307,20 @@ void Consanguinidad::buildControls() {
     connect(zoomIn, &QPushButton::clicked, chart, &KinshipChart::zoomIn);
     connect(zoomOut, &QPushButton::clicked, chart, &KinshipChart::zoomOut);
     connect(fitChart, &QPushButton::clicked, chart, &KinshipChart::fitToView);
+    // The zoom keys work wherever the keyboard is in the window (after a
+    // click on a button of the chart too), while the chart is shown.
+    const auto zoomKeys = [this](std::initializer_list<QKeySequence> keys, void (KinshipChart::*zoom)()) {
+        for (const QKeySequence& sequence : keys) {
+            auto* shortcut = new QShortcut(sequence, this);
+            shortcut->setContext(Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this, zoom] {
+                if (views->currentWidget() != reportText) (chart->*zoom)();
+            });
+        }
+    };
+    zoomKeys({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, &KinshipChart::zoomIn);
+    zoomKeys({QKeySequence::ZoomOut}, &KinshipChart::zoomOut);
+    zoomKeys({QKeySequence(Qt::CTRL | Qt::Key_0)}, &KinshipChart::fitToView);
     connect(chart, &KinshipChart::boxSelected, this, &Consanguinidad::showSelection);
     connect(chart, &KinshipChart::ancestorTraced, this, [this](int ancestor) {
         const QSignalBlocker quiet(legend);

@@ -292,6 +292,58 @@ private slots:
         QVERIFY(k.filesUnchanged());
     }
 
+    // Ctrl++, Ctrl+- and Ctrl+0 zoom the chart wherever the keyboard is in
+    // the window: after a click on one of the chart's buttons, in a box, in the legend.
+    void zoomKeysAnywhere_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("clicked");
+        QTest::newRow("Ajustar") << "fitChart" << true;
+        QTest::newRow("+") << "zoomIn" << true;
+        QTest::newRow("Abanico") << "fanView" << true;
+        QTest::newRow("chart") << "chart" << true;
+        QTest::newRow("legend") << "legend" << false;
+        QTest::newRow("sire") << "sireBox" << false;
+        QTest::newRow("generations") << "generations" << false;
+    }
+    void zoomKeysAnywhere() {
+        QFETCH(QString, where);
+        QFETCH(bool, clicked);
+        Kennel k;
+        QVERIFY(QTest::qWaitForWindowActive(k.window));
+        k.window->sireBox->setCurrentText("REX");
+        k.window->damBox->setCurrentText("LAIKA");
+        k.window->calculateButton->click();
+        auto* target = k.window->findChild<QWidget*>(where);
+        QVERIFY(target);
+        if (auto* button = qobject_cast<QPushButton*>(target); button && clicked)
+            QTest::mouseClick(button, Qt::LeftButton);
+        else if (clicked)
+            QTest::mouseClick(k.window->chart->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        else
+            target->setFocus();
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QVERIFY2(focused == target || target->isAncestorOf(focused), qPrintable(focused->objectName()));
+        const double before = k.window->chart->scale();
+        QTest::keyClick(focused, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(k.window->chart->scale(), before * 1.25);
+        QTest::keyClick(focused, Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(focused, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(k.window->chart->scale(), before / 1.25);
+        QTest::keyClick(focused, Qt::Key_0, Qt::ControlModifier);
+        const double fitted = k.window->chart->scale();
+        k.window->chart->zoomIn();
+        k.window->chart->fitToView();
+        QCOMPARE(k.window->chart->scale(), fitted);
+        // The keys typed nowhere else: the boxes keep their texts.
+        QCOMPARE(k.window->sireBox->currentText(), QStringLiteral("REX"));
+        QCOMPARE(k.window->generations->value(), 8);
+        // On the report's tab they leave the chart as it is.
+        k.window->views->setCurrentWidget(k.window->reportText);
+        QTest::keyClick(k.window->reportText, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(k.window->chart->scale(), fitted);
+    }
+
     // A row of the legend chosen, then another mating shown: the screen
     // shows the new legend only, no number or colour left from the old one.
     void legendOfAnotherMating() {
