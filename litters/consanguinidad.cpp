@@ -25,6 +25,7 @@
 #include "chart/chartprint.h"
 #include "chart/kinshipchart.h"
 #include "kinship/kinshipreport.h"
+#include "store/kennelfile.h"
 #include "toolkit/fonts.h"
 #include "toolkit/printer.h"
 
@@ -55,6 +56,14 @@ QString relativeText(DamRelative relative) {
         case DamRelative::None: break;
     }
     return {};
+}
+
+// What the "Datos" figure of a trial mating says, for its hover text.
+QString dataKnownText(double completeness, int completeGenerations, int generations) {
+    return QStringLiteral("Se conoce %1 de los antepasados de la cría en %2 generaciones; completas: %3.")
+        .arg(percentText(completeness))
+        .arg(generations)
+        .arg(completeGenerations);
 }
 
 QIcon swatchIcon(const ChartLegendEntry& entry) {
@@ -151,7 +160,7 @@ void Consanguinidad::buildControls() {
     named(views, "views");
     auto* chartPage = new QWidget(views);
     named(chartPage, "chartPage");
-    treeView = button(chartPage, "treeView", QStringLiteral("Á&rbol"));
+    treeView = button(chartPage, "treeView", QStringLiteral("Árb&ol"));
     fanView = button(chartPage, "fanView", QStringLiteral("A&banico"));
     for (QPushButton* b : {treeView, fanView}) b->setCheckable(true);
     treeView->setChecked(true);
@@ -231,11 +240,17 @@ void Consanguinidad::buildControls() {
     trialMatings->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     trialMatings->setToolTip(QStringLiteral("Los machos del registro con la madre elegida: el COI más bajo primero; "
                                             "al final, los que no tienen antepasados conocidos"));
+    const QString dataKnown = QStringLiteral("Datos: qué parte de los antepasados de la cría se conoce en las generaciones "
+                                             "analizadas (100 % = todos). Un COI bajo con pocos datos no es una buena "
+                                             "noticia: es falta de información.");
+    trialMatings->headerItem()->setToolTip(3, dataKnown);
+    trialMatings->headerItem()->setToolTip(2, QStringLiteral("COI que tendría la cría de ese macho con la madre"));
     plannedLitters = makeTable(trialTabs, "plannedLitters",
                                {QStringLiteral("Cría"), QStringLiteral("COI"), QStringLiteral("Datos")},
                                QStringLiteral("Crías planificadas"));
     plannedLitters->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     plannedLitters->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    plannedLitters->headerItem()->setToolTip(2, dataKnown);
     trialTabs->addTab(trialMatings, QStringLiteral("Machos para la madre"));
     trialTabs->addTab(plannedLitters, QStringLiteral("Crías planificadas"));
     auto* sideSplit = new QSplitter(Qt::Vertical, side);
@@ -469,6 +484,7 @@ void Consanguinidad::rankMales() {
         }
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+        item->setToolTip(3, dataKnownText(trial.completeness, trial.completeGenerations, generations->value()));
     }
 }
 
@@ -487,7 +503,10 @@ void Consanguinidad::listPlannedLitters() {
 void Consanguinidad::print() {
     if (!layout_) calculate();
     if (views->currentWidget() != reportText) {
-        printKinshipChart(toolkit(), this, *layout_, chart->view());
+        // The page names the kennel when "Criadero.dat" gives its name.
+        KennelFile kennel(dataFolder());
+        (void)kennel.read();
+        printKinshipChart(toolkit(), this, *layout_, chart->view(), ChartPageNote{kennel.kennel().kennelName});
         return;
     }
     const QString title = QStringLiteral("Consanguinidad - %1").arg(layout_->title());

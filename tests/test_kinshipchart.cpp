@@ -75,7 +75,7 @@ QPoint fillPoint(const KinshipChart& chart, int box) {
     // The chart's centre: the fan's root wedge is the half disc around it.
     const QRectF root = chart.boxRect(0);
     const QPointF centre(root.center().x(), root.bottom());
-    const double scale = root.width() / (2 * kFanRootRadius);
+    const double scale = root.width() / (2 * layout.fanRootRadius());
     return QPointF(centre.x() + radius * scale * std::cos(angle), centre.y() - radius * scale * std::sin(angle)).toPoint();
 }
 

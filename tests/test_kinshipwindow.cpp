@@ -260,7 +260,10 @@ private slots:
         const ChartLayout* chart = k.window->shownChart();
         QVERIFY(chart);
         QVERIFY(k.window->chart->hasChart());
-        QCOMPARE(&k.window->chart->chart(), chart);
+        // The chart shows that analysis, laid out for its window.
+        QCOMPARE(k.window->chart->chart().title(), chart->title());
+        QCOMPARE(k.window->chart->chart().boxes().size(), chart->boxes().size());
+        QVERIFY(k.window->chart->chart().isFitted());
         QCOMPARE(k.window->views->currentIndex(), 0);
         QCOMPARE(column(k.window->legend, 1), (QStringList{"HERA", "ZEUS"}));
         QCOMPARE(column(k.window->legend, 0), (QStringList{"1", "2"}));
@@ -454,7 +457,10 @@ private slots:
             return true;
         });
         k.window->printButton->click();
-        QVERIFY(k.tk.messages.isEmpty());
+        // Saved as a file, the page says where it went.
+        QCOMPARE(k.tk.messages.size(), 1);
+        QCOMPARE(k.tk.messages[0].icon, MessageIcon::Information);
+        QCOMPARE(k.tk.messages[0].text, QStringLiteral("El gráfico se guardó en «%1».").arg(QDir::toNativeSeparators(pdf)));
         QCOMPARE(offered, QPageLayout::Landscape);
         QProcess info;
         info.start("pdfinfo", {pdf});
