@@ -442,18 +442,18 @@ void ChartPainter::paintTree(QPainter& painter, const QRectF& clip, const ChartS
         const ChartBox& box = boxes[size_t(b)];
         if (!shown[size_t(b)] || (box.isGap() && b > 0)) continue;
         const QRectF r = boxRect(b);
-        const double reach = box.ancestor >= 0 ? std::max(r.height(), 1.45 * layout_.room().legible) : r.height();
-        if (!r.adjusted(0, (r.height() - reach) / 2, 0, (reach - r.height()) / 2).intersects(clip)) continue;
+        if (box.ancestor < 0 && !r.intersects(clip)) continue;
+        if (box.ancestor >= 0 && !r.adjusted(-2, -layout_.room().legible, 200, layout_.room().legible).intersects(clip)) continue;
         const TreeLabel label = layout_.treeLabel(b, scale_);
         if (label.text.isEmpty() && label.numberRadius <= 0 && label.warningSize <= 0) continue;
         painter.setOpacity(onLine(b) ? 1.0 : kDimmed);
         const QPointF at = r.topLeft();
-        if (box.ancestor >= 0 && reach > r.height() + 0.5) {
+        if (box.ancestor >= 0 && !r.adjusted(-0.5, -0.5, 0.5, 0.5).contains(label.area.translated(at))) {
             // Over the neighbours' strips: the label on the ancestor's colour, framed.
-            const QRectF back(r.left(), r.center().y() - reach / 2, r.width(), reach);
             painter.setPen(QPen(kBorder, 0.8));
-            painter.setBrush(ancestorColour(box.colour));
-            painter.drawRoundedRect(back, 3, 3);
+            painter.setBrush(ancestorBrush(box.colour));
+            if (box.colour < 0) painter.fillRect(label.area.translated(at), kNeutral);
+            painter.drawRoundedRect(label.area.translated(at), 3, 3);
         }
         if (label.numberRadius > 0) paintNumber(painter, at + label.numberCentre, label.numberRadius, box.number);
         if (label.warningSize > 0) paintWarning(painter, at + label.warningCentre, label.warningSize);

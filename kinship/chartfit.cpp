@@ -179,6 +179,12 @@ void ChartLayout::fitTree() {
         if (holdsAncestor_[g]) reserve += 0.96 * h;
         if (holdsWarning_[g]) reserve += 0.86 * h;
         wanted[g] = std::clamp(longest[g] + reserve, 4.5 * h, 14 * h);
+        // Where the names are too small to read, a common ancestor's label
+        // still has room for its number and a few letters.
+        if (holdsAncestor_[g] && nameSize_[g] < room_.legible) {
+            const double tall = 1.45 * room_.legible;
+            wanted[g] = std::max(wanted[g], 1.16 * tall + 0.72 * tall + leastLabelRoom(QStringLiteral("MMMMM"), false));
+        }
         least[g] = std::min(wanted[g], 6.5 * h);
         gaps[g] = std::max(1.1 * h, 0.5 * heights[size_t(std::min<int>(int(g), k))]);
     }
@@ -340,6 +346,12 @@ double ChartLayout::zoomToRead(bool fan) const {
 
 // ----- what the boxes say -----
 
+// The room a common ancestor's name takes at least: four letters and "…" in the legible size.
+double ChartLayout::leastLabelRoom(const QString& text, bool bold) const {
+    const QString shortest = text.size() < kLeastElided ? text : text.left(kLeastElided - 1) + kEllipsis;
+    return textWidth(shortest, bold) * room_.legible;
+}
+
 TreeLabel ChartLayout::treeLabel(int b, double zoom) const {
     TreeLabel label;
     if (!fitted_ || b < 0 || b >= int(boxes_.size())) return label;
@@ -361,7 +373,7 @@ TreeLabel ChartLayout::treeLabel(int b, double zoom) const {
     const double tall = std::min(std::max(h, ancestor ? 1.45 * legible : h), 2.2 * room_.largest);
     double left = 0.2 * tall, right = w - 0.2 * tall;
     if (holdsAncestor_[g]) {
-        const double nr = 0.36 * tall;
+        const double nr = std::max(0.36 * tall, ancestor ? 0.65 * legible : 0.0);
         if (ancestor) {
             label.numberRadius = nr;
             label.numberCentre = QPointF(0.12 * tall + nr, h / 2);
@@ -376,8 +388,18 @@ TreeLabel ChartLayout::treeLabel(int b, double zoom) const {
         }
         right = w - 0.24 * tall - size;
     }
+    label.area = QRectF(0, (h - tall) / 2, w, tall);
     if (text.isEmpty()) return label;
-    const double room = right - left;
+    double room = right - left;
+    if (ancestor) {
+        // A common ancestor's label reaches past its box where the box is
+        // too narrow for a few legible letters of its name.
+        const double least = leastLabelRoom(text, label.bold);
+        if (room < least) {
+            room = least;
+            label.area.setRight(left + room + (w - right));
+        }
+    }
     const double one = textWidth(text, label.bold);
     // The largest size that writes the whole name, down to the legible one; then elided.
     double size = largest;
@@ -564,29 +586,34 @@ bool ChartLayout::fanRingHoldsNames(int g, double zoom) const {
 std::vector<char> ChartLayout::treeLabelsShown(double zoom) const {
     std::vector<char> shown(boxes_.size(), 1);
     if (!fitted_) return shown;
-    // Per column whose names are too small to read: the common ancestors'
-    // labels, larger than their boxes, from the largest contributor on,
-    // each where it covers no other.
-    const double tall = 1.45 * room_.legible;
+    // The common ancestors' labels larger than their boxes, column by column
+    // from the litter out and in each from the largest contributor on: each
+    // where it covers no other label (of its column, or reaching into it from
+    // the one before).
+    std::vector<QRectF> before, here;
     for (int g = 1; g <= generations(); ++g) {
-        if (deviceSize(std::min(room_.largest, nameSize_[size_t(g)] * zoom), room_.wholeSizes) >= room_.legible &&
-            boxHeight_[size_t(g)] * zoom >= tall)
-            continue;
         std::vector<int> ancestors;
         for (int b = levelBegin(g); b < levelEnd(g); ++b)
             if (boxes_[size_t(b)].ancestor >= 0) ancestors.push_back(b);
         std::stable_sort(ancestors.begin(), ancestors.end(),
                          [&](int a, int b) { return boxes_[size_t(a)].number < boxes_[size_t(b)].number; });
-        std::set<double> placed;
+        here.clear();
         for (const int b : ancestors) {
-            const double y = boxes_[size_t(b)].tree.center().y() * zoom;
-            const auto next = placed.lower_bound(y - tall + 1e-6);
-            if (next != placed.end() && *next < y + tall - 1e-6) {
+            const ChartBox& box = boxes_[size_t(b)];
+            const QRectF own(box.tree.topLeft() * zoom, box.tree.size() * zoom);
+            const QRectF area = treeLabel(b, zoom).area.translated(own.topLeft());
+            // A label within its box covers nothing.
+            if (own.adjusted(-0.5, -0.5, 0.5, 0.5).contains(area)) continue;
+            const auto covers = [&](const std::vector<QRectF>& placed) {
+                return std::any_of(placed.begin(), placed.end(), [&](const QRectF& r) { return r.intersects(area); });
+            };
+            if (covers(here) || covers(before)) {
                 shown[size_t(b)] = 0;
                 continue;
             }
-            placed.insert(y);
+            here.push_back(area);
         }
+        std::swap(before, here);
     }
     return shown;
 }

@@ -85,6 +85,7 @@ struct TreeLabel {
     double numberRadius = 0;  // 0: no number
     QPointF warningCentre;    // the warning mark
     double warningSize = 0;   // 0: none
+    QRectF area;              // all of it: the box, or more for a common ancestor's label larger than its box
 };
 
 // What a wedge of the fan says at a zoom. The painter turns to angle
@@ -253,6 +254,7 @@ private:
                         const std::vector<double>& height, const std::vector<double>& gapHeight);
     void markHoldings();
     QString boxText(int box) const;
+    double leastLabelRoom(const QString& text, bool bold) const;
     double textWidth(const QString& text, bool bold) const;
     void colour();
     void warn(const KinshipPedigree& pedigree);
