@@ -468,20 +468,33 @@ private slots:
         chart.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chart));
         chart.setChart(layoutOf(kennelPedigree(8), "ZAFIRO DE RÍO CLARO", "LUNA DE RÍO CLARO", 8));
-        const QImage image = chart.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRect window = chart.viewport()->rect();
         const ChartLayout& layout = chart.chart();
-        for (const int b : {0, layout.boxAt(1, 0), layout.boxAt(1, 1), layout.boxAt(2, 0), layout.boxAt(2, 3)}) {
-            const QRectF r = chart.boxRect(b);
-            QVERIFY2(window.contains(r.toAlignedRect()), qPrintable(QStringLiteral("box %1 at %2,%3").arg(b).arg(r.x()).arg(r.y())));
-            // Letters in the box: dark pixels inside its middle.
-            int dark = 0;
-            const QRectF middle = chart.view() == ChartView::Tree ? r.adjusted(4, 3, -4, -3) : r.adjusted(r.width() / 4, r.height() / 4, -r.width() / 4, -r.height() / 4);
-            for (int y = int(middle.top()); y < int(middle.bottom()); ++y)
-                for (int x = int(middle.left()); x < int(middle.right()); ++x)
-                    if (image.pixelColor(x, y).lightness() < 110) ++dark;
-            QVERIFY2(dark > 15, qPrintable(QStringLiteral("box %1: %2 dark pixels").arg(b).arg(dark)));
-        }
+        const auto readable = [&](const char* when) {
+            const QImage image = chart.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            for (const int b : {0, layout.boxAt(1, 0), layout.boxAt(1, 1), layout.boxAt(2, 0), layout.boxAt(2, 3)}) {
+                const QRectF r = chart.boxRect(b);
+                QVERIFY2(window.contains(r.toAlignedRect()),
+                         qPrintable(QStringLiteral("%1: box %2 at %3,%4").arg(when).arg(b).arg(r.x()).arg(r.y())));
+                // Letters in the box: dark pixels inside its middle.
+                int dark = 0;
+                const QRectF middle = chart.view() == ChartView::Tree
+                                          ? r.adjusted(4, 3, -4, -3)
+                                          : r.adjusted(r.width() / 4, r.height() / 4, -r.width() / 4, -r.height() / 4);
+                for (int y = int(middle.top()); y < int(middle.bottom()); ++y)
+                    for (int x = int(middle.left()); x < int(middle.right()); ++x)
+                        if (image.pixelColor(x, y).lightness() < 110) ++dark;
+                QVERIFY2(dark > 15, qPrintable(QStringLiteral("%1: box %2, %3 dark pixels").arg(when).arg(b).arg(dark)));
+            }
+        };
+        readable("opened");
+        if (QTest::currentTestFailed()) return;
+        // "Ajustar" after a zoom shows the same.
+        chart.zoomIn();
+        chart.zoomIn();
+        chart.fitToView();
+        readable("fitted");
+        if (QTest::currentTestFailed()) return;
         if (ChartView(view) == ChartView::Fan) {
             // The half disc as wide as the window, or as high.
             const QRectF root = chart.boxRect(0);
@@ -490,11 +503,6 @@ private slots:
                      qPrintable(QStringLiteral("radius %1 in %2 x %3").arg(radius).arg(window.width()).arg(window.height())));
             QVERIFY(root.bottom() <= window.height());
         }
-        // Ajustar shows the same.
-        chart.zoomIn();
-        chart.fitToView();
-        QCOMPARE(chart.scale(), 1.0);
-        QVERIFY(window.contains(chart.boxRect(layout.boxAt(1, 1)).toAlignedRect()));
     }
 
     // The painted names: a name the layout says fits is drawn whole inside
