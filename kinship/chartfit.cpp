@@ -159,6 +159,18 @@ void ChartLayout::fitTree() {
         gapSlots[g] = placeRoom[g] * kGapOfSlot;
         heights[g] = placeRoom[g] * kBoxOfSlot;
         gapHeights[g] = placeRoom[g] * kGapBoxOfSlot;
+    }
+    // Boxes with room around them (the parents, between their many
+    // ancestors) grow up to the height that writes names in their own size.
+    columnLeft_.assign(columns, 0);
+    columnWidth_.assign(columns, 1);
+    placeTreeBoxes(placeRoom, gapSlots, heights, gapHeights);
+    const double tallest = room_.nameSize / room_.boxFill;
+    for (size_t g = 0; g < columns; ++g) {
+        double spacing = 1e12;
+        for (int b = levelBegin(int(g)) + 1; b < levelEnd(int(g)); ++b)
+            spacing = std::min(spacing, boxes_[size_t(b)].tree.center().y() - boxes_[size_t(b) - 1].tree.center().y());
+        heights[g] = std::max(heights[g], std::min(tallest, kBoxOfSlot * spacing));
         boxHeight_[g] = heights[g];
         nameSize_[g] = std::min(room_.nameSize, room_.boxFill * heights[g]);
     }
@@ -194,13 +206,17 @@ void ChartLayout::fitTree() {
         extra += wanted[g] - least[g];
     }
     const double share = extra > 0 ? std::clamp((room_.tree.width() - atLeast) / extra, 0.0, 1.0) : 1.0;
+    // Where even that is too wide, the readable columns narrow alike to the room.
+    double gapsWidth = 0;
+    for (size_t g = 1; g < columns && int(g) <= k; ++g) gapsWidth += gaps[g];
+    const double narrow = std::clamp((room_.tree.width() - gapsWidth) / std::max(1.0, atLeast - gapsWidth), 0.25, 1.0);
     columnLeft_.assign(columns, 0);
     columnWidth_.assign(columns, 0);
     double x = 0;
     for (size_t g = 0; g < columns; ++g) {
         if (g > 0) x += gaps[g];
         columnLeft_[g] = x;
-        columnWidth_[g] = int(g) <= k ? least[g] + share * (wanted[g] - least[g]) : wanted[g];
+        columnWidth_[g] = int(g) <= k ? narrow * least[g] + share * (wanted[g] - least[g]) : wanted[g];
         x += columnWidth_[g];
     }
     placeTreeBoxes(placeRoom, gapSlots, heights, gapHeights);

@@ -447,8 +447,9 @@ private slots:
     }
 
     // A column is as wide as its names need where the window has room; with
-    // less room the readable columns narrow together and the long names are
-    // elided, never below six and a half box heights.
+    // less room the readable columns narrow together (to six and a half box
+    // heights, and further to stand in the window) and the long names
+    // shrink to the legible size, then are elided.
     void treeColumnsAsWideAsTheirNames() {
         const QString longName = QStringLiteral("BÁRBARO DE LAS ESTEPAS DEL SUR Y DEL NORTE");
         const QString file = pedigreeText(familyFrom("S:A/B, D:C/E, A:" + longName + "/F, C:G/H"));
@@ -467,7 +468,10 @@ private slots:
                 QVERIFY2(label.text.endsWith(u'…') && longName.startsWith(label.text.chopped(1).trimmed()),
                          qPrintable(label.text));
                 QVERIFY(label.size == 8);  // shrunk to the legible size before it was elided
-                QVERIFY(layout.columnWidth(3) >= 6.5 * h - 0.01);
+                // The readable columns narrowed alike, to stand in the window.
+                const int k = layout.readableGenerations();
+                QVERIFY(layout.columnLeft(k) + layout.columnWidth(k) <= width + 0.5);
+                QVERIFY(layout.columnWidth(3) <= 6.5 * h);
             }
         }
     }

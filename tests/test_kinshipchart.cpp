@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QPageSize>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
@@ -602,6 +604,59 @@ private slots:
             ++named;
         }
         if (ChartView(view) == ChartView::Tree) QVERIFY(named > 0);
+    }
+
+    // The printed page is filled: the chart as large as the paper allows
+    // beside (the tree) or above (the fan) the figures and the legend, on A4
+    // and Letter; the kennel and the day under the title; the parents' names
+    // in a size that reads on paper.
+    void printedPageFillsThePaper_data() {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<int>("paper");
+        QTest::newRow("tree, A4") << int(ChartView::Tree) << int(QPageSize::A4);
+        QTest::newRow("tree, Letter") << int(ChartView::Tree) << int(QPageSize::Letter);
+        QTest::newRow("fan, A4") << int(ChartView::Fan) << int(QPageSize::A4);
+        QTest::newRow("fan, Letter") << int(ChartView::Fan) << int(QPageSize::Letter);
+    }
+    void printedPageFillsThePaper() {
+        QFETCH(int, view);
+        QFETCH(int, paper);
+        const auto layout = layoutOf(kennelPedigree(8), "ZAFIRO DE RÍO CLARO", "LUNA DE RÍO CLARO", 8);
+        QTemporaryDir out;
+        const QString pdf = out.filePath("pagina.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        QVERIFY(drawKinshipChartPage(printer, *layout, ChartView(view), ChartPageNote{"RÍO CLARO", QDate(2026, 3, 5)}));
+        QProcess text;
+        text.start("pdftotext", {"-bbox", pdf, "-"});
+        QVERIFY(text.waitForFinished(30000));
+        const QString html = QString::fromUtf8(text.readAllStandardOutput());
+        static const QRegularExpression page(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
+        const auto size = page.match(html);
+        QVERIFY(size.hasMatch());
+        const double width = size.captured(1).toDouble(), height = size.captured(2).toDouble();
+        static const QRegularExpression word(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+        QRectF used;
+        QString all;
+        double parentsHeight = 0;
+        for (auto it = word.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            const QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+            QVERIFY2(QRectF(0, 0, width, height).contains(box), qPrintable(m.captured(5)));
+            used = used.isNull() ? box : used.united(box);
+            all += m.captured(5) + u' ';
+            if (m.captured(5) == QStringLiteral("ZAFIRO")) parentsHeight = std::max(parentsHeight, box.height());
+        }
+        QVERIFY2(all.contains(QStringLiteral("Criadero RÍO CLARO · 5 de marzo de 2026")), qPrintable(all));
+        QVERIFY2(used.width() >= 0.9 * width && used.height() >= 0.85 * height,
+                 qPrintable(QStringLiteral("%1 x %2 of %3 x %4").arg(used.width()).arg(used.height()).arg(width).arg(height)));
+        // The sire's name at 8 points or more (a word's box is a little taller than its letters).
+        QVERIFY2(parentsHeight >= 8, qPrintable(QString::number(parentsHeight)));
     }
 
     // Zoom in and out about the middle, fit the whole chart, Ctrl+wheel.

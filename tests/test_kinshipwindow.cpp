@@ -21,11 +21,16 @@
 
 #include "app/principal.h"
 #include "chart/chartfigures.h"
+#include "chart/chartpainter.h"
 #include "chart/kinshipchart.h"
 #include "litters/consanguinidad.h"
 #include "kinship/kinshipreport.h"
+#include "store/codec.h"
+#include "store/kennelfile.h"
 #include "store/pedigreefile.h"
+#include "store/recordfile.h"
 #include "tests/support/family.h"
+#include "toolkit/fonts.h"
 #include "tests/support/guitest.h"
 #include "tests/support/litterrecords.h"
 #include "tests/support/register.h"
@@ -59,7 +64,14 @@ struct Kennel {
     QPointer<Consanguinidad> window;
     QMap<QString, QByteArray> before;
 
-    Kennel() {
+    explicit Kennel(const QString& kennelName = {}) {
+        if (!kennelName.isEmpty()) {
+            KennelRecord kennel;
+            kennel.kennelName = kennelName;
+            RecordWriter writer;
+            KennelFile::writeRecord(writer, kennel);
+            app.writeFile("Criadero.dat", *encodeText(writer.text()));
+        }
         app.writeFile("Perros.dat", dog("REX", true) + dog("TOBY", true) + dog("LAIKA", false) + dog("NUEVO", true));
         app.writeFile("Pedigree.dat", cp1252(parentsEntry("REX", "ZEUS", "HERA") + parentsEntry("LAIKA", "Zeus ", "hera") +
                                              parentsEntry("TOBY", "ARGOS", "NALA") +
@@ -398,6 +410,54 @@ private slots:
         QCOMPARE(window.legend->topLevelItem(0)->text(0), QStringLiteral("Ninguno en las generaciones analizadas"));
     }
 
+    // The figures say what their bars show: "antepasados distintos" (100 %
+    // when none repeats), each generation's percentages on hover, the trial
+    // matings' "Datos" column; with long names no pedigree knows, the message
+    // takes the lines it needs and the bars stay whole in their panel.
+    void figuresSayWhatTheBarsShow() {
+        Kennel k;
+        k.window->resize(1366, 740);
+        k.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(k.window));
+        k.window->sireBox->setCurrentText("REX");
+        k.window->damBox->setCurrentText("LAIKA");
+        k.window->calculateButton->click();
+        ChartFigures* figures = k.window->figures;
+        const QFont font = [] {
+            QFont f = uiFont(Face::Arial, 9);
+            f.setPixelSize(12);
+            return f;
+        }();
+        const QRectF area = QRectF(figures->rect()).adjusted(8, 4, -8, -4);
+        const ChartFiguresLayout parts = chartFiguresLayout(area, *k.window->shownChart(), font);
+        QCOMPARE(parts.columns.size(), 8);
+        const QString second = figures->toolTipAt(parts.columns[1].center().toPoint());
+        QVERIFY2(second.startsWith(QStringLiteral("Generación 2: se conoce 100,00 % (4 de 4 lugares).")), qPrintable(second));
+        // REX and LAIKA full siblings: their parents are the same two dogs, 4 of 6 places.
+        QVERIFY2(second.contains(QStringLiteral("Antepasados distintos de la generación 1 a la 2: 66,67 % (4 perros distintos en 6 lugares; 100 % = ninguno repetido")),
+                 qPrintable(second));
+        QVERIFY(figures->toolTipAt(parts.keys.center().toPoint()).contains(QStringLiteral("100 % = ninguno repetido")));
+        QVERIFY(figures->toolTipAt(parts.scale.center().toPoint()).contains(QStringLiteral("medios hermanos 12,5 %")));
+        QCOMPARE(k.window->trialMatings->headerItem()->text(3), QStringLiteral("Datos"));
+        QVERIFY(k.window->trialMatings->headerItem()->toolTip(3).contains(QStringLiteral("qué parte de los antepasados")));
+        QVERIFY(k.window->trialMatings->topLevelItem(0)->toolTip(3).startsWith(QStringLiteral("Se conoce")));
+        QVERIFY(k.window->plannedLitters->headerItem()->toolTip(2).contains(QStringLiteral("qué parte de los antepasados")));
+
+        // Two long names no pedigree knows.
+        k.window->sireBox->setCurrentText(QStringLiteral("CAPITÁN DEL VALLE DORADO DE LOS TRES ARROYOS"));
+        k.window->damBox->setCurrentText(QStringLiteral("BRISA DE CAMPO ALEGRE DE LA SIERRA NEVADA DEL SUR"));
+        k.window->calculateButton->click();
+        QApplication::processEvents();
+        QTRY_VERIFY(figures->height() >= figures->heightForWidth(figures->width()));
+        const QRectF now = QRectF(figures->rect()).adjusted(8, 4, -8, -4);
+        const ChartFiguresLayout wrapped = chartFiguresLayout(now, *k.window->shownChart(), font);
+        QVERIFY2(wrapped.message.height() >= 2 * QFontMetricsF(font).height(), qPrintable(QString::number(wrapped.message.height())));
+        QVERIFY(wrapped.scale.top() >= wrapped.message.bottom());
+        QVERIFY(wrapped.bars.height() >= 3 * QFontMetricsF(font).height());
+        for (const QRectF& column : wrapped.columns)
+            QVERIFY2(QRectF(figures->rect()).contains(column), "a generation's bars out of their panel");
+    }
+
     // Names no pedigree knows, and empty boxes, are said plainly, never as a bare 0 %.
     void missingDataSaidPlainly() {
         Kennel k;
@@ -437,12 +497,16 @@ private slots:
     // the figures and the legend, offered landscape by the set-up dialog.
     void printsTheChart_data() {
         QTest::addColumn<bool>("fan");
-        QTest::newRow("tree") << false;
-        QTest::newRow("fan") << true;
+        QTest::addColumn<QString>("kennel");
+        QTest::newRow("tree") << false << QString();
+        QTest::newRow("fan") << true << QString();
+        QTest::newRow("tree, the kennel's name") << false << QStringLiteral("Los Álamos");
+        QTest::newRow("fan, the kennel's name") << true << QStringLiteral("Los Álamos");
     }
     void printsTheChart() {
         QFETCH(bool, fan);
-        Kennel k;
+        QFETCH(QString, kennel);
+        Kennel k(kennel);
         k.window->sireBox->setCurrentText("REX");
         k.window->damBox->setCurrentText("LAIKA");
         k.window->calculateButton->click();
@@ -473,9 +537,14 @@ private slots:
         const QString printed = QString::fromUtf8(text.readAllStandardOutput());
         for (const QString& expected : {QStringLiteral("Consanguinidad: REX × LAIKA"), QStringLiteral("25,00 %"),
                                         QStringLiteral("ZEUS"), QStringLiteral("HERA"), QStringLiteral("Generación 1"),
-                                        QStringLiteral("hermanos"),
+                                        QStringLiteral("medios hermanos"), QStringLiteral("antepasados distintos"),
                                         fan ? QStringLiteral("Abanico") : QStringLiteral("Árbol")})
             QVERIFY2(printed.contains(expected), qPrintable(expected + " not in:\n" + printed));
+        // The day, and the kennel when "Criadero.dat" names it.
+        const QString day = QLocale(QLocale::Spanish, QLocale::Spain).toString(QDate::currentDate(), "d 'de' MMMM 'de' yyyy");
+        QVERIFY2(printed.contains(day), qPrintable(day + " not in:\n" + printed));
+        QCOMPARE(printed.contains(QStringLiteral("Criadero Los Álamos · ") + day), !kennel.isEmpty());
+        QVERIFY(!printed.contains(QStringLiteral("Criadero ·")));
         QVERIFY(k.filesUnchanged());
     }
 };
