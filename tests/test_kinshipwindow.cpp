@@ -1,6 +1,7 @@
 // The window "Consanguinidad" and its report, driven as a user drives it:
 // choosing or typing the parents, Calcular, the trial matings, copying and
 // printing the report. The window never writes a file.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -305,6 +306,30 @@ private slots:
         k.window->showMaximized();
         QTRY_VERIFY(k.window->chart->width() > before);
         QVERIFY(k.filesUnchanged());
+    }
+
+    // Each access letter of the window (buttons, labels, tabs) takes the
+    // keyboard to one control: Alt+R was both "Cruza" and the tree.
+    void accessLettersOfTheWindow() {
+        Kennel k;
+        QMap<QChar, QStringList> owners;
+        const auto letter = [](const QString& text) {
+            for (qsizetype at = text.indexOf(u'&'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'&', at + 2))
+                if (text[at + 1] != u'&') return text[at + 1].toLower();
+            return QChar();
+        };
+        const auto note = [&](const QString& text) {
+            if (const QChar c = letter(text); !c.isNull()) owners[c] << text;
+        };
+        for (QAbstractButton* button : k.window->findChildren<QAbstractButton*>()) note(button->text());
+        for (QLabel* label : k.window->findChildren<QLabel*>())
+            if (label->buddy()) note(label->text());
+        for (QTabWidget* tabs : k.window->findChildren<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i) note(tabs->tabText(i));
+        QVERIFY(owners.size() >= 14);
+        for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+            QVERIFY2(it.value().size() == 1, qPrintable(QStringLiteral("Alt+%1: %2").arg(it.key(), it.value().join(", "))));
+        QCOMPARE(k.window->treeView->text(), QStringLiteral("Árb&ol"));
     }
 
     // Ctrl++, Ctrl+- and Ctrl+0 zoom the chart wherever the keyboard is in
