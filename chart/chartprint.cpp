@@ -30,11 +30,11 @@ constexpr double kGap = 12;
 
 }  // namespace
 
-ChartPageAreas chartPageAreas(const QRectF& page, double dots, ChartView view, double figuresHeight) {
+ChartPageAreas chartPageAreas(const QRectF& page, double dots, ChartView view, double figuresHeight, double notes) {
     ChartPageAreas a;
     a.title = QRectF(page.left(), page.top(), page.width(), 20 * dots);
     a.note = QRectF(page.left(), a.title.bottom(), page.width(), 12 * dots);
-    const double top = page.top() + kHeader * dots;
+    const double top = page.top() + kHeader * dots + notes;
     if (view == ChartView::Tree) {
         // The tree on the left, its headings above it; the figures and the legend on the right.
         const double side = std::min(page.width() * 0.30, kSide * dots);
@@ -72,11 +72,17 @@ bool drawKinshipChartPage(QPrinter& printer, const ChartLayout& whole, ChartView
     const QFont figures = printFont(printer, 7.5);
     const double figuresWidth = view == ChartView::Tree ? std::min(page.width() * 0.30, kSide * dots) : page.width() * 0.42;
     const double figuresHeight = chartFiguresHeight(figuresWidth, figures, layout);
-    const ChartPageAreas areas = chartPageAreas(page, dots, view, figuresHeight);
+    const QFont text = printFont(printer, 8.5);
+    QStringList sameDogNotes;
+    for (const LikelySameDog& same : a.likelySame)
+        sameDogNotes << QStringLiteral("¿El mismo perro? «%1» y «%2» (marcados con «!»): el COI los cuenta como "
+                                       "dos perros distintos.")
+                            .arg(same.firstName, same.secondName);
+    const ChartPageAreas areas =
+        chartPageAreas(page, dots, view, figuresHeight, sameDogNotes.size() * QFontMetricsF(text).height());
 
     // The title; under it what the page shows, and the kennel with the day.
     QFont title = printFont(printer, 14, true);
-    const QFont text = printFont(printer, 8.5);
     painter.setPen(Qt::black);
     const QString heading = (a.ofDog ? QStringLiteral("Consanguinidad de %1") : QStringLiteral("Consanguinidad: %1"))
                                 .arg(layout.title());
@@ -98,6 +104,13 @@ bool drawKinshipChartPage(QPrinter& printer, const ChartLayout& whole, ChartView
     painter.drawText(QRectF(areas.note.left(), areas.note.top(), areas.note.width() - datedWidth - 12 * dots, areas.note.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      textMetrics.elidedText(what, Qt::ElideRight, areas.note.width() - datedWidth - 12 * dots));
+    // Names that are probably one dog, named on the page as on the screen.
+    double noteTop = areas.note.bottom();
+    for (const QString& line : sameDogNotes) {
+        painter.drawText(QRectF(page.left(), noteTop, page.width(), textMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         textMetrics.elidedText(line, Qt::ElideRight, page.width()));
+        noteTop += textMetrics.height();
+    }
 
     paintChartFigures(painter, areas.figures, layout, figures);
     paintChartLegend(painter, areas.legend, layout, printFont(printer, 8), 4.5 * dots);
@@ -143,7 +156,7 @@ PrintOutcome printKinshipChart(Toolkit& toolkit, QWidget* parent, const ChartLay
             if (printer.outputFormat() == QPrinter::PdfFormat) pdf = printer.outputFileName();
             return drawKinshipChartPage(printer, layout, view, note);
         },
-        DocumentPage{std::nullopt, QPageLayout::Landscape});
+        DocumentPage{std::nullopt, QPageLayout::Landscape}, dialogkind::kChart);
     // A page saved as a file says where it went, as the certificate does.
     if (outcome == PrintOutcome::Printed && !pdf.isEmpty())
         toolkit.message(parent, QStringLiteral("El gráfico se guardó en «%1».").arg(QDir::toNativeSeparators(pdf)),

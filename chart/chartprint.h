@@ -39,6 +39,8 @@ struct ChartPageAreas {
     QRectF figures;  // the COI, its scale and the bars
     QRectF legend;
 };
-ChartPageAreas chartPageAreas(const QRectF& page, double dotsPerPoint, ChartView view, double figuresHeight);
+// notes: the height of the lines under the title about names that are probably one dog.
+ChartPageAreas chartPageAreas(const QRectF& page, double dotsPerPoint, ChartView view, double figuresHeight,
+                              double notes = 0);
 
 }  // namespace velmora
