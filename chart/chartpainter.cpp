@@ -669,6 +669,8 @@ void ChartPainter::paintFan(QPainter& painter, const QRectF& clip, const ChartSe
         const ChartBox& box = boxes[size_t(b)];
         if (!shown[size_t(b)] || (b > 0 && box.isGap())) continue;
         if (b > 0 && box.ancestor < 0 && (tiny(box) || !ringNames[size_t(box.generation)])) continue;
+        // A number standing alone that gives way to a larger contributor's.
+        if (b > 0 && !ringNames[size_t(box.generation)] && !numbers[size_t(b)]) continue;
         painter.setOpacity(onLine(b) ? 1.0 : kDimmed);
         if (b == 0) {
             const double r = layout_.fanRootRadius() * scale_;

@@ -92,10 +92,19 @@ QString elided(const QString& text, double room, const std::function<double(cons
 void ChartLayout::markHoldings() {
     holdsAncestor_.assign(size_t(generations()) + 1, 0);
     holdsWarning_.assign(size_t(generations()) + 1, 0);
-    for (const ChartBox& box : boxes_) {
-        if (box.ancestor >= 0) holdsAncestor_[size_t(box.generation)] = 1;
+    ancestorsByNumber_.assign(size_t(generations()) + 1, {});
+    for (int b = 0; b < int(boxes_.size()); ++b) {
+        const ChartBox& box = boxes_[size_t(b)];
+        if (box.ancestor >= 0) {
+            holdsAncestor_[size_t(box.generation)] = 1;
+            ancestorsByNumber_[size_t(box.generation)].push_back(b);
+        }
         if (!box.warning.isEmpty()) holdsWarning_[size_t(box.generation)] = 1;
     }
+    for (std::vector<int>& boxes : ancestorsByNumber_)
+        std::stable_sort(boxes.begin(), boxes.end(),
+                         [&](int a, int b) { return boxes_[size_t(a)].number < boxes_[size_t(b)].number; });
+    numbersZoom_ = -1;
 }
 
 QString ChartLayout::boxText(int b) const {
@@ -118,6 +127,7 @@ void ChartLayout::fitTo(const ChartRoom& room) {
     room_.tree = room.tree.expandedTo(QSizeF(60, 40));
     room_.fan = room.fan.expandedTo(QSizeF(80, 40));
     fitted_ = true;
+    numbersZoom_ = -1;
     fitTree();
     fitFan();
 }
@@ -477,15 +487,18 @@ FanLabel ChartLayout::fanLabel(int b, double zoom) const {
     bool found = false;
     if (!text.isEmpty() && fanRingHoldsNames(int(g), zoom)) {
         const double step = room_.wholeSizes ? 1.0 : std::max(0.25, largest * 0.03);
+        // Widths grow with the size: the name and its best break measured once.
+        const auto w1 = width(1.0);
+        const double one = w1(text);
+        const auto [first, second] = inTwo(text, w1);
+        const double two = first.isEmpty() ? -1 : std::max(w1(first), w1(second));
         for (double size = largest;; size = deviceSize(std::max(legible, size - step), room_.wholeSizes)) {
-            const auto w = width(size);
             Choice c;
-            if (w(text) <= roomFor(size, 1, &c)) {
+            if (one * size <= roomFor(size, 1, &c)) {
                 chosen = c;
                 lines = {text};
                 found = true;
-            } else if (const auto [first, second] = inTwo(text, w);
-                       !first.isEmpty() && std::max(w(first), w(second)) <= roomFor(size, 2, &c)) {
+            } else if (two > 0 && two * size <= roomFor(size, 2, &c)) {
                 chosen = c;
                 lines = {first, second};
                 found = true;
@@ -526,13 +539,10 @@ FanLabel ChartLayout::fanLabel(int b, double zoom) const {
         // No name here: a common ancestor's wedge still carries its number,
         // as large as the wedge allows and never smaller than legible.
         if (!ancestor) return label;
-        const double r = (inner + outer) / 2;
-        const double across = 2 * r * std::sin(std::min(half, radians(89)));
         label.angle = middle;
         label.radial = true;
-        label.numberRadius = std::max(0.65 * legible, 0.42 * std::min(across, outer - inner));
-        label.numberRadius = std::min(label.numberRadius, std::max(0.65 * legible, 0.4 * room_.largest));
-        label.numberCentre = QPointF(r, 0);
+        label.numberRadius = standaloneNumberRadius(inner, outer, half);
+        label.numberCentre = QPointF((inner + outer) / 2, 0);
         return label;
     }
 
@@ -589,6 +599,15 @@ FanLabel ChartLayout::fanLabel(int b, double zoom) const {
     return label;
 }
 
+// A number standing alone in its wedge: as large as the wedge allows,
+// never smaller than legible nor larger than the largest letters allow.
+double ChartLayout::standaloneNumberRadius(double inner, double outer, double half) const {
+    const double r = (inner + outer) / 2;
+    const double across = 2 * r * std::sin(std::min(half, radians(89)));
+    const double least = 0.65 * room_.legible;
+    return std::min(std::max(least, 0.42 * std::min(across, outer - inner)), std::max(least, 0.4 * room_.largest));
+}
+
 bool ChartLayout::fanRingHoldsNames(int g, double zoom) const {
     if (!fitted_ || g < 1 || g > generations()) return false;
     const double inner = ringInner(g) * zoom, outer = ringOuter(g) * zoom;
@@ -608,11 +627,7 @@ std::vector<char> ChartLayout::treeLabelsShown(double zoom) const {
     // the one before).
     std::vector<QRectF> before, here;
     for (int g = 1; g <= generations(); ++g) {
-        std::vector<int> ancestors;
-        for (int b = levelBegin(g); b < levelEnd(g); ++b)
-            if (boxes_[size_t(b)].ancestor >= 0) ancestors.push_back(b);
-        std::stable_sort(ancestors.begin(), ancestors.end(),
-                         [&](int a, int b) { return boxes_[size_t(a)].number < boxes_[size_t(b)].number; });
+        const std::vector<int>& ancestors = ancestorsByNumber_[size_t(g)];
         here.clear();
         for (const int b : ancestors) {
             const ChartBox& box = boxes_[size_t(b)];
@@ -635,26 +650,23 @@ std::vector<char> ChartLayout::treeLabelsShown(double zoom) const {
 }
 
 std::vector<char> ChartLayout::fanNumbersShown(double zoom) const {
+    if (fitted_ && zoom == numbersZoom_ && numbers_.size() == boxes_.size()) return numbers_;
     std::vector<char> shown(boxes_.size(), 1);
     if (!fitted_) return shown;
     for (int g = 1; g <= generations(); ++g) {
-        const int begin = levelBegin(g), end = levelEnd(g);
-        if (begin == end) continue;
+        const std::vector<int>& ancestors = ancestorsByNumber_[size_t(g)];
         // Numbers stand alone in rings where no name fits: one on another
         // would hide both, so the larger contributor keeps its place.
-        std::vector<int> ancestors;
-        for (int b = begin; b < end; ++b)
-            if (boxes_[size_t(b)].ancestor >= 0) ancestors.push_back(b);
         if (ancestors.empty() || fanRingHoldsNames(g, zoom)) continue;  // numbers stand in their wedges
-        std::stable_sort(ancestors.begin(), ancestors.end(),
-                         [&](int a, int b) { return boxes_[size_t(a)].number < boxes_[size_t(b)].number; });
+        // Every wedge of a ring has one size: so has its number.
+        const ChartBox& first = boxes_[size_t(ancestors.front())];
+        const double inner = first.fanInner * zoom, outer = first.fanOuter * zoom, r = (inner + outer) / 2;
+        const double half = radians(first.fanSpan / 2);
+        const double radius = standaloneNumberRadius(inner, outer, half);
+        const double spread = (2 * radius + 1) / std::max(1.0, r);
         std::set<double> placed;  // angles, in radians along the ring's middle
         for (const int b : ancestors) {
-            const FanLabel label = fanLabel(b, zoom);
-            if (!label.lines.isEmpty()) continue;  // its number stands in its own wedge
             const ChartBox& box = boxes_[size_t(b)];
-            const double r = (box.fanInner + box.fanOuter) / 2 * zoom;
-            const double spread = (2 * label.numberRadius + 1) / std::max(1.0, r);
             const double at = radians(box.fanStart + box.fanSpan / 2);
             const auto next = placed.lower_bound(at - spread + 1e-9);
             if (next != placed.end() && *next < at + spread - 1e-9) {
@@ -664,6 +676,8 @@ std::vector<char> ChartLayout::fanNumbersShown(double zoom) const {
             placed.insert(at);
         }
     }
+    numbersZoom_ = zoom;
+    numbers_ = shown;
     return shown;
 }
 

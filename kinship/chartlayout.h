@@ -255,6 +255,7 @@ private:
     void markHoldings();
     QString boxText(int box) const;
     double leastLabelRoom(const QString& text, bool bold) const;
+    double standaloneNumberRadius(double inner, double outer, double half) const;
     double textWidth(const QString& text, bool bold) const;
     void colour();
     void warn(const KinshipPedigree& pedigree);
@@ -272,9 +273,13 @@ private:
     // radius of g; ringRadius_[G + 1] the outer one of the last).
     std::vector<double> columnLeft_, columnWidth_, boxHeight_, nameSize_, ringRadius_;
     std::vector<char> holdsAncestor_, holdsWarning_;
+    std::vector<std::vector<int>> ancestorsByNumber_;  // per generation: its common ancestors' boxes, largest contributor first
     bool fitted_ = false;
     int readable_ = 0;
     ChartRoom room_;
+    // The numbers standing alone at the last zoom asked for: every repaint at one zoom asks again.
+    mutable double numbersZoom_ = -1;
+    mutable std::vector<char> numbers_;
 };
 
 // The ring widths of the fan, generation 1 first.
