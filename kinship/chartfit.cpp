@@ -230,6 +230,27 @@ void ChartLayout::fitTree() {
         x += columnWidth_[g];
     }
     placeTreeBoxes(placeRoom, gapSlots, heights, gapHeights);
+
+    // One size for a column's names: the one that writes nine in ten of them
+    // whole (never below the legible size); the longer ones shrink on their own.
+    for (size_t g = 0; g < columns; ++g) {
+        std::vector<double> sizes;
+        for (int b = levelBegin(int(g)); b < levelEnd(int(g)); ++b) {
+            const double one = textWidth(boxText(b), b == 0);
+            if (one <= 0) continue;
+            // The room treeLabel leaves a name at a zoom of one.
+            const double h = boxes_[size_t(b)].tree.height(), tall = std::min(h, 2.2 * room_.largest);
+            double room = columnWidth_[g] - 0.4 * tall;
+            if (holdsAncestor_[g]) room -= 0.04 * tall + 2 * 0.36 * tall;
+            if (holdsWarning_[g]) room -= 0.04 * tall + 0.62 * tall;
+            sizes.push_back(room / one);
+        }
+        if (sizes.empty()) continue;
+        std::sort(sizes.begin(), sizes.end(), std::greater<>());
+        const double nineInTen = sizes[size_t(std::ceil(0.9 * double(sizes.size() - 1)))];
+        const double floor = std::min(nameSize_[g], room_.legible);
+        nameSize_[g] = std::max(floor, std::min(nameSize_[g], nineInTen));
+    }
 }
 
 // ----- the fan in its room -----
