@@ -61,6 +61,8 @@ public:
     QAction* copiaseguridad = nullptr;  // "&Copia de seguridad..."
     QAction* restaurar = nullptr;       // "&Restaurar copia..."
     QAction* exportar = nullptr;        // "&Exportar a planilla..."
+    QAction* importarpedigries = nullptr;  // "&Importar pedigríes..."
+    QAction* exportarpedigries = nullptr;  // "E&xportar pedigríes..."
     QAction* sep3 = nullptr;  // a separator line
     QAction* criadero = nullptr;     // "Datos del &criadero..."
     QAction* certificado = nullptr;  // "Certificado de &pedigree..."
@@ -100,6 +102,8 @@ private:
     void makeBackup();
     void restoreCopy();
     void exportSpreadsheets();
+    void openImport();
+    void exportPedigreeFile();
     void beforeWrite();
 
     Toolkit& toolkit_;

@@ -1,6 +1,7 @@
 #include "certificate/certificatewindow.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QDir>
@@ -137,6 +138,10 @@ void CertificateWindow::buildControls() {
     auto* generationsLabel = new QLabel(QStringLiteral("&Generaciones:"));
     generationsLabel->setBuddy(generations);
     page->addRow(generationsLabel, generations);
+    allGenerations = new QCheckBox(QStringLiteral("COI de to&das las generaciones"), pageGroup);
+    allGenerations->setObjectName(QStringLiteral("allGenerations"));
+    allGenerations->setToolTip(QStringLiteral("Añade a la línea del COI el de todas las generaciones que tienen los pedigríes"));
+    page->addRow(QString(), allGenerations);
     auto* paperLabel = new QLabel(QStringLiteral("P&apel:"));
     paperLabel->setBuddy(paper);
     page->addRow(paperLabel, paper);
@@ -190,6 +195,7 @@ void CertificateWindow::buildControls() {
     for (QLineEdit* e : {puppyName, puppyColour, puppyMicrochip, puppyOwner})
         connect(e, &QLineEdit::textChanged, this, &CertificateWindow::refresh);
     connect(generations, &QSpinBox::valueChanged, this, &CertificateWindow::refresh);
+    connect(allGenerations, &QCheckBox::toggled, this, &CertificateWindow::refresh);
     connect(printButton, &QPushButton::clicked, this, &CertificateWindow::print);
     connect(pdfButton, &QPushButton::clicked, this, &CertificateWindow::savePdf);
     connect(backButton, &QPushButton::clicked, this, &Form::returned);
@@ -277,7 +283,7 @@ CertificateWindow::Subject CertificateWindow::subject() const {
 
 CertificateInput CertificateWindow::input() const {
     const Subject s = subject();
-    const CertificateChart chart = certificateChart(merged_, s.entry, generations->value());
+    const CertificateChart chart = certificateChart(merged_, s.entry, generations->value(), allGenerations->isChecked());
     CertificateInput in;
     in.kennel = kennel_;
     in.logoSize = pictures_.logoSize();
@@ -289,6 +295,8 @@ CertificateInput CertificateWindow::input() const {
     in.coi = chart.coi;
     in.coiGenerations = chart.coiGenerations;
     in.completeGenerations = chart.completeGenerations;
+    in.wholeTreeCoi = chart.wholeTreeCoi;
+    in.wholeTreeGenerations = chart.wholeTreeGenerations;
     in.issued = clock_().date();
     return in;
 }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include "copies/csvexport.h"
 #include "exchange/gedcom.h"
 
 namespace velmora {
@@ -53,20 +54,13 @@ QByteArray gedcomExport(const QList<ImportedDog>& family, const QString& kennelN
     return writeGedcom(family, kennelName);
 }
 
-QString csvField(const QString& text) {
-    QString t = text;
-    const bool quoted = t.contains(u';') || t.contains(u'"') || t.contains(u'\n') || t.contains(u'\r') ||
-                        t.contains(u',') || (!t.isEmpty() && (t.front().isSpace() || t.back().isSpace()));
-    if (!quoted) return t;
-    t.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + t + u'"';
-}
-
 CsvExport csvExport(const QList<ImportedDog>& family, const DogTable& dogs) {
     CsvExport out;
     QString text;
     text.reserve(family.size() * 80 + 200);
-    text += QStringLiteral("Nombre;Padre;Madre;Sexo;Fecha de nacimiento;Tatuaje;Criador;Propietario;Domicilio;Títulos\r\n");
+    text += csvRow({QStringLiteral("Nombre"), QStringLiteral("Padre"), QStringLiteral("Madre"), QStringLiteral("Sexo"),
+                    QStringLiteral("Fecha de nacimiento"), QStringLiteral("Tatuaje"), QStringLiteral("Criador"),
+                    QStringLiteral("Propietario"), QStringLiteral("Domicilio"), QStringLiteral("Títulos")});
     auto nameOf = [&](int id) { return id < 0 ? QString() : family[id].name; };
     for (const ImportedDog& dog : family) {
         if (dog.name.isEmpty()) {
@@ -83,11 +77,7 @@ CsvExport csvExport(const QList<ImportedDog>& family, const DogTable& dogs) {
                                                         : QString();
         const QStringList fields = {dog.name, nameOf(dog.sire), nameOf(dog.dam), sex, dog.birthDate,
                                     dog.registration, dog.breeder, owner, address, dog.titles};
-        for (qsizetype f = 0; f < fields.size(); ++f) {
-            if (f) text += u';';
-            text += csvField(fields[f]);
-        }
-        text += QStringLiteral("\r\n");
+        text += csvRow(fields);
         ++out.rows;
     }
     out.bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();

@@ -32,7 +32,4 @@ struct CsvExport {
 };
 CsvExport csvExport(const QList<ImportedDog>& family, const DogTable& dogs);
 
-// One field as RFC 4180 writes it, with ";" between fields.
-QString csvField(const QString& text);
-
 }  // namespace velmora

@@ -28,7 +28,8 @@ std::optional<PedigreeEntry> pedigreeEntryOf(const PedigreeRead& read, const QSt
     return std::nullopt;
 }
 
-CertificateChart certificateChart(const KinshipPedigree& merged, const PedigreeEntry& entry, int generations) {
+CertificateChart certificateChart(const KinshipPedigree& merged, const PedigreeEntry& entry, int generations,
+                                  bool allGenerations) {
     CertificateChart chart;
     chart.generations = std::clamp(generations, kMinCertificateGenerations, kMaxCertificateGenerations);
     chart.cells = QStringList(chartPlaces(chart.generations), QString());
@@ -63,6 +64,10 @@ CertificateChart certificateChart(const KinshipPedigree& merged, const PedigreeE
         const MatingAnalysis analysis = analyseMating(merged, sire, dam, chart.coiGenerations);
         chart.coi = analysis.coi;
         chart.completeGenerations = analysis.completeGenerations;
+        if (allGenerations) {
+            chart.wholeTreeCoi = analysis.wholeTreeCoi;
+            chart.wholeTreeGenerations = analysis.wholeTreeGenerations;
+        }
     }
     return chart;
 }

@@ -122,7 +122,11 @@ private slots:
         QCOMPARE(females, QStringList{"LAIKA"});
         QCOMPARE(k.window->generations->value(), 8);
         QCOMPARE(k.window->generations->minimum(), 4);
-        QCOMPARE(k.window->generations->maximum(), 12);
+        QCOMPARE(k.window->generations->maximum(), 13);
+        k.window->generations->setValue(13);
+        QCOMPARE(k.window->generations->text(), QStringLiteral("todas"));
+        QCOMPARE(k.window->analysedGenerations(), kAllGenerations);
+        k.window->generations->setValue(8);
         // Not one of the fixed layouts: it can be resized and maximized.
         QVERIFY(k.window->windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(k.window->minimumSize() != k.window->maximumSize());

@@ -278,7 +278,7 @@ private slots:
         for (QAction* a : p.menucrias->actions()) litters << (a->isSeparator() ? "-" : a->text());
         for (QAction* a : p.menuarchivo->actions()) file << (a->isSeparator() ? "-" : a->text());
         QCOMPARE(litters, (QStringList{"&Planificadas", "&Nacidas", "-", "&Consanguinidad..."}));
-        QCOMPARE(file, (QStringList{"&Copia de seguridad...", "&Restaurar copia...", "&Exportar a planilla...", "-",
+        QCOMPARE(file, (QStringList{"&Copia de seguridad...", "&Restaurar copia...", "&Exportar a planilla...", "&Importar pedigríes...", "E&xportar pedigríes...", "-",
                                     "Datos del &criadero...", "Certificado de &pedigree...", "-", "&Salir"}));
     }
 
