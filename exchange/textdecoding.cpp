@@ -32,22 +32,18 @@ LibraryFunctions<CharsetFunctions>& charsetLibrary() {
     return library;
 }
 
-// What libuchardet names, as the codecs offered: the Latin-1 family is read as
-// Windows-1252, its superset.
+// What libuchardet names, as the codecs offered. On the short texts of a
+// spreadsheet it tells scripts apart well (Cyrillic, Greek) but not the Latin
+// code pages from one another (a Spanish list is "ISO-8859-10" as often as
+// not): every Latin answer is Windows-1252, which the user may change.
 QByteArray codecForCharset(QByteArray charset) {
     charset = charset.toUpper();
-    if (charset.isEmpty() || charset == "ASCII" || charset == "WINDOWS-1252" || charset == "ISO-8859-1" ||
-        charset == "ISO-8859-15")
-        return "windows-1252";
     if (charset == "UTF-8") return "UTF-8";
-    if (charset == "WINDOWS-1250") return "windows-1250";
-    if (charset == "ISO-8859-2") return "ISO-8859-2";
-    if (charset == "WINDOWS-1251" || charset == "KOI8-R" || charset == "ISO-8859-5" || charset == "IBM866" ||
-        charset == "MAC-CYRILLIC")
-        return charset == "WINDOWS-1251" ? QByteArray("windows-1251") : charset;
-    if (charset == "MAC-CENTRALEUROPE") return "macintosh";
-    // Any other name the codecs know is kept; one they do not becomes Windows-1252.
-    if (QStringDecoder(charset.constData()).isValid()) return charset;
+    if (charset == "WINDOWS-1251" || charset == "MAC-CYRILLIC") return "windows-1251";
+    if (charset == "KOI8-R" || charset == "ISO-8859-5" || charset == "IBM866" || charset == "IBM855")
+        return QStringDecoder(charset.constData()).isValid() ? charset : QByteArray("windows-1251");
+    if (charset == "WINDOWS-1253" || charset == "ISO-8859-7")
+        return QStringDecoder(charset.constData()).isValid() ? charset : QByteArray("windows-1252");
     return "windows-1252";
 }
 
@@ -137,8 +133,9 @@ DetectedEncoding detectEncoding(const QByteArray& bytes) {
         const QByteArray charset = f->uchardet_get_charset(detector);
         f->uchardet_delete(detector);
         found.codec = codecForCharset(charset);
-        found.note = charset.isEmpty() ? QStringLiteral("no se reconoció: se toma Windows-1252")
-                                       : QStringLiteral("%1, según libuchardet").arg(encodingLabel(found.codec));
+        found.note = found.codec == "windows-1252"
+                         ? QStringLiteral("no es UTF-8: se toma Windows-1252 (cámbiela si los nombres no se leen bien)")
+                         : QStringLiteral("%1, según libuchardet").arg(encodingLabel(found.codec));
         return found;
     }
     found.codec = "windows-1252";

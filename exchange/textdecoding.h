@@ -5,8 +5,9 @@
 // A byte-order mark says UTF-8 (or UTF-16); bytes that are valid UTF-8 are
 // UTF-8 (a Windows-1252 text of accented names is never valid UTF-8 by
 // chance); other bytes are asked of libuchardet, loaded when first used, which
-// tells Windows-1252 from the code pages of Central and Eastern Europe. Without
-// it they are taken as Windows-1252, which every byte decodes in.
+// tells a Cyrillic or Greek code page from a Latin one; a Latin one is taken
+// as Windows-1252 (the user may choose Windows-1250 and others). Without
+// libuchardet they are taken as Windows-1252, which every byte decodes in.
 #include <QByteArray>
 #include <QList>
 #include <QString>

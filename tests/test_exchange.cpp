@@ -183,6 +183,11 @@ private slots:
         QTest::newRow("Windows-1252") << QByteArray("NI\xD1O;CAMPE\xD3N DE ESPA\xD1" "A;FARA\xD3N\r\n")
                                       << QByteArray("windows-1252") << QStringLiteral("NIÑO;CAMPEÓN DE ESPAÑA;FARAÓN\r\n");
         QTest::newRow("plain ASCII") << QByteArray("REX;A") << QByteArray("UTF-8") << QStringLiteral("REX;A");
+        QTest::newRow("short Spanish list in Windows-1252") << QByteArray("Perro,Madre\r\nNI\xD1O,LUNA\r\n")
+                                                            << QByteArray("windows-1252") << QStringLiteral("Perro,Madre\r\nNIÑO,LUNA\r\n");
+        QTest::newRow("Cyrillic in Windows-1251")
+            << QByteArray("\xC1\xE0\xF0\xEE\xED;\xCB\xE0\xE9\xEA\xE0;\xD1\xEE\xE1\xE0\xEA\xE0 \xEF\xEE\xF0\xEE\xE4\xFB\r\n")
+            << QByteArray("windows-1251") << QStringLiteral("Барон;Лайка;Собака породы\r\n");
     }
     void encodings() {
         QFETCH(QByteArray, bytes);
