@@ -223,14 +223,16 @@ CsvTable readCsv(const QByteArray& original, const CsvOptions& options, const Re
     f->csv_set_delim(&parser, uchar(options.delimiter));
     Parse p{FieldDecoder(isUtf16(options.codec) ? QByteArray("UTF-8") : options.codec), &table};
     p.maxRows = options.maxRows;
-    // Lines end in LF (also CR LF); a file of old Macintosh lines ends them in CR alone.
-    const char lineEnd = bytes.indexOf('\n', start) >= 0 ? '\n' : '\r';
+    // A line ends in LF, CR LF or a CR alone (old Macintosh files), as libcsv ends rows.
     const qsizetype size = bytes.size();
+    const char* const data = bytes.constData();
     qsizetype at = start;
     int sinceProgress = 0;
     while (at < size && !p.full) {
-        qsizetype end = bytes.indexOf(lineEnd, at);
-        end = end < 0 ? size : end + 1;
+        qsizetype end = at;
+        while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
+        if (end < size && data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ++end;
+        end = std::min(end + 1, size);
         // A row begins on this line when the parser stands between rows.
         if (parser.pstate == 0) p.rowStart = p.line;
         if (f->csv_parse(&parser, bytes.constData() + at, size_t(end - at), onField, onRowEnd, &p) !=

@@ -363,10 +363,11 @@ namespace {
 
 // One line of a record, value split into CONT and CONC lines as needed.
 void writeLine(QString& out, int level, const QString& tag, const QString& value, const QString& xref = {}) {
-    constexpr qsizetype kPiece = 200;
-    QString v = value;
-    v.replace(u'@', QStringLiteral("@@"));
-    const QStringList lines = v.split(u'\n');
+    // At most 120 characters a line, 240 once every "@" is doubled: within
+    // the 255 a line may have. Each piece is escaped alone, so that no "@@"
+    // is ever split between two lines.
+    constexpr qsizetype kPiece = 120;
+    const QStringList lines = value.split(u'\n');
     for (qsizetype l = 0; l < lines.size(); ++l) {
         QString rest = lines[l];
         rest.remove(u'\r');
@@ -376,7 +377,8 @@ void writeLine(QString& out, int level, const QString& tag, const QString& value
             // Never between the halves of a character, nor before a blank (readers may drop it).
             while (cut < rest.size() && cut > 1 && (rest[cut].isLowSurrogate() || rest[cut] == u' ' || rest[cut - 1] == u' '))
                 --cut;
-            const QString piece = rest.left(cut);
+            QString piece = rest.left(cut);
+            piece.replace(u'@', QStringLiteral("@@"));
             rest = rest.mid(cut);
             const int lineLevel = (l == 0 && first) ? level : level + 1;
             const QString lineTag = (l == 0 && first) ? tag : first ? QStringLiteral("CONT") : QStringLiteral("CONC");

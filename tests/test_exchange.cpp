@@ -108,6 +108,9 @@ private slots:
                                                  << QList<QStringList>{{"a", "b"}, {"c", "d"}} << QList<int>{1, 4};
         QTest::newRow("empty fields kept") << QByteArray("a;;c\r\n") << ';' << QList<QStringList>{{"a", "", "c"}}
                                            << QList<int>{1};
+        QTest::newRow("a lone CR in a file of LF lines ends a row")
+            << QByteArray("a;b\nc;d\re;f\n") << ';' << QList<QStringList>{{"a", "b"}, {"c", "d"}, {"e", "f"}}
+            << QList<int>{1, 2, 3};
         QTest::newRow("old Mac line ends") << QByteArray("a;b\rc;d\r") << ';' << QList<QStringList>{{"a", "b"}, {"c", "d"}}
                                            << QList<int>{1, 2};
         QTest::newRow("BOM dropped") << QByteArray("\xEF\xBB\xBFNombre;Padre\r\n") << ';'
@@ -350,7 +353,8 @@ private slots:
 
     void gedcomWriterReadsBack() {
         QList<ImportedDog> dogs(4);
-        dogs[0].name = QStringLiteral("REX @ CASA");
+        // Doubled when written, and never split between two lines.
+        dogs[0].name = QStringLiteral("REX ") + QString(114, u'X') + QStringLiteral("@@@@ CASA");
         dogs[0].sex = DogSex::Male;
         dogs[0].birthDate = QStringLiteral("07/03/83");
         dogs[1].name = QStringLiteral("ALBA");
