@@ -345,9 +345,14 @@ ImportSource dogsFromRows(const CsvTable& table, const ColumnMapping& mapping) {
     }
     QHash<QString, int> byName;  // who a name stands for -> index into dogs
     byName.reserve(table.rows.size() * 2);
+    source.dogs.reserve(table.rows.size() + table.rows.size() / 8);
     auto cell = [&](const CsvRow& row, ImportField f) {
         const int c = mapping[f];
-        return c >= 0 && c < row.fields.size() ? row.fields[c].trimmed() : QString();
+        if (c < 0 || c >= row.fields.size()) return QString();
+        const QString& field = row.fields[c];
+        // Shared when there is nothing to trim.
+        if (field.isEmpty() || (!field.front().isSpace() && !field.back().isSpace())) return field;
+        return field.trimmed();
     };
     auto dogNamed = [&](const QString& text, int line) -> int {
         if (text.contains(u'\n') || text.contains(u'\r')) {

@@ -26,7 +26,11 @@ constexpr int kMaxBirthDate = 8;
 // Letters and digits only, without accents, upper case: two spellings of one name meet here.
 QString spellingKey(const QString& name) {
     QString out;
-    for (QChar c : name.normalized(QString::NormalizationForm_KD))
+    out.reserve(name.size());
+    bool ascii = true;
+    for (QChar c : name) ascii = ascii && c.unicode() < 0x80;
+    // Most names are plain ASCII: no accents to take off.
+    for (QChar c : ascii ? name : name.normalized(QString::NormalizationForm_KD))
         if (c.isLetterOrNumber()) out += c.toUpper();
     return out;
 }
@@ -35,7 +39,16 @@ QString shortenedTo(const QString& text, int length) { return text.left(length).
 
 }  // namespace
 
-QString storedName(const QString& text) { return storedUpperCase(toStorable(text.simplified())); }
+QString storedName(const QString& text) {
+    // Names already as the files hold them (most of a book) are shared, not rebuilt.
+    bool stored = !text.isEmpty() && text.front() != u' ' && text.back() != u' ';
+    for (qsizetype i = 0; stored && i < text.size(); ++i) {
+        const QChar c = text[i];
+        stored = (c.unicode() < 0x80 && !(c >= u'a' && c <= u'z') && c >= u' ' && !(c == u' ' && text[i + 1] == u' '));
+    }
+    if (stored) return text;
+    return storedUpperCase(toStorable(text.simplified()));
+}
 
 ImportPlan buildImportPlan(const ImportSource& source, const PedigreeRead& pedigree, const DogTable& dogs,
                            bool shortenLongNames) {
