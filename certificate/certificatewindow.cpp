@@ -138,7 +138,7 @@ void CertificateWindow::buildControls() {
     auto* generationsLabel = new QLabel(QStringLiteral("&Generaciones:"));
     generationsLabel->setBuddy(generations);
     page->addRow(generationsLabel, generations);
-    allGenerations = new QCheckBox(QStringLiteral("COI de to&das las generaciones"), pageGroup);
+    allGenerations = new QCheckBox(QStringLiteral("COI de todas &las generaciones"), pageGroup);
     allGenerations->setObjectName(QStringLiteral("allGenerations"));
     allGenerations->setToolTip(QStringLiteral("Añade a la línea del COI el de todas las generaciones que tienen los pedigríes"));
     page->addRow(QString(), allGenerations);

@@ -65,7 +65,7 @@ public:
     QLineEdit* puppyOwner = nullptr;           // "Pr&opietario:"
     QGroupBox* pageGroup = nullptr;            // "Página"
     QSpinBox* generations = nullptr;           // "&Generaciones:", 3 to 5, 5 at first
-    QCheckBox* allGenerations = nullptr;       // "COI de to&das las generaciones", beside the chart's
+    QCheckBox* allGenerations = nullptr;       // "COI de todas &las generaciones", beside the chart's
     QComboBox* paper = nullptr;                // "P&apel:": A4, Carta
     QRadioButton* portrait = nullptr;          // "Ver&tical"
     QRadioButton* landscape = nullptr;         // "Apai&sado"
