@@ -95,7 +95,7 @@ void ImportWindow::buildControls() {
     delimiterBox = new QComboBox(how);
     delimiterBox->setObjectName(QStringLiteral("delimiter"));
     for (const char d : {';', ',', '\t'}) delimiterBox->addItem(delimiterLabel(d), int(d));
-    auto* delimiterLabelText = new QLabel(QStringLiteral("&Separador:"), how);
+    auto* delimiterLabelText = new QLabel(QStringLiteral("Se&parador:"), how);
     delimiterLabelText->setBuddy(delimiterBox);
     headerRow = new QCheckBox(QStringLiteral("La primera fila tiene los &nombres de las columnas"), how);
     headerRow->setObjectName(QStringLiteral("headerRow"));
@@ -129,6 +129,7 @@ void ImportWindow::buildControls() {
     preview->setObjectName(QStringLiteral("preview"));
     preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     preview->verticalHeader()->setDefaultSectionSize(preview->fontMetrics().height() + 6);
+    preview->verticalHeader()->hide();  // the file's own line numbers stand in the first column
     preview->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     preview->setAccessibleName(QStringLiteral("Primeras filas"));
     previewNote = new QLabel(first);
