@@ -18,6 +18,7 @@
 #include "litters/consanguinidad.h"
 #include "litters/criasn.h"
 #include "litters/criasp.h"
+#include "pedigree/namecorrectionwindow.h"
 #include "pedigree/pedigree.h"
 #include "shows/expo.h"
 #include "store/folderaccess.h"
@@ -32,6 +33,7 @@ Principal::Principal(Toolkit& toolkit)
     setObjectName(QStringLiteral("Principal"));
     setWindowTitle(caption());
     buildMenus();
+    toolkit_.setHelpOpener([this](QWidget*, const QString& section) { openHelpAt(section); });
     // Normal size 9990 x 7515 twips, centred, for when the user restores the window.
     const QSize normal(toolkit_.twipsToPixelsX(9990), toolkit_.twipsToPixelsY(7515));
     QRect area(QPoint(0, 0), normal);
@@ -53,8 +55,10 @@ void Principal::buildMenus() {
     connect(importarpedigries, &QAction::triggered, this, [this] { whenReady(&Principal::openImport); });
     exportarpedigries = menuarchivo->addAction(QStringLiteral("E&xportar pedigríes..."));
     connect(exportarpedigries, &QAction::triggered, this, [this] { whenReady(&Principal::exportPedigreeFile); });
+    corregirnombre = menuarchivo->addAction(QStringLiteral("Corre&gir un nombre en los pedigríes..."));
+    connect(corregirnombre, &QAction::triggered, this, [this] { whenReady(&Principal::openNameCorrection); });
     sep3 = menuarchivo->addSeparator();
-    criadero = menuarchivo->addAction(QStringLiteral("Datos del &criadero..."));
+    criadero = menuarchivo->addAction(QStringLiteral("&Datos del criadero..."));
     connect(criadero, &QAction::triggered, this, [this] { whenReady(&Principal::openKennel); });
     certificado = menuarchivo->addAction(QStringLiteral("Certificado de &pedigree..."));
     connect(certificado, &QAction::triggered, this, [this] { whenReady(&Principal::openCertificate); });
@@ -84,7 +88,7 @@ void Principal::buildMenus() {
     ayuda->setShortcut(QKeySequence(Qt::Key_F1));
     connect(ayuda, &QAction::triggered, this, [this] { whenReady(&Principal::startHelp); });
     sep1 = menuayuda->addSeparator();
-    acercade = menuayuda->addAction(QStringLiteral("Acerca de Velmora..."));
+    acercade = menuayuda->addAction(QStringLiteral("A&cerca de Velmora..."));
     connect(acercade, &QAction::triggered, this, [this] { whenReady(&Principal::openAbout); });
 
     for (QAction* action : {salir, planificadas, nacidas, ayuda})
@@ -92,6 +96,7 @@ void Principal::buildMenus() {
 }
 
 Principal::~Principal() {
+    toolkit_.setHelpOpener({});
     if (snapshots_) setBeforeWrite({});
     delete open_.data();
     delete expo_.data();
@@ -238,11 +243,15 @@ void Principal::openLitterWindow(LitterWindow* window) {
             });
     openFromMain(window);
 }
-void Principal::startHelp() {
+void Principal::startHelp() { openHelpAt({}); }
+
+void Principal::openHelpAt(const QString& section) {
     // The manual in the program's own window, not modal: the main window stays
-    // usable. A second F1 brings the open help window forward.
+    // usable. A second F1 brings the open help window forward (at the section
+    // asked for, if any).
     if (help_) {
         if (help_->isMinimized()) help_->showNormal();
+        if (!section.isEmpty()) help_->showAnchor(section);
         help_->show();
         help_->raise();
         help_->activateWindow();
@@ -251,9 +260,11 @@ void Principal::startHelp() {
     const QString manual = helpFilePath(toolkit_.programFolder());
     auto help = std::make_unique<HelpWindow>(toolkit_);
     if (!help->openManual(manual)) {
-        toolkit_.message(this, helpFailureMessage(manual), MessageIcon::Error);
+        QWidget* asking = QApplication::activeWindow();
+        toolkit_.message(asking ? asking : this, helpFailureMessage(manual), MessageIcon::Error);
         return;
     }
+    if (!section.isEmpty()) help->showAnchor(section);
     help_ = help.release();
     setOwner(help_, this);
     help_->show();
@@ -265,6 +276,14 @@ HelpWindow* Principal::helpWindow() const { return help_.data(); }
 void Principal::openAbout() { openFromMain(new frmAbout(toolkit_)); }
 
 void Principal::openConsanguinidad() { openFromMain(new Consanguinidad(toolkit_, dogs_)); }
+
+void Principal::openNameCorrection() {
+    // The register's names as they are now, also after another program changed the file.
+    if (dogs_.changedOutside()) (void)dogs_.load();
+    auto* window = new NameCorrectionWindow(toolkit_, dogs_);
+    openFromMain(window);
+    window->load();
+}
 
 void Principal::openCertificate() {
     // The dogs of the file as it is now, also after another program changed it.

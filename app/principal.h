@@ -55,6 +55,10 @@ public:
     Form* openWindow() const { return open_.data(); }
     // The help window, if it is open.
     HelpWindow* helpWindow() const;
+    // Opens the help window at a section of the manual (its top when empty),
+    // or brings it forward there: F1 in the main window, and in the windows
+    // that ask through Toolkit::showHelp (Form::setHelpAnchor).
+    void openHelpAt(const QString& section);
 
     // Menus, named as the program names them.
     QMenu* menuarchivo = nullptr;  // "&Archivo"
@@ -63,8 +67,9 @@ public:
     QAction* exportar = nullptr;        // "&Exportar a planilla..."
     QAction* importarpedigries = nullptr;  // "&Importar pedigríes..."
     QAction* exportarpedigries = nullptr;  // "E&xportar pedigríes..."
+    QAction* corregirnombre = nullptr;  // "Corre&gir un nombre en los pedigríes..."
     QAction* sep3 = nullptr;  // a separator line
-    QAction* criadero = nullptr;     // "Datos del &criadero..."
+    QAction* criadero = nullptr;     // "&Datos del criadero..."
     QAction* certificado = nullptr;  // "Certificado de &pedigree..."
     QAction* sep0 = nullptr;  // a separator line
     QAction* salir = nullptr;  // "&Salir", Ctrl+S
@@ -78,7 +83,7 @@ public:
     QMenu* menuayuda = nullptr;  // "A&yuda"
     QAction* ayuda = nullptr;  // "&Ayuda", F1
     QAction* sep1 = nullptr;  // a separator line
-    QAction* acercade = nullptr;  // "Acerca de Velmora..."
+    QAction* acercade = nullptr;  // "A&cerca de Velmora..."
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -99,6 +104,7 @@ private:
     void openConsanguinidad();
     void openKennel();
     void openCertificate();
+    void openNameCorrection();
     void makeBackup();
     void restoreCopy();
     void exportSpreadsheets();

@@ -65,6 +65,8 @@ ImportWindow::ImportWindow(Toolkit& tk, DogTable& dogs, std::function<QDateTime(
     : Form(tk, QStringLiteral("Importar pedigríes"), 12000, 8400), dogs_(dogs), clock_(std::move(clock)) {
     setObjectName(QStringLiteral("Importar"));
     makeResizable(14400, 9600, 10200, 7200);
+    setHelpAnchor(QStringLiteral("importar"));
+    setClosesOnEscape(true);
     buildControls();
     showStep(0);
 }
@@ -200,6 +202,7 @@ void ImportWindow::buildControls() {
     buttons->addStretch(1);
     buttons->addWidget(undoButton);
     buttons->addWidget(backButton);
+    buttons->addWidget(makeHelpButton(this));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(steps, 1);
     layout->addLayout(buttons);
@@ -272,7 +275,8 @@ void ImportWindow::choose() {
         this, {{QStringLiteral("Pedigríes (*.csv *.txt *.ged *.gedcom)"), QStringLiteral("*.csv;*.txt;*.ged;*.gedcom")},
                {QStringLiteral("Planillas CSV (*.csv *.txt)"), QStringLiteral("*.csv;*.txt")},
                {QStringLiteral("Archivos GEDCOM (*.ged)"), QStringLiteral("*.ged;*.gedcom")},
-               {QStringLiteral("Todos los archivos (*.*)"), QStringLiteral("*.*")}});
+               {QStringLiteral("Todos los archivos (*.*)"), QStringLiteral("*.*")}},
+        dialogkind::kImport);
     if (file) openFile(*file);
 }
 
@@ -593,10 +597,9 @@ void exportPedigrees(Toolkit& toolkit, QWidget* parent, const DogTable& dogs) {
         toolkit.message(parent, QStringLiteral("Todavía no hay pedigríes que exportar."), MessageIcon::Information);
         return;
     }
-    const QString suggested = QDir(QDir::homePath()).filePath(QStringLiteral("Pedigríes de Velmora.ged"));
     const std::optional<QString> chosen = toolkit.chooseSaveFile(
-        parent, QStringLiteral("Exportar pedigríes"),
-        QStringLiteral("Archivos GEDCOM (*.ged);;Planillas CSV (*.csv)"), suggested);
+        parent, QStringLiteral("Exportar pedigríes"), QStringLiteral("Archivos GEDCOM (*.ged);;Planillas CSV (*.csv)"),
+        QStringLiteral("Pedigríes de Velmora.ged"), dialogkind::kPedigreeExport);
     if (!chosen) return;
     QString path = *chosen;
     const QString suffix = QFileInfo(path).suffix().toLower();

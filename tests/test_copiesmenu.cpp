@@ -72,7 +72,9 @@ private slots:
         QStringList captions;
         for (const QAction* a : items) captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(captions, (QStringList{"&Copia de seguridad...", "&Restaurar copia...", "&Exportar a planilla...",
-                                        "&Importar pedigríes...", "E&xportar pedigríes...", "-", "Datos del &criadero...", "Certificado de &pedigree...", "-",
+                                        "&Importar pedigríes...", "E&xportar pedigríes...",
+                                        "Corre&gir un nombre en los pedigríes...", "-", "&Datos del criadero...",
+                                        "Certificado de &pedigree...", "-",
                                         "&Salir"}));
     }
 

@@ -3,11 +3,13 @@
 // chosen (any picture the register takes) and shown, a file that cannot be
 // changed only shown, another program's change never written over, and
 // changes not saved asked about on the way out.
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "app/principal.h"
@@ -126,6 +128,28 @@ private slots:
         QVERIFY(QFile::remove(logo));
         Open gone(record("El Pinar", "Camino 1", logo));
         QVERIFY(gone.window->logoFile->text().contains("No se encuentra el logo"));
+    }
+
+    // A logo in the user's own folder is shown from "~", as the desktop shows
+    // such paths; the file keeps the whole path, and the tooltip shows it.
+    void aLogoInTheUsersFolderIsShownFromHome() {
+        TempAppFolder home;
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        const auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
+        QVERIFY(QDir().mkpath(home.path() + "/Documentos/Criadero"));
+        const QString logo = home.path() + "/Documentos/Criadero/logo.bmp";
+        Open::writeFile(logo, bitmapFile({120, 60}));
+        {
+            Open o(record("El Pinar", "Camino 1", logo));
+            QCOMPARE(o.window->logoFile->text(), QStringLiteral("~/Documentos/Criadero/logo.bmp"));
+            QCOMPARE(o.window->logoFile->toolTip(), logo);
+            QCOMPARE(o.window->logoPath(), logo);
+            typeText(o.window->town, QStringLiteral(" del Aljarafe"));
+            QTest::mouseClick(o.window->acceptButton, Qt::LeftButton);
+            QCOMPARE(o.app.readFile(kCriadero), record("El Pinar", "Camino 1", logo).replace(
+                                                     "Sevilla", cp1252(QStringLiteral("Sevilla del Aljarafe"))));
+        }
     }
 
     // A file that is no picture: said, and the dialog again; removing the logo stores "-".

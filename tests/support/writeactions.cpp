@@ -6,6 +6,7 @@
 #include "store/kennelfile.h"
 #include "store/notebookfile.h"
 #include "store/pedigreefile.h"
+#include "store/pedigreerename.h"
 #include "store/recordfile.h"
 
 #include <optional>
@@ -260,6 +261,59 @@ QList<ExpectedFile> pedigreesReplaced(int steps) {
     }
     return files;
 }
+
+// Mending a name: eight dogs whose entries name one another (each its sire
+// in padre(0), another as its dam's sire in madre(1) with a title on a second
+// line), one of them with two entries. Action i renames dog i % 8 once more.
+QString renamedDog(int dog, int times) { return QStringLiteral("PERRO %1").arg(dog) + QString(times, u'Ñ'); }
+
+QList<PedigreePart> renameSeed() {
+    QList<PedigreePart> parts{{QStringLiteral("linea suelta"), {}}};
+    for (int n = 0; n < 9; ++n) {
+        PedigreeEntry entry = stored(samplePedigree(renamedDog(n % 8, 0), n));
+        entry.padre[0] = renamedDog((n + 1) % 8, 0);
+        entry.madre[1] = renamedDog((n + 3) % 8, 0) + QStringLiteral("\r\nCAMPEÓN DE ESPAÑA");
+        parts << PedigreePart{{}, entry};
+        if (n == 4) parts << PedigreePart{QStringLiteral("otra linea suelta"), {}};
+    }
+    return parts;
+}
+
+// Every key and every cell whose first line is the old name gets the new one;
+// the whole file is written again from the image, counts as bare digits.
+QList<ExpectedFile> pedigreesRenamed(int steps) {
+    QList<PedigreePart> parts = renameSeed();
+    QList<ExpectedFile> files{{bytesOf(withoutLastLineEnd(pedigreeText(parts, false))), pedigreeImage(parts)}};
+    for (int i = 0; i < steps; ++i) {
+        const QString from = renamedDog(i % 8, i / 8), to = renamedDog(i % 8, i / 8 + 1);
+        for (PedigreePart& part : parts) {
+            if (!part.entry) continue;
+            if (part.entry->key == from) part.entry->key = to;
+            for (auto* side : {&part.entry->padre, &part.entry->madre})
+                for (QString& cell : *side)
+                    if (cell == from || cell.startsWith(from + QStringLiteral("\r\n"))) cell = to + cell.mid(from.size());
+        }
+        files << ExpectedFile{bytesOf(pedigreeText(parts, true)), pedigreeImage(parts)};
+    }
+    return files;
+}
+
+class PedigreeRenameSession : public WriteSession {
+public:
+    IoResult open(const DataFolder& folder) override {
+        copy_ = readPedigreeFile(folder, QString(), true);
+        return copy_.result;
+    }
+    IoResult step(int index) override {
+        const PedigreeRename plan =
+            planPedigreeRename(copy_, renamedDog(index % 8, index / 8), renamedDog(index % 8, index / 8 + 1));
+        return applyPedigreeRename(copy_, plan);
+    }
+    QStringList memory() const override { return copy_.image; }
+
+private:
+    PedigreeRead copy_;
+};
 
 class PedigreeSession : public WriteSession {
 public:
@@ -559,6 +613,10 @@ QList<WriteAction> buildActions() {
     actions << WriteAction{QStringLiteral("pedigree-replace"), kPedigreeFile, QStringLiteral("pedigree"),
                            pedigreesChanged[0].bytes, 40,  // its last line lacks only the LF
                            [] { return std::make_unique<PedigreeSession>(changedPedigree); }, pedigreesChanged};
+    const QList<ExpectedFile> pedigreesMended = pedigreesRenamed(24);
+    actions << WriteAction{QStringLiteral("pedigree-rename"), kPedigreeFile, QStringLiteral("pedigree"),
+                           pedigreesMended[0].bytes, 24, [] { return std::make_unique<PedigreeRenameSession>(); },
+                           pedigreesMended};
     addLitterActions(actions, QStringLiteral("planned"), QStringLiteral("planned-litters"), plannedLitterLayout(),
                      plannedValues);
     addLitterActions(actions, QStringLiteral("born"), QStringLiteral("born-litters"), bornLitterLayout(),
