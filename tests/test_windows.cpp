@@ -59,7 +59,7 @@ QAction* menuEntry(Principal& p, const QString& name) {
                                              {"planificadas", p.planificadas},   {"nacidas", p.nacidas},
                                              {"consanguinidad", p.consanguinidad}, {"acercade", p.acercade},
                                              {"criadero", p.criadero},           {"certificado", p.certificado},
-                                             {"corregirnombre", p.corregirnombre}};
+                                             {"corregirnombre", p.corregirnombre}, {"importarpedigries", p.importarpedigries}};
     return entries.value(name);
 }
 
@@ -224,6 +224,7 @@ private slots:
         QTest::newRow("kennel's data") << "criadero" << "criadero" << true;
         QTest::newRow("certificate") << "certificado" << "certificado" << true;
         QTest::newRow("name correction") << "corregirnombre" << "corregirnombre" << true;
+        QTest::newRow("import") << "importarpedigries" << "importar" << true;
     }
     void keysOfEachWindow() {
         QFETCH(QString, menu);
