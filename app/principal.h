@@ -18,6 +18,7 @@ namespace velmora {
 class Expo;
 class HelpWindow;
 class LitterWindow;
+class SeasonsWindow;
 
 class Principal : public QMainWindow {
     Q_OBJECT
@@ -80,6 +81,8 @@ public:
     QAction* nacidas = nullptr;  // "&Nacidas", Ctrl+N
     QAction* sep2 = nullptr;  // a separator line
     QAction* consanguinidad = nullptr;  // "&Consanguinidad..."
+    QAction* celos = nullptr;           // "C&elos y cubriciones..."
+    QAction* agenda = nullptr;          // "&Agenda..."
     QMenu* menuayuda = nullptr;  // "A&yuda"
     QAction* ayuda = nullptr;  // "&Ayuda", F1
     QAction* sep1 = nullptr;  // a separator line
@@ -103,6 +106,10 @@ private:
     void openAbout();
     void openConsanguinidad();
     void openKennel();
+    void openSeasons();
+    void openAgenda();
+    // The seasons window, loaded, as the menu and the agenda open it.
+    SeasonsWindow* makeSeasonsWindow();
     void openCertificate();
     void openNameCorrection();
     void makeBackup();
@@ -110,6 +117,11 @@ private:
     void exportSpreadsheets();
     void openImport();
     void exportPedigreeFile();
+    // The data files of records that hold text but no record, and the
+    // question for each at start-up: keep it as it is, or start it again with
+    // the damaged file kept beside it (app/damagedfiles.cpp).
+    QStringList filesDamagedFromTheStart() const;
+    void offerToStartDamagedFilesAgain();
     void beforeWrite();
 
     Toolkit& toolkit_;
