@@ -61,7 +61,7 @@ QAction* menuEntry(Principal& p, const QString& name) {
                                              {"criadero", p.criadero},           {"certificado", p.certificado},
                                              {"celos", p.celos},                 {"agenda", p.agenda},
                                              {"cachorros", p.cachorros},
-                                             {"corregirnombre", p.corregirnombre}};
+                                             {"corregirnombre", p.corregirnombre}, {"importarpedigries", p.importarpedigries}};
     return entries.value(name);
 }
 
@@ -232,6 +232,7 @@ private slots:
         QTest::newRow("agenda") << "agenda" << "agenda" << true;
         QTest::newRow("puppies") << "cachorros" << "cachorros" << true;
         QTest::newRow("name correction") << "corregirnombre" << "corregirnombre" << true;
+        QTest::newRow("import") << "importarpedigries" << "importar" << true;
     }
     void keysOfEachWindow() {
         QFETCH(QString, menu);
