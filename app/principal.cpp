@@ -11,11 +11,14 @@
 #include "app/help.h"
 #include "app/helpwindow.h"
 #include "breedingui/agendawindow.h"
+#include "breeding/puppiesagenda.h"
+#include "breedingui/puppieswindow.h"
 #include "breedingui/seasonswindow.h"
 #include "copies/restore.h"
 #include "certificate/certificatewindow.h"
 #include "certificate/kennelwindow.h"
 #include "dogs/perros.h"
+#include "exchangeui/importwindow.h"
 #include "litters/consanguinidad.h"
 #include "litters/criasn.h"
 #include "litters/criasp.h"
@@ -52,6 +55,10 @@ void Principal::buildMenus() {
     connect(restaurar, &QAction::triggered, this, [this] { whenReady(&Principal::restoreCopy); });
     exportar = menuarchivo->addAction(QStringLiteral("&Exportar a planilla..."));
     connect(exportar, &QAction::triggered, this, [this] { whenReady(&Principal::exportSpreadsheets); });
+    importarpedigries = menuarchivo->addAction(QStringLiteral("&Importar pedigríes..."));
+    connect(importarpedigries, &QAction::triggered, this, [this] { whenReady(&Principal::openImport); });
+    exportarpedigries = menuarchivo->addAction(QStringLiteral("E&xportar pedigríes..."));
+    connect(exportarpedigries, &QAction::triggered, this, [this] { whenReady(&Principal::exportPedigreeFile); });
     corregirnombre = menuarchivo->addAction(QStringLiteral("Corre&gir un nombre en los pedigríes..."));
     connect(corregirnombre, &QAction::triggered, this, [this] { whenReady(&Principal::openNameCorrection); });
     sep3 = menuarchivo->addSeparator();
@@ -81,6 +88,8 @@ void Principal::buildMenus() {
     connect(consanguinidad, &QAction::triggered, this, [this] { whenReady(&Principal::openConsanguinidad); });
     celos = menucrias->addAction(QStringLiteral("C&elos y cubriciones..."));
     connect(celos, &QAction::triggered, this, [this] { whenReady(&Principal::openSeasons); });
+    cachorros = menucrias->addAction(QStringLiteral("Cac&horros..."));
+    connect(cachorros, &QAction::triggered, this, [this] { whenReady(&Principal::openPuppies); });
     agenda = menucrias->addAction(QStringLiteral("&Agenda..."));
     connect(agenda, &QAction::triggered, this, [this] { whenReady(&Principal::openAgenda); });
 
@@ -296,6 +305,13 @@ void Principal::openCertificate() {
     window->warnAboutFiles();
 }
 
+void Principal::openImport() {
+    if (dogs_.changedOutside()) (void)dogs_.load();
+    openFromMain(new ImportWindow(toolkit_, dogs_, clock_));
+}
+
+void Principal::exportPedigreeFile() { exportPedigrees(toolkit_, this, dogs_); }
+
 void Principal::openKennel() {
     auto* window = new KennelWindow(toolkit_);
     openFromMain(window);
@@ -314,6 +330,24 @@ void Principal::openSeasons() {
     window->load();
 }
 
+PuppiesWindow* Principal::makePuppiesWindow() {
+    auto* window = new PuppiesWindow(toolkit_, clock_);
+    window->setCertificateOpener([this](const PuppyForCertificate& puppy) -> Form* {
+        if (dogs_.changedOutside()) (void)dogs_.load();
+        auto* certificate = new CertificateWindow(toolkit_, dogs_, clock_);
+        keep(certificate);
+        certificate->certifyPuppy(puppy.litter, puppy.name, puppy.male, puppy.colour, puppy.microchip, puppy.owner);
+        return certificate;
+    });
+    return window;
+}
+
+void Principal::openPuppies() {
+    PuppiesWindow* window = makePuppiesWindow();
+    openFromMain(window);
+    window->load();
+}
+
 void Principal::openAgenda() {
     auto* window = new AgendaWindow(toolkit_, clock_);
     window->setOpener(kSeasonsWindow, [this](const AgendaOrigin& origin) -> Form* {
@@ -322,6 +356,13 @@ void Principal::openAgenda() {
         seasons->load();
         seasons->showFemale(origin.key, origin.detail);
         return seasons;
+    });
+    window->setOpener(kPuppiesWindow, [this](const AgendaOrigin& origin) -> Form* {
+        PuppiesWindow* puppies = makePuppiesWindow();
+        keep(puppies);
+        puppies->load();
+        puppies->showLitter(origin.key, origin.detail);
+        return puppies;
     });
     openFromMain(window);
     window->load();

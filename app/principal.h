@@ -19,6 +19,7 @@ class Expo;
 class HelpWindow;
 class LitterWindow;
 class SeasonsWindow;
+class PuppiesWindow;
 
 class Principal : public QMainWindow {
     Q_OBJECT
@@ -66,6 +67,8 @@ public:
     QAction* copiaseguridad = nullptr;  // "&Copia de seguridad..."
     QAction* restaurar = nullptr;       // "&Restaurar copia..."
     QAction* exportar = nullptr;        // "&Exportar a planilla..."
+    QAction* importarpedigries = nullptr;  // "&Importar pedigríes..."
+    QAction* exportarpedigries = nullptr;  // "E&xportar pedigríes..."
     QAction* corregirnombre = nullptr;  // "Corre&gir un nombre en los pedigríes..."
     QAction* sep3 = nullptr;  // a separator line
     QAction* criadero = nullptr;     // "&Datos del criadero..."
@@ -80,6 +83,7 @@ public:
     QAction* sep2 = nullptr;  // a separator line
     QAction* consanguinidad = nullptr;  // "&Consanguinidad..."
     QAction* celos = nullptr;           // "C&elos y cubriciones..."
+    QAction* cachorros = nullptr;       // "Cac&horros..."
     QAction* agenda = nullptr;          // "&Agenda..."
     QMenu* menuayuda = nullptr;  // "A&yuda"
     QAction* ayuda = nullptr;  // "&Ayuda", F1
@@ -105,6 +109,8 @@ private:
     void openConsanguinidad();
     void openKennel();
     void openSeasons();
+    void openPuppies();
+    PuppiesWindow* makePuppiesWindow();
     void openAgenda();
     // The seasons window, loaded, as the menu and the agenda open it.
     SeasonsWindow* makeSeasonsWindow();
@@ -113,6 +119,8 @@ private:
     void makeBackup();
     void restoreCopy();
     void exportSpreadsheets();
+    void openImport();
+    void exportPedigreeFile();
     // The data files of records that hold text but no record, and the
     // question for each at start-up: keep it as it is, or start it again with
     // the damaged file kept beside it (app/damagedfiles.cpp).

@@ -19,6 +19,7 @@
 #include "store/pedigreefile.h"
 #include "toolkit/form.h"
 
+class QCheckBox;
 class QBoxLayout;
 class QComboBox;
 class QGroupBox;
@@ -42,6 +43,11 @@ public:
 
     // Says once what could not be read whole (the pedigrees, the kennel's data).
     void warnAboutFiles();
+    // Certifies a puppy of the born litter listed under that text, its data
+    // filled in (its birth date is the litter's). False when the litter is not
+    // among the born litters read.
+    bool certifyPuppy(const QString& litter, const QString& name, bool male, const QString& colour,
+                      const QString& microchip, const QString& owner);
 
     // What the page says now.
     CertificateContent content() const;
@@ -71,6 +77,7 @@ public:
     QGroupBox* pageGroup = nullptr;            // "Página"
     QSpinBox* generations = nullptr;           // "&Generaciones:", 3 to 5: at first those the pedigree reaches
     QLabel* generationsNote = nullptr;         // says so when a number out of 3 to 5 is typed
+    QCheckBox* allGenerations = nullptr;       // "COI de todas &las generaciones", beside the chart's
     QComboBox* paper = nullptr;                // "P&apel:": A4, Carta
     QRadioButton* portrait = nullptr;          // "Ver&tical"
     QRadioButton* landscape = nullptr;         // "Apai&sado"

@@ -17,6 +17,32 @@ QString padded(const QString& text, int width) { return text.leftJustified(width
 
 }  // namespace
 
+QString generationFiguresText(const GenerationStats& s) {
+    const QString known = QStringLiteral("Generación %1: se conoce %2 (%3 de %4 lugares).")
+                              .arg(s.generation)
+                              .arg(percentText(s.completeness))
+                              .arg(s.known)
+                              .arg(s.positions);
+    const QString span = s.generation == 1 ? QStringLiteral("en la generación 1")
+                                           : QStringLiteral("de la generación 1 a la %1").arg(s.generation);
+    return known + u'\n' +
+           QStringLiteral("Antepasados distintos %1: %2 (%3 perros distintos en %4 lugares; 100 % = ninguno "
+                          "repetido, menos = perros que se repiten o lugares desconocidos).")
+               .arg(span, percentText(s.avk))
+               .arg(s.distinctSoFar)
+               .arg(s.positionsSoFar);
+}
+
+QString chartPrintedNote(const QString& kennelName, const QDate& date) {
+    const QString day = spanish().toString(date, QStringLiteral("d 'de' MMMM 'de' yyyy"));
+    const QString kennel = kennelName.trimmed();
+    if (kennel.isEmpty()) return day;
+    // "RÍO CLARO" is the kennel's affix; "Criadero Río Claro" already says it.
+    if (kennel.startsWith(QStringLiteral("criadero"), Qt::CaseInsensitive))
+        return QStringLiteral("%1 · %2").arg(kennel, day);
+    return QStringLiteral("Criadero %1 · %2").arg(kennel, day);
+}
+
 QString loopText(const AncestryLoop& loop) {
     QStringList names;
     for (const QString& name : loop.cycle) names << (name.isEmpty() ? QStringLiteral("(desconocido)") : name);
@@ -109,6 +135,10 @@ QString coiText(const MatingAnalysis& a) {
     return percentText(a.coi);
 }
 
+QString wholeTreeCoiText(const MatingAnalysis& a) {
+    return QStringLiteral("COI (todas las generaciones: %1): %2").arg(a.wholeTreeGenerations).arg(percentText(a.wholeTreeCoi));
+}
+
 QString kinshipReport(const MatingAnalysis& a) {
     const QString unknown = QStringLiteral("(desconocido)");
     const QString parents =
@@ -118,7 +148,11 @@ QString kinshipReport(const MatingAnalysis& a) {
         r += QStringLiteral("Perro: %1\nPadres: %2\n").arg(a.dog.isEmpty() ? unknown : a.dog, parents);
     else
         r += QStringLiteral("Cruza: %1\n").arg(parents);
-    r += QStringLiteral("Generaciones analizadas: %1\n\n").arg(a.generations);
+    r += QStringLiteral("Generaciones analizadas: %1%2\n\n")
+             .arg(a.generations)
+             .arg(a.allGenerations ? QStringLiteral(" en el gráfico; todas (%1) en el COI de todas las generaciones")
+                                         .arg(a.wholeTreeGenerations)
+                                   : QString());
     const QString missing = missingDataText(a);
     if (a.coi == 0.0 && !missing.isEmpty()) {
         r += QStringLiteral("COI: no se puede calcular.\n%1\n").arg(missing);
@@ -131,6 +165,8 @@ QString kinshipReport(const MatingAnalysis& a) {
     r += QStringLiteral("Datos conocidos: %1 de los antepasados posibles\n").arg(percentText(a.completeness));
     if (a.completeness < 1.0)
         r += QStringLiteral("Atención: con datos incompletos el COI real puede ser mayor.\n");
+    // Beyond the chart: every generation the pedigrees hold.
+    if (a.wholeTreeGenerations > 0) r += wholeTreeCoiText(a) + u'\n';
 
     r += QStringLiteral("\nCompletitud y pérdida de antepasados (AVK de la generación 1 a la n):\n");
     r += QStringLiteral("  Gen.  Posiciones  Conocidos  Completa   Distintos en la gen.  AVK\n");

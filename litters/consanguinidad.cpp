@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -26,6 +27,7 @@
 #include "chart/kinshipchart.h"
 #include "kinship/kinshipreport.h"
 #include "pedigree/namecorrectionwindow.h"
+#include "store/kennelfile.h"
 #include "toolkit/fonts.h"
 #include "toolkit/printer.h"
 
@@ -57,6 +59,35 @@ QString relativeText(DamRelative relative) {
     }
     return {};
 }
+
+// What the "Datos" figure of a trial mating says, for its hover text.
+QString dataKnownText(double completeness, int completeGenerations, int generations) {
+    return QStringLiteral("Se conoce %1 de los antepasados de la cría en %2 generaciones; completas: %3.")
+        .arg(percentText(completeness))
+        .arg(generations)
+        .arg(completeGenerations);
+}
+
+// 4 to 12 generations, and after 12 "todas": every generation the data hold.
+class GenerationsBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QString textFromValue(int value) const override {
+        return value > kMaxKinshipGenerations ? QStringLiteral("todas") : QSpinBox::textFromValue(value);
+    }
+    int valueFromText(const QString& text) const override {
+        return text.trimmed().startsWith(u't', Qt::CaseInsensitive) ? kMaxKinshipGenerations + 1
+                                                                     : QSpinBox::valueFromText(text);
+    }
+    QValidator::State validate(QString& text, int& pos) const override {
+        const QString t = text.trimmed();
+        if (!t.isEmpty() && QStringLiteral("todas").startsWith(t, Qt::CaseInsensitive))
+            return t.size() == 5 ? QValidator::Acceptable : QValidator::Intermediate;
+        return QSpinBox::validate(text, pos);
+    }
+};
 
 QIcon swatchIcon(const ChartLegendEntry& entry) {
     QPixmap pixmap(22, 18);
@@ -122,9 +153,11 @@ void Consanguinidad::buildControls() {
     dogBox = combo("dogBox", QStringLiteral("Perro"));
     generationsLabel = new QLabel(QStringLiteral("&Generaciones:"), what);
     named(generationsLabel, "generationsLabel");
-    generations = new QSpinBox(what);
+    generations = new GenerationsBox(what);
     named(generations, "generations");
-    generations->setRange(kMinKinshipGenerations, kMaxKinshipGenerations);
+    generations->setRange(kMinKinshipGenerations, kMaxKinshipGenerations + 1);
+    generations->setToolTip(QStringLiteral("De 4 a 12 generaciones, o «todas»: el COI de todas las que tienen los datos "
+                                           "(el gráfico llega a 12)"));
     generations->setValue(kDefaultKinshipGenerations);
     generations->setAccessibleName(QStringLiteral("Generaciones"));
     generationsLabel->setBuddy(generations);
@@ -154,7 +187,7 @@ void Consanguinidad::buildControls() {
     named(views, "views");
     auto* chartPage = new QWidget(views);
     named(chartPage, "chartPage");
-    treeView = button(chartPage, "treeView", QStringLiteral("Á&rbol"));
+    treeView = button(chartPage, "treeView", QStringLiteral("Árb&ol"));
     fanView = button(chartPage, "fanView", QStringLiteral("A&banico"));
     for (QPushButton* b : {treeView, fanView}) b->setCheckable(true);
     treeView->setChecked(true);
@@ -215,6 +248,12 @@ void Consanguinidad::buildControls() {
     named(side, "sidePanel");
     figures = new ChartFigures(side);
     named(figures, "figures");
+    wholeTreeCoi = new QLabel(side);
+    named(wholeTreeCoi, "wholeTreeCoi");
+    wholeTreeCoi->setWordWrap(true);
+    wholeTreeCoi->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    wholeTreeCoi->setToolTip(QStringLiteral("El coeficiente de Wright sobre todo el árbol familiar que tienen los pedigríes, "
+                                            "sin límite de generaciones"));
     // Names of the chart that are probably one dog, said beside the COI.
     auto* sameDogPane = new QFrame(side);
     named(sameDogPane, "sameDogPane");
@@ -253,11 +292,17 @@ void Consanguinidad::buildControls() {
     trialMatings->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     trialMatings->setToolTip(QStringLiteral("Los machos del registro con la madre elegida: el COI más bajo primero; "
                                             "al final, los que no tienen antepasados conocidos"));
+    const QString dataKnown = QStringLiteral("Datos: qué parte de los antepasados de la cría se conoce en las generaciones "
+                                             "analizadas (100 % = todos). Un COI bajo con pocos datos no es una buena "
+                                             "noticia: es falta de información.");
+    trialMatings->headerItem()->setToolTip(3, dataKnown);
+    trialMatings->headerItem()->setToolTip(2, QStringLiteral("COI que tendría la cría de ese macho con la madre"));
     plannedLitters = makeTable(trialTabs, "plannedLitters",
                                {QStringLiteral("Cría"), QStringLiteral("COI"), QStringLiteral("Datos")},
                                QStringLiteral("Crías planificadas"));
     plannedLitters->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     plannedLitters->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    plannedLitters->headerItem()->setToolTip(2, dataKnown);
     trialTabs->addTab(trialMatings, QStringLiteral("Machos para la madre"));
     trialTabs->addTab(plannedLitters, QStringLiteral("Crías planificadas"));
     auto* sideSplit = new QSplitter(Qt::Vertical, side);
@@ -272,6 +317,7 @@ void Consanguinidad::buildControls() {
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     sideLayout->addWidget(figures);
+    sideLayout->addWidget(wholeTreeCoi);
     sideLayout->addWidget(sameDogPane);
     sideLayout->addWidget(sideSplit, 1);
 
@@ -332,6 +378,20 @@ void Consanguinidad::buildControls() {
     connect(zoomIn, &QPushButton::clicked, chart, &KinshipChart::zoomIn);
     connect(zoomOut, &QPushButton::clicked, chart, &KinshipChart::zoomOut);
     connect(fitChart, &QPushButton::clicked, chart, &KinshipChart::fitToView);
+    // The zoom keys work wherever the keyboard is in the window (after a
+    // click on a button of the chart too), while the chart is shown.
+    const auto zoomKeys = [this](std::initializer_list<QKeySequence> keys, void (KinshipChart::*zoom)()) {
+        for (const QKeySequence& sequence : keys) {
+            auto* shortcut = new QShortcut(sequence, this);
+            shortcut->setContext(Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this, zoom] {
+                if (views->currentWidget() != reportText) (chart->*zoom)();
+            });
+        }
+    };
+    zoomKeys({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, &KinshipChart::zoomIn);
+    zoomKeys({QKeySequence::ZoomOut}, &KinshipChart::zoomOut);
+    zoomKeys({QKeySequence(Qt::CTRL | Qt::Key_0)}, &KinshipChart::fitToView);
     connect(chart, &KinshipChart::boxSelected, this, &Consanguinidad::showSelection);
     connect(chart, &KinshipChart::ancestorTraced, this, [this](int ancestor) {
         const QSignalBlocker quiet(legend);
@@ -418,9 +478,14 @@ void Consanguinidad::analysePair(const QString& sire, const QString& dam) {
 
 void Consanguinidad::calculate() {
     const MatingAnalysis analysis =
-        dogMode->isChecked() ? analyseDog(pedigree_, dogBox->currentText(), generations->value())
-                             : analyseMating(pedigree_, sireBox->currentText(), damBox->currentText(), generations->value());
+        dogMode->isChecked() ? analyseDog(pedigree_, dogBox->currentText(), analysedGenerations())
+                             : analyseMating(pedigree_, sireBox->currentText(), damBox->currentText(), analysedGenerations());
     reportText->setPlainText(kinshipReport(analysis));
+    wholeTreeCoi->setText(analysis.wholeTreeGenerations > 0
+                              ? QStringLiteral("COI (%1 generaciones): %2\n%3")
+                                    .arg(analysis.generations)
+                                    .arg(coiText(analysis), wholeTreeCoiText(analysis))
+                              : QString());
     showChart(analysis);
 }
 
@@ -446,9 +511,13 @@ void Consanguinidad::fillLegend() {
         for (int c = 2; c <= 4; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
     if (layout_->legend().isEmpty()) {
-        auto* none = new QTreeWidgetItem(legend, {QString(), QStringLiteral("Ninguno en las generaciones analizadas")});
+        auto* none = new QTreeWidgetItem(legend, {QStringLiteral("Ninguno en las generaciones analizadas")});
         none->setFlags(Qt::NoItemFlags);
+        none->setFirstColumnSpanned(true);
     }
+    // The list repaints only the cells it thinks changed: the numbers and
+    // colours of a longer legend shown before would stay on the screen.
+    legend->viewport()->update();
 }
 
 void Consanguinidad::showSelection(int box) {
@@ -469,6 +538,10 @@ void Consanguinidad::showSelection(int box) {
 }
 
 QString Consanguinidad::report() const { return reportText->toPlainText(); }
+
+int Consanguinidad::analysedGenerations() const {
+    return generations->value() > kMaxKinshipGenerations ? kAllGenerations : generations->value();
+}
 
 void Consanguinidad::openNameCorrection() {
     if (!layout_ || layout_->analysis().likelySame.isEmpty() || correction_) return;
@@ -493,7 +566,7 @@ void Consanguinidad::readPedigreesAgain() {
 void Consanguinidad::rankMales() {
     trialMatings->clear();
     if (ancestorName(damBox->currentText()).isEmpty()) return;
-    for (const TrialMating& trial : rankTrialMatings(pedigree_, dogs_, damBox->currentText(), generations->value())) {
+    for (const TrialMating& trial : rankTrialMatings(pedigree_, dogs_, damBox->currentText(), analysedGenerations())) {
         const QString coi = trial.hasData ? percentText(trial.coi) : QStringLiteral("sin datos");
         auto* item = new QTreeWidgetItem(trialMatings, {trial.sire, relativeText(trial.relative), coi,
                                                         percentText(trial.completeness)});
@@ -506,12 +579,13 @@ void Consanguinidad::rankMales() {
         }
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+        item->setToolTip(3, dataKnownText(trial.completeness, trial.completeGenerations, generations->value()));
     }
 }
 
 void Consanguinidad::listPlannedLitters() {
     plannedLitters->clear();
-    for (const PlannedLitterKinship& litter : analysePlannedLitters(pedigree_, planned_, generations->value()).litters) {
+    for (const PlannedLitterKinship& litter : analysePlannedLitters(pedigree_, planned_, analysedGenerations()).litters) {
         auto* item = new QTreeWidgetItem(plannedLitters,
                                          {litter.listText, percentText(litter.coi), percentText(litter.completeness)});
         item->setData(0, Qt::UserRole, litter.sire);
@@ -524,7 +598,10 @@ void Consanguinidad::listPlannedLitters() {
 void Consanguinidad::print() {
     if (!layout_) calculate();
     if (views->currentWidget() != reportText) {
-        printKinshipChart(toolkit(), this, *layout_, chart->view());
+        // The page names the kennel when "Criadero.dat" gives its name.
+        KennelFile kennel(dataFolder());
+        (void)kennel.read();
+        printKinshipChart(toolkit(), this, *layout_, chart->view(), ChartPageNote{kennel.kennel().kennelName});
         return;
     }
     const QString title = QStringLiteral("Consanguinidad - %1").arg(layout_->title());

@@ -73,6 +73,7 @@ private slots:
         QStringList captions;
         for (const QAction* a : items) captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(captions, (QStringList{"&Copia de seguridad...", "&Restaurar copia...", "&Exportar a planilla...",
+                                        "&Importar pedigríes...", "E&xportar pedigríes...",
                                         "Corre&gir un nombre en los pedigríes...", "-", "&Datos del criadero...",
                                         "Certificado de &pedigree...", "-",
                                         "&Salir"}));
@@ -307,7 +308,7 @@ private slots:
         k.tk.folderChoices.enqueue(out.path());
         k.principal->exportar->trigger();
         QCOMPARE(QDir(out.path()).entryList(QDir::Files),
-                 (QStringList{"Criasnacidas.csv", "Criasplanificadas.csv", "Perros.csv"}));
+                 (QStringList{"Cachorros.csv", "Criasnacidas.csv", "Criasplanificadas.csv", "Perros.csv"}));
         QCOMPARE(k.tk.messages.size(), 1);
         QCOMPARE(k.tk.messages[0].icon, MessageIcon::Information);
         QFile dogs(out.filePath("Perros.csv"));
