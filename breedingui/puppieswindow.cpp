@@ -27,6 +27,7 @@
 #include "store/litterfile.h"
 #include "toolkit/fonts.h"
 #include "toolkit/ownership.h"
+#include "toolkit/plaintip.h"
 #include "toolkit/printer.h"
 #include "toolkit/toolkit.h"
 
@@ -77,7 +78,7 @@ QTableWidget* table(QWidget* parent, const char* name, const QStringList& headin
 
 QTableWidgetItem* cell(const QString& text, const QString& tip = {}) {
     auto* item = new QTableWidgetItem(text);
-    if (!tip.isEmpty()) item->setToolTip(tip);
+    if (!tip.isEmpty()) item->setToolTip(plainTip(tip));
     return item;
 }
 
@@ -346,6 +347,7 @@ QWidget* PuppiesWindow::buildTreatmentsTab() {
 QWidget* PuppiesWindow::buildOwnerTab() {
     auto* page = new QWidget;
     propietarioDe = new QLabel(page);
+    propietarioDe->setTextFormat(Qt::RichText);  // the puppy's name in it escaped
     propietarioDe->setObjectName(QStringLiteral("propietarioDe"));
     propietario = lineEdit(page, "propietario", 80);
     telefono = lineEdit(page, "telefono", 40);

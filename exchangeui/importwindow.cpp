@@ -84,6 +84,8 @@ void ImportWindow::buildControls() {
                                           "con los pedigríes."),
                            first);
     fileLabel->setObjectName(QStringLiteral("fileLabel"));
+    // The file's name and what it says of itself, as written: never read as a page.
+    fileLabel->setTextFormat(Qt::PlainText);
     fileLabel->setWordWrap(true);
     auto* how = new QGroupBox(QStringLiteral("Cómo se lee"), first);
     encodingBox = new QComboBox(how);
@@ -93,6 +95,7 @@ void ImportWindow::buildControls() {
     encodingLabel->setBuddy(encodingBox);
     encodingNote = new QLabel(how);
     encodingNote->setObjectName(QStringLiteral("encodingNote"));
+    encodingNote->setTextFormat(Qt::PlainText);
     encodingNote->setForegroundRole(QPalette::PlaceholderText);
     delimiterBox = new QComboBox(how);
     delimiterBox->setObjectName(QStringLiteral("delimiter"));
@@ -136,6 +139,7 @@ void ImportWindow::buildControls() {
     preview->setAccessibleName(QStringLiteral("Primeras filas"));
     previewNote = new QLabel(first);
     previewNote->setObjectName(QStringLiteral("previewNote"));
+    previewNote->setTextFormat(Qt::PlainText);
     previewNote->setWordWrap(true);
     auto* firstLayout = new QVBoxLayout(first);
     auto* fileRow = new QHBoxLayout;
@@ -153,6 +157,7 @@ void ImportWindow::buildControls() {
     auto* second = new QWidget(steps);
     summary = new QLabel(second);
     summary->setObjectName(QStringLiteral("summary"));
+    summary->setTextFormat(Qt::PlainText);
     summary->setWordWrap(true);
     summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     shortenNames = new QCheckBox(QStringLiteral("Acortar a 30 letras los nombres más largos (y el registro y el criador a lo que "

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -19,8 +20,10 @@
 #include "kinship/mergedpedigree.h"
 #include "store/codec.h"
 #include "tests/support/family.h"
+#include "tests/support/guardedfifo.h"
 #include "tests/support/guitest.h"
 #include "tests/support/register.h"
+#include "tests/support/shownas.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -183,6 +186,43 @@ private slots:
         QVERIFY(w->runImport());
         const KinshipPedigree tree = KinshipPedigree::fromFile(k.app.folder());
         QCOMPARE(tree.name(tree.sire(tree.find(QStringLiteral("CRÍA")))), QStringLiteral("FARAÓN"));
+    }
+
+    // What the file holds, and its name, shown as written when they look like
+    // a page (an <img> naming a file, <b>): the file's line, the notes under
+    // the preview; nothing is read for them.
+    void fileTextsShownAsWritten_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("shown");  // "~" stands for the file's path
+        QTest::newRow("a genealogy file's version, and the file's name")
+            << "<b>árbol.ged" << QByteArray("0 HEAD\n1 GEDC\n2 VERS <IMG SRC=\"TUBO.PNG\">\n0 @I1@ INDI\n1 NAME Alba\n0 TRLR\n")
+            << "fileLabel" << "~\nArchivo GEDCOM <IMG SRC=\"TUBO.PNG\"> (UTF-8)";
+        QTest::newRow("a dog in two rows")
+            << "perros.csv"
+            << QByteArray("Nombre;Padre;Madre;Sexo\r\n<B>X</B> <IMG SRC=\"TUBO.PNG\">;A;;M\r\n<B>X</B> <IMG SRC=\"TUBO.PNG\">;B;;M\r\n")
+            << "previewNote" << "Línea 3: «<B>X</B> <IMG SRC=\"TUBO.PNG\">» ya está en la fila 2 con otros datos";
+    }
+    void fileTextsShownAsWritten() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, label);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        GuardedFifo fifo(dir.filePath("TUBO.PNG"), QByteArray("x"));
+        const InFolder there(dir.path());
+        Kennel k;
+        const QString path = k.file(name, bytes);
+        ImportWindow* w = k.open(path);
+        QVERIFY(w);
+        (void)w->grab();  // laid out and drawn
+        auto* seen = w->findChild<QLabel*>(label);
+        QVERIFY(seen);
+        const QString expected = QString(shown).replace(u'~', QDir::toNativeSeparators(path));
+        QVERIFY2(readerText(seen).contains(expected), qPrintable(readerText(seen)));
+        QVERIFY(!fifo.fired());
+        QVERIFY(k.tk.messages.isEmpty());
     }
 
     void refusedFiles_data() {

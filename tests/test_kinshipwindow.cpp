@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QScreen>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include "app/principal.h"
 #include "chart/chartfigures.h"
@@ -31,10 +33,12 @@
 #include "store/pedigreefile.h"
 #include "store/recordfile.h"
 #include "tests/support/family.h"
+#include "tests/support/guardedfifo.h"
 #include "toolkit/fonts.h"
 #include "tests/support/guitest.h"
 #include "tests/support/litterrecords.h"
 #include "tests/support/register.h"
+#include "tests/support/shownas.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -65,7 +69,7 @@ struct Kennel {
     QPointer<Consanguinidad> window;
     QMap<QString, QByteArray> before;
 
-    explicit Kennel(const QString& kennelName = {}) {
+    explicit Kennel(const QString& kennelName = {}, const QString& pedigrees = {}) {
         if (!kennelName.isEmpty()) {
             KennelRecord kennel;
             kennel.kennelName = kennelName;
@@ -74,9 +78,11 @@ struct Kennel {
             app.writeFile("Criadero.dat", *encodeText(writer.text()));
         }
         app.writeFile("Perros.dat", dog("REX", true) + dog("TOBY", true) + dog("LAIKA", false) + dog("NUEVO", true));
-        app.writeFile("Pedigree.dat", cp1252(parentsEntry("REX", "ZEUS", "HERA") + parentsEntry("LAIKA", "Zeus ", "hera") +
-                                             parentsEntry("TOBY", "ARGOS", "NALA") +
-                                             parentsEntry("CACHORRO", "REX", "LAIKA")));
+        app.writeFile("Pedigree.dat", cp1252(!pedigrees.isEmpty() ? pedigrees
+                                                                  : parentsEntry("REX", "ZEUS", "HERA") +
+                                                                        parentsEntry("LAIKA", "Zeus ", "hera") +
+                                                                        parentsEntry("TOBY", "ARGOS", "NALA") +
+                                                                        parentsEntry("CACHORRO", "REX", "LAIKA")));
         app.writeFile("Criasplanificadas.dat", plan("REX", "LAIKA", "PRIMERA") + plan("TOBY", "LAIKA", "SEGUNDA"));
         app.writeFile("Criasnacidas.dat", "");
         app.writeFile("Expo.dat", "");
@@ -318,6 +324,44 @@ private slots:
         const int before = k.window->chart->width();
         k.window->showMaximized();
         QTRY_VERIFY(k.window->chart->width() > before);
+        QVERIFY(k.filesUnchanged());
+    }
+
+    // Names of the pedigrees that look like a page (an <img> naming a file,
+    // <b>) are shown as written: under the chart, in the note on names that
+    // are probably one dog, in the legend's tips and the chart's; and nothing
+    // is read for them.
+    void namesShownAsWritten() {
+        QTemporaryDir dir;
+        GuardedFifo fifo(dir.filePath("TUBO.PNG"), QByteArray("x"));
+        const InFolder there(dir.path());
+        const QString picture = QStringLiteral("<IMG SRC=\"TUBO.PNG\">");
+        const QString dam = picture + QStringLiteral(" <B>HERA</B>");
+        const QString sire = picture + QStringLiteral(" CAPITAN"), sameSire = picture + QStringLiteral(" CAPITÁN");
+        Kennel k({}, parentsEntry("REX", sire, dam) + parentsEntry("LAIKA", sameSire, dam));
+        k.window->sireBox->setCurrentText("REX");
+        k.window->damBox->setCurrentText("LAIKA");
+        k.window->calculateButton->click();
+        (void)k.window->grab();  // laid out and drawn
+        const QString both = QStringLiteral("¿El mismo perro? «%1» y «%2»").arg(sire, sameSire);
+        QVERIFY2(readerText(k.window->sameDogNote).startsWith(both), qPrintable(readerText(k.window->sameDogNote)));
+        QVERIFY2(readerText(k.window->selectionInfo).contains(both + QStringLiteral(" (marcados con «!»)")),
+                 qPrintable(readerText(k.window->selectionInfo)));
+        QCOMPARE(column(k.window->legend, 1), QStringList{dam});
+        QCOMPARE(shownTip(k.window->legend->topLevelItem(0)->toolTip(1)), dam);
+        // The dam's box, chosen, and its tip.
+        const int box = k.window->shownChart()->legend()[0].boxes.last();
+        k.window->chart->selectBox(box);
+        (void)k.window->grab();
+        QVERIFY2(readerText(k.window->selectionInfo).startsWith(dam + QStringLiteral(" · ")),
+                 qPrintable(readerText(k.window->selectionInfo)));
+        QWidget* viewport = k.window->chart->viewport();
+        const QPoint at = k.window->chart->boxRect(box).center().toPoint();
+        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &help);
+        QVERIFY2(tipOnTheScreen().startsWith(dam), qPrintable(tipOnTheScreen()));
+        QToolTip::hideText();
+        QVERIFY(!fifo.fired());
         QVERIFY(k.filesUnchanged());
     }
 

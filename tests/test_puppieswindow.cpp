@@ -9,6 +9,7 @@
 // puppy's colour where its weights put it; the "ficha" on one page of A4 or
 // Letter, its fonts embedded and nothing past the edges.
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,16 +24,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QHelpEvent>
 
 #include "app/principal.h"
 #include "breedingui/agendawindow.h"
 #include "breedingui/growthchart.h"
 #include "breedingui/puppieswindow.h"
 #include "certificate/certificatewindow.h"
+#include "tests/support/guardedfifo.h"
 #include "tests/support/guitest.h"
 #include "tests/support/kennel.h"
 #include "tests/support/outsideedit.h"
 #include "tests/support/scriptedtoolkit.h"
+#include "tests/support/shownas.h"
 #include "tests/support/tempfolder.h"
 
 using namespace velmora;
@@ -432,6 +438,44 @@ private slots:
         QVERIFY(chart->chart()->isZoomed());
         o.window->ajustarGrafica->click();
         QVERIFY(!chart->chart()->isZoomed());
+    }
+
+    // A puppy's name that looks like a page (an <img> naming a file, <b>) is
+    // shown as written: in the chart's legend, the tip of its mark, the owner's
+    // tab; and nothing is read for it.
+    void nameShownAsWritten() {
+        QTemporaryDir dir;
+        GuardedFifo fifo(dir.filePath("tubo.png"), QByteArray("x"));
+        const QString name = QStringLiteral("<img src=\"%1\"> <b>GRIS</b> & Co.").arg(dir.filePath("tubo.png"));
+        QByteArray puppies = threePuppies();
+        QVERIFY(puppies.contains("\r\nGris\r\n"));
+        puppies.replace("\r\nGris\r\n", "\r\n" + cp1252(name) + "\r\n");
+        Open o(puppies);
+        o.window->pestanas->setCurrentIndex(2);
+        o.window->resize(1200, 800);
+        o.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(o.window));
+        GrowthChartView* chart = o.window->chart();
+        (void)chart->grab();  // laid out and drawn
+        QStringList legend;
+        for (QGraphicsItem* item : chart->scene()->items())
+            if (auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+                legend << text->toPlainText();
+        QVERIFY2(legend.contains(name), qPrintable(legend.join(" | ")));
+        QVERIFY2(legend.contains("Media de la camada"), qPrintable(legend.join(" | ")));
+        // The tip of its mark (it did not double its weight by day 10).
+        const QPoint mark = chart->positionOf({10 + 1.0 / 3, 420}).toPoint();
+        QHelpEvent tip(QEvent::ToolTip, mark, chart->viewport()->mapToGlobal(mark));
+        QApplication::sendEvent(chart->viewport(), &tip);
+        QVERIFY2(tipOnTheScreen().startsWith(name + ": No dobló su peso"), qPrintable(tipOnTheScreen()));
+        QToolTip::hideText();
+        // Chosen, its name on the owner's tab.
+        o.window->cachorros->selectRow(rowOf(o.window->cachorros, QStringLiteral("& Co.")));
+        o.window->pestanas->setCurrentIndex(4);
+        (void)o.window->grab();
+        QVERIFY2(readerText(o.window->propietarioDe).startsWith("Nuevo propietario de " + name),
+                 qPrintable(readerText(o.window->propietarioDe)));
+        QVERIFY(!fifo.fired());
     }
 
     // The chart on one landscape page.
