@@ -1059,7 +1059,7 @@ void PuppiesWindow::printChart() {
     printDocument(
         toolkit(), this, title, QStringLiteral("Guardar la gráfica como PDF"),
         [growth, title, subtitle](QPrinter& printer) { return drawGrowthChartPage(printer, growth, title, subtitle); },
-        page);
+        page, {}, QStringLiteral("La gráfica"));
 }
 
 void PuppiesWindow::printSheet() {
@@ -1090,7 +1090,8 @@ void PuppiesWindow::printSheet() {
     sheet.printed = today();
     printDocument(toolkit(), this, QStringLiteral("Ficha de %1").arg(puppyLabel(p->record)),
                   QStringLiteral("Guardar la ficha como PDF"),
-                  [sheet](QPrinter& printer) { return drawPuppySheet(printer, sheet); });
+                  [sheet](QPrinter& printer) { return drawPuppySheet(printer, sheet); }, {}, {},
+                  QStringLiteral("La ficha"));
 }
 
 void PuppiesWindow::openCertificate() {

@@ -619,7 +619,7 @@ void Consanguinidad::print() {
                       document.print(&printer);
                       return printer.printerState() != QPrinter::Error;
                   },
-                  {}, dialogkind::kChart);
+                  {}, dialogkind::kChart, QStringLiteral("El análisis"));
 }
 
 }  // namespace velmora

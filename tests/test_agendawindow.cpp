@@ -3,6 +3,7 @@
 // the agenda shown again as that window left the file; the calendar exported
 // to the file chosen and read back; and the printout on one page, PDF too.
 #include <QAccessible>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -241,7 +242,10 @@ private slots:
             return true;
         });
         o.window->imprimir->click();
-        QVERIFY(o.tk.messages.isEmpty());
+        // Saved as a file, the page says where it went.
+        QCOMPARE(o.tk.messages.size(), 1);
+        QCOMPARE(o.tk.messages[0].icon, MessageIcon::Information);
+        QCOMPARE(o.tk.messages[0].text, QStringLiteral("La agenda se guardó en «%1».").arg(QDir::toNativeSeparators(pdf)));
         QProcess info;
         info.start("pdfinfo", {pdf});
         QVERIFY(info.waitForFinished(30000));

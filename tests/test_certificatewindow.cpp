@@ -329,7 +329,10 @@ private slots:
         });
         QTest::mouseClick(k.window->printButton, Qt::LeftButton);
         QCOMPARE(k.tk.printerDialogs, 1);
-        QVERIFY(k.tk.messages.isEmpty());
+        // Saved as a file, the page says where it went, as "Guardar PDF" does.
+        QCOMPARE(k.tk.messages.size(), 1);
+        QCOMPARE(k.tk.messages[0].icon, MessageIcon::Information);
+        QCOMPARE(k.tk.messages[0].text, QStringLiteral("El certificado se guardó en «%1».").arg(QDir::toNativeSeparators(pdf)));
         QCOMPARE(offered.pageSize().id(), QPageSize::Letter);
         QCOMPARE(offered.orientation(), QPageLayout::Landscape);
         const QStringList all = words(run("pdftotext", {"-enc", "UTF-8", pdf, "-"}));
@@ -338,7 +341,7 @@ private slots:
 
         QTest::mouseClick(k.window->printButton, Qt::LeftButton);  // cancelled
         QCOMPARE(k.tk.printerDialogs, 2);
-        QVERIFY(k.tk.messages.isEmpty());
+        QCOMPARE(k.tk.messages.size(), 1);
         QVERIFY(k.filesUnchanged());
     }
 

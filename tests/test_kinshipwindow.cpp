@@ -272,7 +272,10 @@ private slots:
             return true;
         });
         k.window->printButton->click();
-        QVERIFY(k.tk.messages.isEmpty());
+        // Saved as a file, the report says where it went, as the chart does.
+        QCOMPARE(k.tk.messages.size(), 1);
+        QCOMPARE(k.tk.messages[0].icon, MessageIcon::Information);
+        QCOMPARE(k.tk.messages[0].text, QStringLiteral("El análisis se guardó en «%1».").arg(QDir::toNativeSeparators(pdf)));
         QProcess text;
         text.start("pdftotext", {pdf, "-"});
         QVERIFY(text.waitForFinished(30000));

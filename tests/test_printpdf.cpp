@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
@@ -434,6 +435,48 @@ private slots:
         QVERIFY2(radios.contains(QStringLiteral("Apaisado")), qPrintable(radios.join(u',')));
         QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
         QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
+    }
+
+    // Any other document printed into a PDF file says where it went, however
+    // the file was chosen (the pedigree's printout says nothing: above).
+    void documentSavedAsPdfSaysWhere_data() {
+        QTest::addColumn<int>("how");  // 0: named in the set-up dialog, 1: "Archivo PDF" then the file, 2: no printers
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("subject");
+        QTest::newRow("named in the set-up dialog") << 0 << "La agenda" << "La agenda";
+        QTest::newRow("Archivo PDF, then the file") << 1 << "El gráfico" << "El gráfico";
+        QTest::newRow("no printers, the file first") << 2 << "La ficha" << "La ficha";
+        QTest::newRow("no word for it") << 0 << "" << "El documento";
+    }
+    void documentSavedAsPdfSaysWhere() {
+        QFETCH(int, how);
+        QFETCH(QString, what);
+        QFETCH(QString, subject);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("hoja.pdf"));
+        ScriptedToolkit tk;
+        tk.printersInstalled = how != 2;
+        if (how != 0) tk.saveChoices.enqueue(dir.filePath(QStringLiteral("hoja")));
+        tk.printerChoices.enqueue([&](QPrinter& printer) {
+            if (how == 2) return true;  // the file chosen first stays
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(how == 0 ? pdf : QString());
+            return true;
+        });
+        int drawn = 0;
+        const auto draw = [&](QPrinter& printer) {
+            ++drawn;
+            QPainter painter(&printer);
+            painter.drawText(QPointF(100, 100), QStringLiteral("HOJA"));
+            return painter.end();
+        };
+        QCOMPARE(printDocument(tk, nullptr, QStringLiteral("Hoja"), QStringLiteral("Guardar la hoja"), draw, {}, {}, what),
+                 PrintOutcome::Printed);
+        QCOMPARE(drawn, 1);
+        QCOMPARE(readPdf(pdf).pages, 1);
+        QCOMPARE(tk.messages.size(), 1);
+        QCOMPARE(tk.messages[0].icon, MessageIcon::Information);
+        QCOMPARE(tk.messages[0].text, QStringLiteral("%1 se guardó en «%2».").arg(subject, QDir::toNativeSeparators(pdf)));
     }
 
     void failureShowsTheError() {

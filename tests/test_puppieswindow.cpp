@@ -489,7 +489,10 @@ private slots:
             return true;
         });
         o.window->imprimirGrafica->click();
-        QVERIFY(o.tk.messages.isEmpty());
+        // Saved as a file, the page says where it went.
+        QCOMPARE(o.tk.messages.size(), 1);
+        QCOMPARE(o.tk.messages[0].icon, MessageIcon::Information);
+        QCOMPARE(o.tk.messages[0].text, QStringLiteral("La gráfica se guardó en «%1».").arg(QDir::toNativeSeparators(pdf)));
         QVERIFY(run("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+1\\n")));
         const QString text = run("pdftotext", {"-layout", pdf, "-"});
         for (const QString& expected : {"Crecimiento de la camada A [PRIMAVERA]", "Luna", "Sol", "Gris",
@@ -522,7 +525,9 @@ private slots:
             return true;
         });
         o.window->ficha->click();
-        QVERIFY(o.tk.messages.isEmpty());
+        QCOMPARE(o.tk.messages.size(), 1);
+        QCOMPARE(o.tk.messages[0].icon, MessageIcon::Information);
+        QCOMPARE(o.tk.messages[0].text, QStringLiteral("La ficha se guardó en «%1».").arg(QDir::toNativeSeparators(pdf)));
         const QString info = run("pdfinfo", {pdf});
         QVERIFY(info.contains(QRegularExpression("Pages:\\s+1\\n")));
         const QString text = run("pdftotext", {"-layout", pdf, "-"});

@@ -96,9 +96,18 @@ QString pdfFileProblem(const QString& path) {
     return {};
 }
 
+// How a printout treats a PDF file: the pedigree's printout keeps the one
+// message of its layout for every failure and says nothing once it printed;
+// every other document names the file when it cannot be written, and says
+// where it went when it was.
+struct PdfTelling {
+    bool nameFile = false;
+    QString savedWhat;
+};
+
 PrintOutcome printWith(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
                        const std::function<bool(QPrinter&)>& draw, const DocumentPage& page,
-                       const QString& dialogKind, bool namePdfFile);
+                       const QString& dialogKind, const PdfTelling& telling);
 
 }  // namespace
 
@@ -108,6 +117,11 @@ QString pdfFailureMessage(const QString& path, const QString& problem) {
                           "a imprimir.")
         .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()),
              problem.isEmpty() ? QString() : QStringLiteral(": %1").arg(problem));
+}
+
+QString pdfSavedMessage(const QString& what, const QString& path) {
+    return QStringLiteral("%1 se guardó en «%2».")
+        .arg(what.isEmpty() ? QStringLiteral("El documento") : what, QDir::toNativeSeparators(path));
 }
 
 QString printErrorMessage() { return QStringLiteral("Error al imprimir. Verifique la impresora"); }
@@ -159,15 +173,15 @@ bool drawPedigreePage(QPrinter& printer, const Toolkit& toolkit, const PedigreeE
 
 PrintOutcome printDocument(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
                            const std::function<bool(QPrinter&)>& draw, const DocumentPage& page,
-                           const QString& dialogKind) {
-    return printWith(toolkit, parent, title, pdfCaption, draw, page, dialogKind, true);
+                           const QString& dialogKind, const QString& savedWhat) {
+    return printWith(toolkit, parent, title, pdfCaption, draw, page, dialogKind, PdfTelling{true, savedWhat});
 }
 
 namespace {
 
 PrintOutcome printWith(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
                        const std::function<bool(QPrinter&)>& draw, const DocumentPage& page,
-                       const QString& dialogKind, bool namePdfFile) {
+                       const QString& dialogKind, const PdfTelling& telling) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
     if (page.paper) printer.setPageSize(*page.paper);
@@ -189,7 +203,7 @@ PrintOutcome printWith(Toolkit& toolkit, QWidget* parent, const QString& title, 
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
     // A PDF file whose folder cannot be written is said, with its name and
     // its folder, before anything is drawn.
-    if (toFile && namePdfFile) {
+    if (toFile && telling.nameFile) {
         if (const QString problem = pdfFileProblem(printer.outputFileName()); !problem.isEmpty()) {
             toolkit.message(parent, pdfFailureMessage(printer.outputFileName(), problem), MessageIcon::Error);
             return PrintOutcome::Failed;
@@ -198,10 +212,12 @@ PrintOutcome printWith(Toolkit& toolkit, QWidget* parent, const QString& title, 
     QString why;
     const bool printed = toFile ? draw(printer) : printOnQueue(printer, draw, &why);
     if (!printed) {
-        if (toFile && namePdfFile) why = pdfFailureMessage(printer.outputFileName(), {});
+        if (toFile && telling.nameFile) why = pdfFailureMessage(printer.outputFileName(), {});
         toolkit.message(parent, why.isEmpty() ? printErrorMessage() : why, MessageIcon::Error);
         return PrintOutcome::Failed;
     }
+    if (toFile && telling.nameFile)
+        toolkit.message(parent, pdfSavedMessage(telling.savedWhat, printer.outputFileName()), MessageIcon::Information);
     return PrintOutcome::Printed;
 }
 
@@ -214,7 +230,7 @@ PrintOutcome printPedigree(Toolkit& toolkit, QWidget* parent, const PedigreeEntr
     return printWith(toolkit, parent, pedigreeJobTitle(cells.key),
                          QStringLiteral("Imprimir el pedigree en un archivo PDF"),
                      [&](QPrinter& printer) { return drawPedigreePage(printer, toolkit, cells, windowFont); }, {},
-                     dialogkind::kPedigreePdf, false);
+                     dialogkind::kPedigreePdf, PdfTelling{});
 }
 
 }  // namespace velmora
