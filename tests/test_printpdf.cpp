@@ -479,6 +479,44 @@ private slots:
         QCOMPARE(tk.messages[0].text, QStringLiteral("%1 se guardó en «%2».").arg(subject, QDir::toNativeSeparators(pdf)));
     }
 
+    // A PDF file that cannot be made says why: a folder that is not there, or
+    // one that is there and takes no new files (/proc: the system says "no
+    // such file" there too). Nothing is drawn.
+    void pdfFolderThatCannotHoldIt_data() {
+        QTest::addColumn<QString>("place");  // "~" stands for a temporary folder
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no such folder") << "~/no/existe/hoja.pdf" << "la carpeta no existe";
+        QTest::newRow("a folder of the system's own") << "/proc/hoja.pdf"
+                                                      << "la carpeta existe, pero no admite archivos nuevos";
+        QTest::newRow("a link to a folder that is gone") << "~/enlace.pdf" << "la carpeta no existe";
+    }
+    void pdfFolderThatCannotHoldIt() {
+        QFETCH(QString, place);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("no/existe/hoja.pdf")), dir.filePath(QStringLiteral("enlace.pdf"))));
+        const QString pdf = QString(place).replace(u'~', dir.path());
+        ScriptedToolkit tk;
+        tk.printerChoices.enqueue([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        int drawn = 0;
+        QCOMPARE(printDocument(tk, nullptr, QStringLiteral("Hoja"), QStringLiteral("Guardar la hoja"),
+                               [&](QPrinter&) { return ++drawn > 0; }),
+                 PrintOutcome::Failed);
+        QCOMPARE(drawn, 0);
+        QCOMPARE(tk.messages.size(), 1);
+        QCOMPARE(tk.messages[0].icon, MessageIcon::Error);
+        QCOMPARE(tk.messages[0].text,
+                 QStringLiteral("No se pudo guardar el archivo PDF «%1» en la carpeta «%2»: %3. Elija otra carpeta y "
+                                "vuelva a imprimir.")
+                     .arg(QFileInfo(pdf).fileName(), QDir::toNativeSeparators(QFileInfo(pdf).absolutePath()), why));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 QStringList{"enlace.pdf"});
+    }
+
     void failureShowsTheError() {
         QTemporaryDir dir;
         ScriptedToolkit tk;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "print/layout.h"
@@ -84,13 +85,27 @@ bool printOnQueue(QPrinter& printer, const std::function<bool(QPrinter&)>& draw,
     return job.accepted();
 }
 
+// Why a file cannot be made at the path when the system says ENOENT: its
+// folder is missing, or it is there and takes no new files (a folder of the
+// system's own, such as /proc). A path that is a link to nowhere has its
+// target's folder missing.
+QString missingPlaceProblem(const QString& path) {
+    struct stat file {};
+    const bool link = ::lstat(QFile::encodeName(path).constData(), &file) == 0 && S_ISLNK(file.st_mode);
+    struct stat folder {};
+    if (!link && ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0 &&
+        S_ISDIR(folder.st_mode))
+        return QStringLiteral("la carpeta existe, pero no admite archivos nuevos");
+    return QStringLiteral("la carpeta no existe");
+}
+
 // Why a PDF file cannot be written at the path (the system's words, in
 // Spanish); empty when it can. A file that was not there is not left behind.
 QString pdfFileProblem(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     const bool existed = ::access(native.constData(), F_OK) == 0;
     const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return errno == ENOENT ? QStringLiteral("la carpeta no existe") : systemErrorText(errno);
+    if (fd < 0) return errno == ENOENT ? missingPlaceProblem(path) : systemErrorText(errno);
     ::close(fd);
     if (!existed) ::unlink(native.constData());
     return {};
