@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 
+#include "health/healthrecord.h"
 #include "store/litterfile.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
@@ -109,6 +111,7 @@ QStringList DataSummary::describe() const {
         lines << line;
     }
     if (!kennelName.isEmpty()) lines << QStringLiteral("Criadero: %1").arg(kennelName);
+    if (healthResults > 0) lines << QStringLiteral("Resultados de salud: %1").arg(spanish.toString(healthResults));
     if (pictures >= 0)
         lines << (logo ? QStringLiteral("Fotos: %1 y el logo del criadero") : QStringLiteral("Fotos: %1"))
                      .arg(spanish.toString(pictures));
@@ -161,6 +164,17 @@ bool readKennelFile(const QString& name, const QByteArray& bytes, DataSummary* s
         KennelFile file{DataFolder()};
         const IoResult read = file.readFromText(text);
         summary->kennelName = file.kennel().kennelName;
+        if (!read.ok()) {
+            *problem = damagedText(name, read.line);
+            return false;
+        }
+        return true;
+    }
+    if (name == kHealthFile) {
+        HealthFile file{DataFolder()};
+        const IoResult read = file.readFromText(text);
+        summary->healthResults = int(std::count_if(file.records().cbegin(), file.records().cend(),
+                                                   [](const HealthRecord& r) { return !r.isSetting(); }));
         if (!read.ok()) {
             *problem = damagedText(name, read.line);
             return false;

@@ -20,6 +20,6 @@ inline const QString kRestoreJournal = QStringLiteral(".velmora-restauracion");
 
 // Every data file, in the order the program's windows come.
 inline const QStringList kDataFiles = {kDogsFile, kPedigreeFile, kPlannedLittersFile, kBornLittersFile,
-                                       kNotebookFile, kKennelFile};
+                                       kNotebookFile, kKennelFile, kHealthFile};
 
 }  // namespace velmora

@@ -236,7 +236,7 @@ private slots:
         k.tk.folderChoices.enqueue(out.path());
         k.principal->exportar->trigger();
         QCOMPARE(QDir(out.path()).entryList(QDir::Files),
-                 (QStringList{"Criasnacidas.csv", "Criasplanificadas.csv", "Perros.csv"}));
+                 (QStringList{"Criasnacidas.csv", "Criasplanificadas.csv", "Perros.csv", "Salud.csv"}));
         QCOMPARE(k.tk.messages.size(), 1);
         QCOMPARE(k.tk.messages[0].icon, MessageIcon::Information);
         QFile dogs(out.filePath("Perros.csv"));
