@@ -222,6 +222,35 @@ ReadOutcome readKennel(const QString& text) {
     return {true, {}, records, 0};
 }
 
+// "Salud.dat": after a marker, eleven values and a block. A file whose text
+// holds no record at all is damaged at its first line that is not blank.
+ReadOutcome readHealth(const QString& text) {
+    Cursor in(text);
+    QStringList records;
+    Damage damage;
+    int firstText = 0;
+    while (!in.atEnd()) {
+        const int at = in.line();
+        const QString first = *in.value();
+        if (first != kMark) {
+            if (!firstText && !first.trimmed().isEmpty()) firstText = at;
+            continue;
+        }
+        RecordLines lines{in, damage};
+        QStringList values(11);
+        for (QString& v : values) lines.value(&v);
+        QString note;
+        lines.block(&note);
+        if (!lines.whole) return damaged(records, damage.line);
+        QString record = kMark + kCrLf;
+        for (const QString& v : values) record += v + kCrLf;
+        record += QStringLiteral(" %1 ").arg(note.size()) + kCrLf + note + kCrLf;
+        records << record;
+    }
+    if (records.isEmpty() && firstText) return damaged(records, firstText);
+    return {true, {}, records, 0};
+}
+
 ReadOutcome readPedigree(const QString& text, bool checkMarkers) {
     Cursor in(text);
     QStringList items;
@@ -332,6 +361,7 @@ ReadOutcome referenceRead(const QString& reader, const QString& text) {
     if (reader == u"born-litters") return readLitters(text, 7, 4);
     if (reader == u"notebook") return {true, {}, {text.endsWith(kCrLf) ? text.chopped(2) : text}, 0};
     if (reader == u"kennel") return readKennel(text);
+    if (reader == u"health") return readHealth(text);
     qFatal("no reference reader named %s", qPrintable(reader));
 }
 
