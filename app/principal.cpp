@@ -14,6 +14,7 @@
 #include "certificate/certificatewindow.h"
 #include "certificate/kennelwindow.h"
 #include "dogs/perros.h"
+#include "healthui/healthwindow.h"
 #include "litters/consanguinidad.h"
 #include "litters/criasn.h"
 #include "litters/criasp.h"
@@ -73,6 +74,10 @@ void Principal::buildMenus() {
     sep2 = menucrias->addSeparator();
     consanguinidad = menucrias->addAction(QStringLiteral("&Consanguinidad..."));
     connect(consanguinidad, &QAction::triggered, this, [this] { whenReady(&Principal::openConsanguinidad); });
+
+    menusalud = bar->addMenu(QStringLiteral("&Salud"));
+    saludypruebas = menusalud->addAction(QStringLiteral("&Salud y pruebas..."));
+    connect(saludypruebas, &QAction::triggered, this, [this] { whenReady(&Principal::openHealth); });
 
     menuayuda = bar->addMenu(QStringLiteral("A&yuda"));
     ayuda = menuayuda->addAction(QStringLiteral("&Ayuda"));
@@ -267,6 +272,14 @@ void Principal::openCertificate() {
     auto* window = new CertificateWindow(toolkit_, dogs_, clock_);
     openFromMain(window);
     window->warnAboutFiles();
+}
+
+void Principal::openHealth() {
+    // The register's dogs as the file holds them now, also after another program changed it.
+    if (dogs_.changedOutside()) (void)dogs_.load();
+    auto* window = new HealthWindow(toolkit_, dogs_);
+    openFromMain(window);
+    window->load();
 }
 
 void Principal::openKennel() {

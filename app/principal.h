@@ -73,6 +73,8 @@ public:
     QAction* nacidas = nullptr;  // "&Nacidas", Ctrl+N
     QAction* sep2 = nullptr;  // a separator line
     QAction* consanguinidad = nullptr;  // "&Consanguinidad..."
+    QMenu* menusalud = nullptr;  // "&Salud"
+    QAction* saludypruebas = nullptr;  // "&Salud y pruebas..."
     QMenu* menuayuda = nullptr;  // "A&yuda"
     QAction* ayuda = nullptr;  // "&Ayuda", F1
     QAction* sep1 = nullptr;  // a separator line
@@ -97,6 +99,7 @@ private:
     void openConsanguinidad();
     void openKennel();
     void openCertificate();
+    void openHealth();
     void makeBackup();
     void restoreCopy();
     void exportSpreadsheets();

@@ -54,7 +54,8 @@ QAction* menuEntry(Principal& p, const QString& name) {
     const QMap<QString, QAction*> entries = {{"menuperros", p.menuperros},       {"menuexposiciones", p.menuexposiciones},
                                              {"planificadas", p.planificadas},   {"nacidas", p.nacidas},
                                              {"consanguinidad", p.consanguinidad}, {"acercade", p.acercade},
-                                             {"criadero", p.criadero},           {"certificado", p.certificado}};
+                                             {"criadero", p.criadero},           {"certificado", p.certificado},
+                                             {"saludypruebas", p.saludypruebas}};
     return entries.value(name);
 }
 
@@ -95,6 +96,7 @@ private slots:
         QTest::newRow("about") << "acercade";
         QTest::newRow("kennel's data") << "criadero";
         QTest::newRow("certificate") << "certificado";
+        QTest::newRow("health results") << "saludypruebas";
     }
     void windowsOfTheMenusAreOwnedByTheMainWindow() {
         QFETCH(QString, menu);
