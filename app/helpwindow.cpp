@@ -219,6 +219,7 @@ void HelpWindow::addShortcuts() {
          {QKeySequence(QKeySequence::ZoomOut), QKeySequence(QKeyCombination(keypad, Qt::Key_Minus))})
         addShortcut(this, keys, [this] { zoom(-1); });
     addShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_0), [this] { zoom(-zoom_); });
+    addShortcut(this, QKeySequence(Qt::Key_F1), [this] { showAnchor(ownSection()); });
     addShortcut(barraBuscar, QKeySequence(Qt::Key_Escape), [this] { closeSearch(); },
                 Qt::WidgetWithChildrenShortcut);
 }
@@ -232,6 +233,22 @@ bool HelpWindow::openManual(const QString& path) {
     Texto->setSource(manual_, QTextDocument::HtmlResource);
     Texto->clearHistory();
     return true;
+}
+
+void HelpWindow::showAnchor(const QString& id) {
+    if (!manual_.isValid()) return;
+    QUrl target = manual_;
+    target.setFragment(id);
+    Texto->setSource(target);
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (barraBuscar->isVisible()) closeSearch();
+        else close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void HelpWindow::followLink(const QUrl& link) {

@@ -38,6 +38,11 @@ public:
     // Shows the section of this entry of the table of contents, its heading at
     // the top of the text.
     void showSection(QTreeWidgetItem* entry);
+    // Shows the manual at the heading of this id ("certificado"), as a link
+    // to it would; Atrás goes back to what was shown.
+    void showAnchor(const QString& id);
+    // The manual's own section about this window, which F1 shows here.
+    static QString ownSection() { return QStringLiteral("ayuda"); }
     // The entry of the section shown at the top of the text.
     QTreeWidgetItem* sectionShown() const;
 
@@ -72,6 +77,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape closes the search bar when it is open, and else the window, as in a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();

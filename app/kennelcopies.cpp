@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include "app/principal.h"
 #include "copies/backupzip.h"
@@ -16,11 +15,6 @@ namespace velmora {
 
 namespace {
 
-QString documentsFolder() {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
-}
-
 QString indented(const QStringList& lines) {
     QString text;
     for (const QString& line : lines) text += QStringLiteral("    ") + line + u'\n';
@@ -31,10 +25,11 @@ QString indented(const QStringList& lines) {
 
 void Principal::makeBackup() {
     const QString day = clock_().date().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString suggested = QDir(documentsFolder()).filePath(QStringLiteral("Velmora %1.zip").arg(day));
+    const QString suggested = QDir(Toolkit::documentsFolder()).filePath(QStringLiteral("Velmora %1.zip").arg(day));
     const std::optional<QString> chosen =
         toolkit_.chooseSaveFile(this, QStringLiteral("Copia de seguridad"),
-                                QStringLiteral("Copias de seguridad de Velmora (*.zip)"), suggested);
+                                QStringLiteral("Copias de seguridad de Velmora (*.zip)"), suggested,
+                                dialogkind::kBackup);
     if (!chosen) return;
     QString path = *chosen;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".zip");
@@ -98,7 +93,7 @@ void Principal::restoreCopy() {
 
 void Principal::exportSpreadsheets() {
     const std::optional<QString> folder =
-        toolkit_.chooseFolder(this, QStringLiteral("Exportar a planilla: elija la carpeta"));
+        toolkit_.chooseFolder(this, QStringLiteral("Exportar a planilla: elija la carpeta"), dialogkind::kExport);
     if (!folder) return;
     const CsvExportResult result = exportCsv(DataFolder(toolkit_.applicationFolder()).path(), *folder);
     if (!result.ok) {

@@ -32,6 +32,7 @@ Principal::Principal(Toolkit& toolkit)
     setObjectName(QStringLiteral("Principal"));
     setWindowTitle(caption());
     buildMenus();
+    toolkit_.setHelpOpener([this](QWidget*, const QString& section) { openHelpAt(section); });
     // Normal size 9990 x 7515 twips, centred, for when the user restores the window.
     const QSize normal(toolkit_.twipsToPixelsX(9990), toolkit_.twipsToPixelsY(7515));
     QRect area(QPoint(0, 0), normal);
@@ -50,7 +51,7 @@ void Principal::buildMenus() {
     exportar = menuarchivo->addAction(QStringLiteral("&Exportar a planilla..."));
     connect(exportar, &QAction::triggered, this, [this] { whenReady(&Principal::exportSpreadsheets); });
     sep3 = menuarchivo->addSeparator();
-    criadero = menuarchivo->addAction(QStringLiteral("Datos del &criadero..."));
+    criadero = menuarchivo->addAction(QStringLiteral("&Datos del criadero..."));
     connect(criadero, &QAction::triggered, this, [this] { whenReady(&Principal::openKennel); });
     certificado = menuarchivo->addAction(QStringLiteral("Certificado de &pedigree..."));
     connect(certificado, &QAction::triggered, this, [this] { whenReady(&Principal::openCertificate); });
@@ -84,7 +85,7 @@ void Principal::buildMenus() {
     ayuda->setShortcut(QKeySequence(Qt::Key_F1));
     connect(ayuda, &QAction::triggered, this, [this] { whenReady(&Principal::startHelp); });
     sep1 = menuayuda->addSeparator();
-    acercade = menuayuda->addAction(QStringLiteral("Acerca de Velmora..."));
+    acercade = menuayuda->addAction(QStringLiteral("A&cerca de Velmora..."));
     connect(acercade, &QAction::triggered, this, [this] { whenReady(&Principal::openAbout); });
 
     for (QAction* action : {salir, planificadas, nacidas, ayuda})
@@ -92,6 +93,7 @@ void Principal::buildMenus() {
 }
 
 Principal::~Principal() {
+    toolkit_.setHelpOpener({});
     if (snapshots_) setBeforeWrite({});
     delete open_.data();
     delete expo_.data();
@@ -238,11 +240,15 @@ void Principal::openLitterWindow(LitterWindow* window) {
             });
     openFromMain(window);
 }
-void Principal::startHelp() {
+void Principal::startHelp() { openHelpAt({}); }
+
+void Principal::openHelpAt(const QString& section) {
     // The manual in the program's own window, not modal: the main window stays
-    // usable. A second F1 brings the open help window forward.
+    // usable. A second F1 brings the open help window forward (at the section
+    // asked for, if any).
     if (help_) {
         if (help_->isMinimized()) help_->showNormal();
+        if (!section.isEmpty()) help_->showAnchor(section);
         help_->show();
         help_->raise();
         help_->activateWindow();
@@ -251,9 +257,11 @@ void Principal::startHelp() {
     const QString manual = helpFilePath(toolkit_.programFolder());
     auto help = std::make_unique<HelpWindow>(toolkit_);
     if (!help->openManual(manual)) {
-        toolkit_.message(this, helpFailureMessage(manual), MessageIcon::Error);
+        QWidget* asking = QApplication::activeWindow();
+        toolkit_.message(asking ? asking : this, helpFailureMessage(manual), MessageIcon::Error);
         return;
     }
+    if (!section.isEmpty()) help->showAnchor(section);
     help_ = help.release();
     setOwner(help_, this);
     help_->show();

@@ -55,6 +55,10 @@ public:
     Form* openWindow() const { return open_.data(); }
     // The help window, if it is open.
     HelpWindow* helpWindow() const;
+    // Opens the help window at a section of the manual (its top when empty),
+    // or brings it forward there: F1 in the main window, and in the windows
+    // that ask through Toolkit::showHelp (Form::setHelpAnchor).
+    void openHelpAt(const QString& section);
 
     // Menus, named as the program names them.
     QMenu* menuarchivo = nullptr;  // "&Archivo"
@@ -62,7 +66,7 @@ public:
     QAction* restaurar = nullptr;       // "&Restaurar copia..."
     QAction* exportar = nullptr;        // "&Exportar a planilla..."
     QAction* sep3 = nullptr;  // a separator line
-    QAction* criadero = nullptr;     // "Datos del &criadero..."
+    QAction* criadero = nullptr;     // "&Datos del criadero..."
     QAction* certificado = nullptr;  // "Certificado de &pedigree..."
     QAction* sep0 = nullptr;  // a separator line
     QAction* salir = nullptr;  // "&Salir", Ctrl+S
@@ -78,7 +82,7 @@ public:
     QMenu* menuayuda = nullptr;  // "A&yuda"
     QAction* ayuda = nullptr;  // "&Ayuda", F1
     QAction* sep1 = nullptr;  // a separator line
-    QAction* acercade = nullptr;  // "Acerca de Velmora..."
+    QAction* acercade = nullptr;  // "A&cerca de Velmora..."
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -58,6 +58,8 @@ CertificateWindow::CertificateWindow(Toolkit& tk, const DogTable& dogs, Clock cl
       kennelFile_(tk.dataFolder()) {
     setObjectName(QStringLiteral("Certificado"));
     makeResizable(15000, 10500, 11400, 8400);
+    setHelpAnchor(QStringLiteral("certificado"));
+    setClosesOnEscape(true);
     buildControls();
     readFiles();
     refresh();
@@ -176,6 +178,7 @@ void CertificateWindow::buildControls() {
     buttons->addWidget(pdfButton);
     buttons->addStretch();
     buttons->addWidget(backButton);
+    buttons->addWidget(makeHelpButton(this));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
     layout->addLayout(buttons);
@@ -339,7 +342,7 @@ void CertificateWindow::print() {
             used = printer.pageLayout();
             return drawCertificate(printer, shown, pictures_, inks);
         },
-        DocumentPage{pageLayout().pageSize(), pageLayout().orientation()});
+        DocumentPage{pageLayout().pageSize(), pageLayout().orientation()}, dialogkind::kCertificate);
     // The paper chosen in the set-up dialog is the one the preview shows from now on.
     if (outcome == PrintOutcome::Printed && used) adopt(*used);
 }
@@ -349,7 +352,8 @@ void CertificateWindow::savePdf() {
     if (shown.dogName.isEmpty()) return;
     const std::optional<QString> chosen =
         toolkit().chooseSaveFile(this, QStringLiteral("Guardar el certificado en PDF"),
-                                 QStringLiteral("Documentos PDF (*.pdf)"), suggestedPdfPath(shown.dogName));
+                                 QStringLiteral("Documentos PDF (*.pdf)"), suggestedPdfPath(shown.dogName),
+                                 dialogkind::kCertificate);
     if (!chosen) return;
     QString path = *chosen;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");

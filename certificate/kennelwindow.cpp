@@ -39,6 +39,8 @@ KennelWindow::KennelWindow(Toolkit& tk)
     : Form(tk, QStringLiteral("Datos del criadero"), 9600, 6600), file_(tk.dataFolder()) {
     setObjectName(QStringLiteral("Criadero"));
     makeResizable(9600, 6600, 7800, 5400);
+    setHelpAnchor(QStringLiteral("criadero"));
+    setClosesOnEscape(true);
     buildControls();
 }
 
@@ -101,6 +103,7 @@ void KennelWindow::buildControls() {
     buttons->addStretch();
     buttons->addWidget(acceptButton);
     buttons->addWidget(backButton);
+    buttons->addWidget(makeHelpButton(this));
 
     auto* fields = new QVBoxLayout;
     fields->addLayout(form);
@@ -211,7 +214,7 @@ void KennelWindow::goBack() {
 
 void KennelWindow::chooseLogo() {
     for (;;) {
-        const std::optional<QString> path = toolkit().chooseFile(this, pictureFilters());
+        const std::optional<QString> path = toolkit().chooseFile(this, pictureFilters(), dialogkind::kPicture);
         if (!path) return;
         // The path is one line of "Criadero.dat".
         if (!isStorable(*path) || path->contains(u'\r') || path->contains(u'\n')) {

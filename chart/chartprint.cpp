@@ -8,6 +8,7 @@
 
 #include "kinship/kinshipreport.h"
 #include "toolkit/fonts.h"
+#include "toolkit/toolkit.h"
 
 namespace velmora {
 
@@ -102,7 +103,7 @@ PrintOutcome printKinshipChart(Toolkit& toolkit, QWidget* parent, const ChartLay
     return printDocument(
         toolkit, parent, title, QStringLiteral("Imprimir el gráfico de consanguinidad en un archivo PDF"),
         [&](QPrinter& printer) { return drawKinshipChartPage(printer, layout, view); },
-        DocumentPage{std::nullopt, QPageLayout::Landscape});
+        DocumentPage{std::nullopt, QPageLayout::Landscape}, dialogkind::kChart);
 }
 
 }  // namespace velmora

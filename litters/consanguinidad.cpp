@@ -72,6 +72,8 @@ Consanguinidad::Consanguinidad(Toolkit& tk, const DogTable& dogs)
       planned_(plannedLitterLayout(), tk.dataFolder()) {
     setObjectName(QStringLiteral("Consanguinidad"));
     makeResizable(17700, 11700, 11400, 7800);
+    setHelpAnchor(QStringLiteral("consanguinidad"));
+    setClosesOnEscape(true);
     buildControls();
     readFiles();
 }
@@ -271,6 +273,7 @@ void Consanguinidad::buildControls() {
     bottom->addWidget(printButton);
     bottom->addStretch(1);
     bottom->addWidget(backButton);
+    bottom->addWidget(makeHelpButton(this));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(what);
@@ -480,7 +483,8 @@ void Consanguinidad::print() {
                       document.setPlainText(text);
                       document.print(&printer);
                       return printer.printerState() != QPrinter::Error;
-                  });
+                  },
+                  {}, dialogkind::kChart);
 }
 
 }  // namespace velmora

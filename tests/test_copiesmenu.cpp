@@ -72,7 +72,7 @@ private slots:
         QStringList captions;
         for (const QAction* a : items) captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(captions, (QStringList{"&Copia de seguridad...", "&Restaurar copia...", "&Exportar a planilla...",
-                                        "-", "Datos del &criadero...", "Certificado de &pedigree...", "-",
+                                        "-", "&Datos del criadero...", "Certificado de &pedigree...", "-",
                                         "&Salir"}));
     }
 

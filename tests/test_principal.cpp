@@ -22,6 +22,8 @@
 #include "copies/restore.h"
 #include "store/folderaccess.h"
 #include "store/pedigreefile.h"
+#include "app/helpwindow.h"
+#include "tests/support/accessletters.h"
 #include "tests/support/guitest.h"
 #include "tests/support/kennel.h"
 #include "tests/support/register.h"
@@ -243,7 +245,7 @@ private slots:
         QTest::newRow("planificadas") << "planificadas" << "&Planificadas" << "Ctrl+P";
         QTest::newRow("nacidas") << "nacidas" << "&Nacidas" << "Ctrl+N";
         QTest::newRow("ayuda") << "ayuda" << "&Ayuda" << "F1";
-        QTest::newRow("acercade") << "acercade" << "Acerca de Velmora..." << "";
+        QTest::newRow("acercade") << "acercade" << "A&cerca de Velmora..." << "";
     }
     void menus() {
         QFETCH(QString, name);
@@ -274,7 +276,7 @@ private slots:
         QCOMPARE(health, QStringList{"&Salud y pruebas..."});
         QStringList help;
         for (QAction* a : p.menuayuda->actions()) help << (a->isSeparator() ? "-" : a->text());
-        QCOMPARE(help, (QStringList{"&Ayuda", "-", "Acerca de Velmora..."}));
+        QCOMPARE(help, (QStringList{"&Ayuda", "-", "A&cerca de Velmora..."}));
         // The menus of the program's layout, and after them the entries for copies, the kennel's data and
         // certificates, and inbreeding.
         QStringList litters, file;
@@ -282,7 +284,90 @@ private slots:
         for (QAction* a : p.menuarchivo->actions()) file << (a->isSeparator() ? "-" : a->text());
         QCOMPARE(litters, (QStringList{"&Planificadas", "&Nacidas", "-", "&Consanguinidad..."}));
         QCOMPARE(file, (QStringList{"&Copia de seguridad...", "&Restaurar copia...", "&Exportar a planilla...", "-",
-                                    "Datos del &criadero...", "Certificado de &pedigree...", "-", "&Salir"}));
+                                    "&Datos del criadero...", "Certificado de &pedigree...", "-", "&Salir"}));
+    }
+
+    // The check of access letters itself, on menus made for it: what it
+    // must find, and what it must let pass.
+    void accessLetterCheck_data() {
+        QTest::addColumn<QStringList>("bar");    // the menus' titles
+        QTest::addColumn<QStringList>("items");  // the first menu's items ("-" a separator, ">" a submenu's items follow)
+        QTest::addColumn<QStringList>("found");  // what each problem says, in part
+        QTest::newRow("letters of their own") << QStringList{"&Archivo", "&Perros"}
+                                              << QStringList{"&Copia...", "-", "&Datos...", "&Salir"} << QStringList{};
+        QTest::newRow("two items share a letter")
+            << QStringList{"&Archivo"} << QStringList{"&Copia de seguridad...", "Datos del &criadero..."}
+            << QStringList{"share Alt+C"};
+        QTest::newRow("capitals do not make another letter")
+            << QStringList{"A&yuda"} << QStringList{"&ayuda", "&Acerca de..."} << QStringList{"share Alt+A"};
+        QTest::newRow("an item without a letter")
+            << QStringList{"A&yuda"} << QStringList{"&Ayuda", "-", "Acerca de Velmora..."}
+            << QStringList{"«Acerca de Velmora...» has no access letter"};
+        QTest::newRow("a doubled ampersand is no letter")
+            << QStringList{"&Archivo"} << QStringList{"Perros && gatos"} << QStringList{"has no access letter"};
+        QTest::newRow("two menus share a letter on the bar")
+            << QStringList{"&Crías", "&Copias"} << QStringList{"&Uno"} << QStringList{"the menu bar"};
+        QTest::newRow("a menu without a letter on the bar")
+            << QStringList{"&Archivo", "Salud"} << QStringList{"&Uno"} << QStringList{"«Salud» has no access letter"};
+        QTest::newRow("the same letter in two menus")
+            << QStringList{"&Archivo", "A&yuda"} << QStringList{"&Ayuda"} << QStringList{};
+        QTest::newRow("a submenu's items among themselves")
+            << QStringList{"&Archivo"} << QStringList{"&Uno", ">", "&Dos", "&Doce"} << QStringList{"share Alt+D"};
+        QTest::newRow("a submenu's items beside its menu's")
+            << QStringList{"&Archivo"} << QStringList{"&Uno", ">", "&Uno"} << QStringList{};
+    }
+    void accessLetterCheck() {
+        QFETCH(QStringList, bar);
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, found);
+        QWidget window;
+        auto* menuBar = new QMenuBar(&window);
+        QList<QMenu*> menus;
+        for (const QString& title : bar) menus << menuBar->addMenu(title);
+        QMenu* into = menus.first();
+        for (const QString& item : items) {
+            if (item == "-") into->addSeparator();
+            else if (item == ">") into = into->addMenu(QStringLiteral("&Más"));
+            else into->addAction(item);
+        }
+        const QStringList problems = testing::accessLetterProblems(&window);
+        QCOMPARE(problems.size(), found.size());
+        for (qsizetype i = 0; i < found.size(); ++i)
+            QVERIFY2(problems[i].contains(found[i]), qPrintable(problems[i]));
+    }
+
+    // Every menu of the main window, and of every window its menus open,
+    // gives each of its entries a letter of its own.
+    void everyMenuHasLettersOfItsOwn() {
+        TempAppFolder app;
+        ScriptedToolkit tk(app.path());
+        tk.programFolderPath = QFINDTESTDATA("../docs");
+        Principal p(tk);
+        p.start();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        const QStringList problems = testing::accessLetterProblems(&p);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        const QList<const QMenu*> menus = testing::menusOf(&p);
+        QVERIFY(menus.contains(p.menuarchivo) && menus.contains(p.menucrias) && menus.contains(p.menuayuda));
+        // Each item of the menus in turn: the window it opens, if any, with its own menus.
+        QList<QList<QAction*>> entries{p.menuBar()->actions()};
+        for (const QMenu* menu : menus) entries << menu->actions();
+        int windows = 0;
+        for (const QList<QAction*>& list : entries) {
+            for (QAction* action : list) {
+                if (action->isSeparator() || action->menu() || action == p.salir) continue;
+                action->trigger();
+                QWidget* opened = p.openWindow();
+                if (!opened) opened = p.helpWindow();
+                if (!opened) continue;
+                ++windows;
+                const QStringList inWindow = testing::accessLetterProblems(opened);
+                QVERIFY2(inWindow.isEmpty(), qPrintable(action->text() + ": " + inWindow.join(u'\n')));
+                if (p.openWindow()) p.returnToMain(p.openWindow());
+                if (p.helpWindow()) delete p.helpWindow();
+            }
+        }
+        QVERIFY(windows >= 9);  // the register, the notebook, the litters... the about window and the help
     }
 
     void ctrlSEndsAtOnce() {

@@ -45,9 +45,10 @@ QString suggestedPdfPath(const QString& title) {
 namespace {
 
 // Asks for the PDF file the pages go to; false when cancelled.
-bool choosePdfFile(Toolkit& toolkit, QWidget* parent, QPrinter& printer, const QString& caption) {
+bool choosePdfFile(Toolkit& toolkit, QWidget* parent, QPrinter& printer, const QString& caption,
+                   const QString& kind) {
     const std::optional<QString> file = toolkit.chooseSaveFile(
-        parent, caption, QStringLiteral("Documentos PDF (*.pdf)"), suggestedPdfPath(printer.docName()));
+        parent, caption, QStringLiteral("Documentos PDF (*.pdf)"), suggestedPdfPath(printer.docName()), kind);
     if (!file) return false;
     QString path = *file;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
@@ -129,7 +130,8 @@ bool drawPedigreePage(QPrinter& printer, const Toolkit& toolkit, const PedigreeE
 }
 
 PrintOutcome printDocument(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
-                           const std::function<bool(QPrinter&)>& draw, const DocumentPage& page) {
+                           const std::function<bool(QPrinter&)>& draw, const DocumentPage& page,
+                           const QString& dialogKind) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
     if (page.paper) printer.setPageSize(*page.paper);
@@ -139,14 +141,14 @@ PrintOutcome printDocument(Toolkit& toolkit, QWidget* parent, const QString& tit
         // Queues set up but a print system that does not answer: say why a file is asked for.
         const QString why = toolkit.printSystemProblem();
         if (!why.isEmpty()) toolkit.message(parent, why, MessageIcon::Information);
-        if (!choosePdfFile(toolkit, parent, printer, pdfCaption)) return PrintOutcome::Cancelled;
+        if (!choosePdfFile(toolkit, parent, printer, pdfCaption, dialogKind)) return PrintOutcome::Cancelled;
     }
     const bool chosen = toolkit.choosePrinter(parent, printer);
     PrintSetupDialog::proposePage({});
     if (!chosen) return PrintOutcome::Cancelled;
     // The PDF file chosen in the set-up dialog among the printers.
     if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty() &&
-        !choosePdfFile(toolkit, parent, printer, pdfCaption))
+        !choosePdfFile(toolkit, parent, printer, pdfCaption, dialogKind))
         return PrintOutcome::Cancelled;
     QString why;
     const bool printed =
@@ -162,7 +164,8 @@ PrintOutcome printPedigree(Toolkit& toolkit, QWidget* parent, const PedigreeEntr
                            const QFont& windowFont) {
     return printDocument(toolkit, parent, pedigreeJobTitle(cells.key),
                          QStringLiteral("Imprimir el pedigree en un archivo PDF"),
-                         [&](QPrinter& printer) { return drawPedigreePage(printer, toolkit, cells, windowFont); });
+                         [&](QPrinter& printer) { return drawPedigreePage(printer, toolkit, cells, windowFont); },
+                         {}, dialogkind::kPedigreePdf);
 }
 
 }  // namespace velmora

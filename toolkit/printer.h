@@ -32,8 +32,10 @@ QString printErrorMessage();
 // A document may bring a page of its own (DocumentPage): a chart proposes
 // landscape, a certificate the paper and orientation chosen in its window. The
 // set-up dialog then offers that page first (see PrintSetupDialog).
+// The PDF file's dialog is of the kind given (see dialogkind in toolkit/toolkit.h).
 PrintOutcome printDocument(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
-                           const std::function<bool(QPrinter&)>& draw, const DocumentPage& page = {});
+                           const std::function<bool(QPrinter&)>& draw, const DocumentPage& page = {},
+                           const QString& dialogKind = {});
 
 // A PDF file proposed for a document of that title: the title, made a file
 // name, in the user's documents.
