@@ -112,6 +112,8 @@ HealthWindow::HealthWindow(Toolkit& tk, const DogTable& dogs)
     : Form(tk, QStringLiteral("Salud y pruebas"), 16800, 10200), dogs_(dogs), file_(tk.dataFolder()) {
     setObjectName(QStringLiteral("Salud"));
     makeResizable(16800, 10200, 12000, 8000);
+    setHelpAnchor(QStringLiteral("salud"));
+    setClosesOnEscape(true);
     buildControls();
     setEditing(false);
 }
@@ -289,6 +291,7 @@ void HealthWindow::buildControls() {
     bottom->addWidget(inheritanceBox);
     bottom->addStretch();
     bottom->addWidget(backButton);
+    bottom->addWidget(makeHelpButton(this));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split, 1);
@@ -761,7 +764,7 @@ void HealthWindow::chooseAttachment() {
         {QStringLiteral("Todos los archivos"), QStringLiteral("*")},
     };
     for (;;) {
-        const std::optional<QString> path = toolkit().chooseFile(this, filters);
+        const std::optional<QString> path = toolkit().chooseFile(this, filters, dialogkind::kHealth);
         if (!path) return;
         // The path is one line of "Salud.dat".
         if (!isStorable(*path) || path->contains(u'\r') || path->contains(u'\n')) {

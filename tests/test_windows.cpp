@@ -223,6 +223,7 @@ private slots:
         QTest::newRow("inbreeding") << "consanguinidad" << "consanguinidad" << true;
         QTest::newRow("kennel's data") << "criadero" << "criadero" << true;
         QTest::newRow("certificate") << "certificado" << "certificado" << true;
+        QTest::newRow("health results") << "saludypruebas" << "salud" << true;
     }
     void keysOfEachWindow() {
         QFETCH(QString, menu);
