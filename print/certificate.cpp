@@ -88,6 +88,10 @@ CertificateContent certificateContent(const CertificateInput& input) {
     c.generations = std::clamp(input.generations, 1, int(kHeadings.size()));
     c.cells = input.cells;
     c.headings = kHeadings.mid(0, c.generations);
+    c.dogHealth = textParagraphs(input.dogHealth).join(u' ');
+    for (qsizetype i = 0; i < c.cells.size(); ++i)
+        c.health << (textParagraphs(c.cells[i]).isEmpty() ? QString()
+                                                          : textParagraphs(input.cellHealth.value(i)).join(u' '));
     c.coiLine = certificateCoiLine(input.knownParents, input.coi, input.coiGenerations, input.completeGenerations);
     const QString date = certificateDate(input.issued);
     c.placeAndDate = town.isEmpty() ? QStringLiteral("Fecha: %1").arg(date)
@@ -114,6 +118,7 @@ CertificateFont sized(CertificateFont font, double size) {
 struct Paragraph {
     QString text;
     bool first = false;
+    int index = 0;
 };
 
 // The fonts at one step: the first paragraph's size goes down by the step,
@@ -180,8 +185,9 @@ std::optional<QStringList> wrapWords(const QString& paragraph, const Certificate
     return lines;
 }
 
-FittedLine fittedLine(const QString& text, const CertificateFont& font, const CertificateMeasure& m) {
-    return {text, font, m.width(text, font), m.lineHeight(font)};
+FittedLine fittedLine(const QString& text, const CertificateFont& font, const CertificateMeasure& m,
+                      int paragraph = 0) {
+    return {text, font, m.width(text, font), m.lineHeight(font), paragraph};
 }
 
 // The paragraphs at one size, each on one line or broken between words; nothing when they do not fit.
@@ -192,7 +198,7 @@ std::optional<FittedText> tryFit(const QList<Paragraph>& paragraphs, const Certi
     for (const Paragraph& p : paragraphs) {
         const CertificateFont& font = p.first ? first : rest;
         if (!wrap) {
-            FittedLine line = fittedLine(p.text, font, m);
+            FittedLine line = fittedLine(p.text, font, m, p.index);
             if (line.width > width) return std::nullopt;
             fitted.height += line.height;
             fitted.lines << line;
@@ -200,7 +206,7 @@ std::optional<FittedText> tryFit(const QList<Paragraph>& paragraphs, const Certi
             const std::optional<QStringList> lines = wrapWords(p.text, font, width, false, m);
             if (!lines) return std::nullopt;
             for (const QString& text : *lines) {
-                fitted.lines << fittedLine(text, font, m);
+                fitted.lines << fittedLine(text, font, m, p.index);
                 if (fitted.lines.last().width > width) return std::nullopt;
                 fitted.height += fitted.lines.last().height;
             }
@@ -246,7 +252,8 @@ std::optional<std::pair<double, FittedText>> largestFit(const QList<Paragraph>& 
 FittedText fitText(const QString& text, const CertificateFont& first, const CertificateFont& rest, double width,
                    double height, const QString& mark, const CertificateMeasure& m) {
     QList<Paragraph> paragraphs;
-    for (const QString& p : textParagraphs(text)) paragraphs.append({p, paragraphs.isEmpty()});
+    for (const QString& p : textParagraphs(text))
+        paragraphs.append({p, paragraphs.isEmpty(), int(paragraphs.size())});
     if (paragraphs.isEmpty()) return {};
 
     const auto whole = largestFit(paragraphs, first, rest, width, height, false, m);
@@ -262,7 +269,7 @@ FittedText fitText(const QString& text, const CertificateFont& first, const Cert
     for (const Paragraph& p : paragraphs) {
         const CertificateFont& font = p.first ? f : r;
         const std::optional<QStringList> lines = wrapWords(p.text, font, width, true, m);
-        for (const QString& line : *lines) all << fittedLine(line, font, m);
+        for (const QString& line : *lines) all << fittedLine(line, font, m, p.index);
     }
     FittedText fitted;
     fitted.elided = true;
@@ -276,7 +283,7 @@ FittedText fitText(const QString& text, const CertificateFont& first, const Cert
     for (;;) {
         const QString candidate = kept.trimmed() + mark;
         if (m.width(candidate, last.font) <= width || kept.isEmpty()) {
-            last = fittedLine(candidate, last.font, m);
+            last = fittedLine(candidate, last.font, m, last.paragraph);
             break;
         }
         kept.chop(1);
@@ -357,8 +364,9 @@ private:
     }
     // Places fitted lines from the top of the area (or centred in its
     // height), each aligned in the area's width.
+    // Lines of paragraphs from `healthFrom` on (when not -1) are a health line.
     void place(const FittedText& fitted, const QRectF& area, Qt::Alignment align, Role first, Role rest,
-               int box = -1) {
+               int box = -1, int healthFrom = -1) {
         double y = area.top();
         if (align & Qt::AlignVCenter) y += (area.height() - fitted.height) / 2;
         for (qsizetype i = 0; i < fitted.lines.size(); ++i) {
@@ -372,7 +380,7 @@ private:
             t.height = line.height;
             t.text = line.text;
             t.font = line.font;
-            t.role = i == 0 ? first : rest;
+            t.role = healthFrom >= 0 && line.paragraph >= healthFrom ? Role::Health : i == 0 ? first : rest;
             t.area = area;
             t.box = box;
             t.elided = fitted.elided && i == fitted.lines.size() - 1;
@@ -381,6 +389,15 @@ private:
         }
     }
     double lineHeight(const CertificateFont& f) const { return m_.lineHeight(f); }
+    // An ancestor's box: its cell, and its health line as the last paragraph.
+    QString boxText(int index) const {
+        const QString& health = c_.health.value(index);
+        return health.isEmpty() ? c_.cells.value(index) : c_.cells.value(index) + QStringLiteral("\r\n") + health;
+    }
+    // The paragraph of the box's text where its health line is; -1 for none.
+    int healthParagraph(int index) const {
+        return c_.health.value(index).isEmpty() ? -1 : int(textParagraphs(c_.cells.value(index)).size());
+    }
 
     void frame();
     double header(double top);
@@ -517,7 +534,16 @@ double PageMaker::dogBlock(const QRectF& area, bool across) {
     const FittedText name = fit(c_.dogName, nameFont, nameFont, textWidth, lineHeight(nameFont) * (across ? 2.05 : 3.05));
     place(name, QRectF(textLeft, y, textWidth, name.height), across ? Qt::AlignLeft : Qt::AlignHCenter, Role::DogName,
           Role::DogName);
-    y += name.height + 4 * s_;
+    y += name.height;
+    if (!c_.dogHealth.isEmpty()) {
+        const CertificateFont healthFont = font(Face::Sans, 8.5 * s_, false, true);
+        const FittedText h = fit(c_.dogHealth, healthFont, healthFont, textWidth, lineHeight(healthFont) * 2.05);
+        y += 1.5 * s_;
+        place(h, QRectF(textLeft, y, textWidth, h.height), across ? Qt::AlignLeft : Qt::AlignHCenter, Role::Health,
+              Role::Health);
+        y += h.height;
+    }
+    y += 4 * s_;
     if (!across && c_.photoSize) {
         photo.moveTopLeft(QPointF(area.center().x() - photo.width() / 2, y));
         page_.pictures << PlacedPicture{PlacedPicture::Kind::Photo, photo};
@@ -687,7 +713,7 @@ double PageMaker::longestLine(int generation) const {
     const CertificateFont detail = font(Face::Narrow, kLegibleMinimum);
     double longest = 0;
     for (int p = 0; p < (1 << generation); ++p) {
-        const QStringList paragraphs = textParagraphs(c_.cells.value((1 << generation) - 2 + p));
+        const QStringList paragraphs = textParagraphs(boxText((1 << generation) - 2 + p));
         for (qsizetype i = 0; i < paragraphs.size(); ++i)
             longest = std::max(longest, m_.width(paragraphs[i], i == 0 ? name : detail));
     }
@@ -776,8 +802,7 @@ void PageMaker::chart(const QRectF& area) {
         QList<FittedText> fitted;
         double content = 0;
         for (int p = 0; p < places; ++p) {
-            const QString& cell = c_.cells.value((1 << g) - 2 + p);
-            fitted << fit(cell, name, detail, width[g - 1] - 2 * padX, room - 2 * padY);
+            fitted << fit(boxText((1 << g) - 2 + p), name, detail, width[g - 1] - 2 * padX, room - 2 * padY);
             content = std::max(content, fitted.last().height);
         }
         const double least = std::min(room, lineHeight(name) * 2.2 + 2 * padY);
@@ -791,7 +816,7 @@ void PageMaker::chart(const QRectF& area) {
             page_.boxes << PlacedBox{known ? PlacedBox::Kind::Ancestor : PlacedBox::Kind::Unknown, box, g, p};
             page_.parts << box;
             place(fitted[p], box.adjusted(padX, padY, -padX, -padY), Qt::AlignLeft | Qt::AlignVCenter,
-                  Role::AncestorName, Role::AncestorDetail, index);
+                  Role::AncestorName, Role::AncestorDetail, index, healthParagraph((1 << g) - 2 + p));
         }
         rects << row;
     }
