@@ -120,7 +120,7 @@ QString MatingHealth::summary() const {
     QStringList warned, unknown;
     for (const TestOutcome& t : tests) {
         if (t.warning()) warned << t.test;
-        else if (!t.known && t.affectedPossible) unknown << t.test;
+        else if (!t.known) unknown << t.test;
     }
     QStringList parts;
     if (!warned.isEmpty()) parts << QStringLiteral("⚠ ") + warned.join(QStringLiteral(", "));

@@ -79,7 +79,8 @@ struct MatingHealth {
     QStringList warningTests() const;
     // One line per test: "CEA: libre (N/N) × portador (N/m) → la mitad portadores, ninguno afectado".
     QStringList lines() const;
-    // A short summary for a table's cell: "¡CEA!", "? PRA-prcd", "libres", "" for no test.
+    // A short summary for a table's cell: "⚠ CEA" (affected puppies), "? PRA-prcd"
+    // (a parent without a result), "sin afectados" when every test is known, "" for no test.
     QString summary() const;
 };
 

@@ -268,6 +268,12 @@ void ChartLayout::warn(const KinshipPedigree& pedigree) {
     }
 }
 
+void ChartLayout::addWarning(int b, const QString& why) {
+    if (b < 0 || b >= int(boxes_.size()) || why.isEmpty()) return;
+    QString& warning = boxes_[size_t(b)].warning;
+    warning = warning.isEmpty() ? why : warning + u'\n' + why;
+}
+
 // ----- moving and finding -----
 
 QList<int> ChartLayout::boxesOf(int individual) const {

@@ -14,6 +14,7 @@
 #include <QString>
 #include <memory>
 
+#include "health/healthstatus.h"
 #include "kinship/chartlayout.h"
 #include "kinship/kinship.h"
 #include "store/dogtable.h"
@@ -70,9 +71,10 @@ public:
     ChartFigures* figures = nullptr;      // the COI on its scale, generations known, AVK
     QLabel* legendLabel = nullptr;        // "Antepasados comunes"
     QTreeWidget* legend = nullptr;        // number and colour, name, paths, contribution, share
+    QLabel* healthInfo = nullptr;         // the DNA tests of the mating shown: what the puppies would be
     QTabWidget* trialTabs = nullptr;      // "Machos para la madre" and "Crías planificadas"
-    QTreeWidget* trialMatings = nullptr;  // the males ranked by COI: name, COI, data known, relation
-    QTreeWidget* plannedLitters = nullptr;  // the planned litters: litter, COI, data known
+    QTreeWidget* trialMatings = nullptr;  // the males ranked by COI: name, COI, data known, relation, DNA
+    QTreeWidget* plannedLitters = nullptr;  // the planned litters: litter, COI, data known, DNA
     QPushButton* printButton = nullptr;   // "&Imprimir"
     QPushButton* backButton = nullptr;    // "&Volver"
 
@@ -86,14 +88,23 @@ private:
     void listPlannedLitters();
     void print();
     void analysePair(const QString& sire, const QString& dam);
-    void showChart(const MatingAnalysis& analysis);
+    void showChart(ChartLayout layout);
     void fillLegend();
     void showSelection(int box);
     void modeChanged();
+    // The DNA tests' outcome of the pair shown: said, in the report, and marked on the parents' boxes.
+    // What the report adds before and after the analysis.
+    struct ReportHealth {
+        QString head;
+        QString tail;
+    };
+    ReportHealth showHealth(const MatingAnalysis& analysis, ChartLayout& layout);
 
     const DogTable& dogs_;
     KinshipPedigree pedigree_;
     LitterFile planned_;
+    HealthFile healthFile_;
+    HealthIndex health_;  // read with pedigree_
     std::shared_ptr<const ChartLayout> layout_;
     QString opening_;  // what the report says before the first analysis
 };

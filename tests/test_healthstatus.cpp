@@ -212,7 +212,7 @@ private slots:
         QVERIFY(!mating.tests[2].affectedPossible);
         QVERIFY(mating.anyWarning());
         QCOMPARE(mating.warningTests(), QStringList{"CEA"});
-        QCOMPARE(mating.summary(), QStringLiteral("⚠ CEA  ? MDR1"));
+        QCOMPARE(mating.summary(), QStringLiteral("⚠ CEA  ? MDR1, PRA-prcd"));
         QCOMPARE(mating.lines()[0], QStringLiteral("CEA: portador (N/m) × portador (N/m) → "
                                                    "¡un cuarto afectados! (la mitad portadores)"));
         QCOMPARE(mating.lines()[2], QStringLiteral("PRA-prcd: sin análisis × libre por herencia → desconocido: el "
