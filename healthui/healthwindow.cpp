@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "store/codec.h"
+#include "store/litterfile.h"
 #include "store/folderaccess.h"
 #include "toolkit/fonts.h"
 
@@ -298,6 +299,12 @@ void HealthWindow::buildControls() {
     layout->addLayout(bottom);
 
     connect(search, &QLineEdit::textChanged, this, &HealthWindow::fillDogList);
+    // Enter in the search shows the first dog found, the list taking the keyboard.
+    connect(search, &QLineEdit::returnPressed, this, [this] {
+        if (dogList->topLevelItemCount() == 0) return;
+        if (!dogList->currentItem()) dogList->setCurrentItem(dogList->topLevelItem(0));
+        dogList->setFocus();
+    });
     connect(dogList, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item && !editing_) showDog(item->data(0, Qt::UserRole).toString());
     });
@@ -353,6 +360,12 @@ void HealthWindow::buildControls() {
 void HealthWindow::load() {
     (void)file_.read();
     pedigree_ = KinshipPedigree::fromFile(dataFolder());
+    // The pedigrees of litters are no dogs to test.
+    for (const LitterLayout* layout : {&plannedLitterLayout(), &bornLitterLayout()}) {
+        LitterFile litters(*layout, dataFolder());
+        (void)litters.load();
+        for (int r = 0; r < litters.recordCount(); ++r) litterKeys_.insert(healthKey(litters.listText(r)));
+    }
     rebuildIndex();
     fillDogList();
     fillResults();
@@ -392,7 +405,7 @@ void HealthWindow::fillDogList() {
     if (!wanted.isEmpty()) {
         for (int id = 0; id < pedigree_.individualCount(); ++id) {
             const QString& name = pedigree_.name(id);
-            if (name.isEmpty() || keys.contains(name) || !matches(name)) continue;
+            if (name.isEmpty() || keys.contains(name) || litterKeys_.contains(name) || !matches(name)) continue;
             keys.insert(name);
             others << name;
         }

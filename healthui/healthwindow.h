@@ -8,6 +8,7 @@
 // viewer; and how many generations "libre por herencia" may reach. Kept in
 // "Salud.dat" (health/healthrecord.h); every accepted change is written at
 // once. It is the program's own window: it can be resized and maximized.
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -116,6 +117,7 @@ private:
     HealthFile file_;
     KinshipPedigree pedigree_;
     HealthIndex index_;
+    QSet<QString> litterKeys_;               // pedigree keys that are litters, not dogs
     QString dog_;                            // as listed
     bool editing_ = false;
     std::optional<HealthRecord> original_;   // the record being changed, as it was

@@ -435,7 +435,9 @@ Consanguinidad::ReportHealth Consanguinidad::showHealth(const MatingAnalysis& an
         return {QString(), QStringLiteral("\nSalud: %1\n").arg(line)};
     }
     const MatingHealth mating = health_.mating(analysis.sire, analysis.dam);
-    healthInfo->show();
+    // A kennel that keeps no health results is not told about them at every mating.
+    healthInfo->setVisible(!health_.dogs().isEmpty());
+    if (health_.dogs().isEmpty()) return {};
     if (mating.tests.isEmpty()) {
         const QString none = QStringLiteral("Pruebas de ADN: ninguno de los padres tiene resultados en «Salud y pruebas».");
         healthInfo->setText(none);

@@ -52,7 +52,11 @@ struct Open {
 
     explicit Open(const std::optional<QByteArray>& health = std::nullopt) {
         app.writeFile("Perros.dat", dogsFile({kennelDog("REX"), kennelDog("LAIKA", "-", false)}));
-        app.writeFile("Pedigree.dat", cp1252(pedigreeText(familyFrom("REX:ZEUS/HERA, LAIKA:ZEUS/LUNA"))));
+        // A planned litter of REX and LAIKA with its pedigree: a key of the pedigrees that is no dog.
+        app.writeFile("Pedigree.dat", cp1252(pedigreeText(familyFrom("REX:ZEUS/HERA, LAIKA:ZEUS/LUNA")) +
+                                             pedigreeEntryText(entryWith("REX - LAIKA     [PRIMERA]",
+                                                                         {{"P0", "REX"}, {"M0", "LAIKA"}}))));
+        app.writeFile("Criasplanificadas.dat", cp1252("~~\r\nREX\r\nLAIKA\r\nPRIMERA\r\n"));
         if (health) app.writeFile(kSalud, *health);
         principal = std::make_unique<Principal>(tk);
         principal->loadData();
@@ -117,6 +121,12 @@ private slots:
                                                 "REX|CEA libre por herencia", "ZEUS|CEA libre"}));
         typeText(o.window->search, QStringLiteral("lu"));
         QCOMPARE(listed(o.window), (QStringList{"LUNA|en los pedigríes; sin resultados"}));
+        // Enter shows the first dog found.
+        QTest::keyClick(o.window->search, Qt::Key_Return);
+        QCOMPARE(o.window->shownDog(), QStringLiteral("LUNA"));
+        o.window->search->clear();
+        typeText(o.window->search, QStringLiteral("rex"));
+        QCOMPARE(listed(o.window), (QStringList{"REX|CEA libre por herencia"}));  // not the litter
         o.window->search->clear();
         o.window->showDog(QStringLiteral("REX"));
         QCOMPARE(o.window->dogTitle->text(), QStringLiteral("REX: CEA libre por herencia"));
