@@ -1,6 +1,5 @@
 #include "health/healthrecord.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 #include "store/codec.h"
@@ -213,10 +212,22 @@ QString genotypeWord(Genotype genotype) {
 }
 
 QDate healthDate(const QString& text) {
-    static const QRegularExpression form(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
-    const QRegularExpressionMatch m = form.match(text.trimmed());
-    if (!m.hasMatch()) return {};
-    const QDate date(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    // d/m/yyyy: one or two digits, one or two, exactly four.
+    const QStringView t = QStringView(text).trimmed();
+    int parts[3] = {0, 0, 0};
+    int digits[3] = {0, 0, 0};
+    int part = 0;
+    for (const QChar c : t) {
+        if (c == u'/') {
+            if (++part > 2) return {};
+            continue;
+        }
+        if (c < u'0' || c > u'9') return {};
+        parts[part] = parts[part] * 10 + (c.unicode() - u'0');
+        ++digits[part];
+    }
+    if (part != 2 || digits[0] < 1 || digits[0] > 2 || digits[1] < 1 || digits[1] > 2 || digits[2] != 4) return {};
+    const QDate date(parts[2], parts[1], parts[0]);
     return date.isValid() && date.year() >= 1000 ? date : QDate();
 }
 

@@ -29,13 +29,6 @@ QString quarters(int n) {
     }
 }
 
-// Whether a record's date is later than another's; no date counts as the earliest.
-bool later(const HealthRecord& a, const HealthRecord& b) {
-    const QDate da = a.dateValue(), db = b.dateValue();
-    if (!da.isValid()) return false;
-    return !db.isValid() || da > db;
-}
-
 void sortByName(QStringList& names) {
     std::stable_sort(names.begin(), names.end(),
                      [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
@@ -131,20 +124,37 @@ QString MatingHealth::summary() const {
 
 HealthIndex::HealthIndex(const QList<HealthRecord>& records, const KinshipPedigree* pedigree)
     : records_(records), pedigree_(pedigree), generations_(velmora::inheritanceGenerations(records)) {
+    testKeys_.reserve(size_t(records_.size()));
+    dates_.reserve(size_t(records_.size()));
+    QHash<QString, QString> keyOf;  // the few tests' names repeat over every dog
+    for (const HealthRecord& r : records_) {
+        if (r.test.isEmpty()) {
+            testKeys_.emplace_back();
+        } else {
+            auto known = keyOf.constFind(r.test);
+            if (known == keyOf.constEnd()) known = keyOf.insert(r.test, testKey(r.test));
+            testKeys_.push_back(*known);
+        }
+        dates_.push_back(r.dateValue());
+    }
+    QString lastDog, key;  // a dog's results mostly stand together: its key is made once
     for (qsizetype i = 0; i < records_.size(); ++i) {
         const HealthRecord& r = records_[i];
         if (r.isSetting()) continue;
-        const QString key = healthKey(r.dog);
+        if (i == 0 || r.dog != lastDog) {
+            lastDog = r.dog;
+            key = healthKey(r.dog);
+        }
         if (key.isEmpty()) continue;
         auto it = byDog_.find(key);
         if (it == byDog_.end()) {
             it = byDog_.insert(key, {});
             dogs_ << r.dog;
         }
-        it->append(int(i));
+        it->records.append(int(i));
         const HealthKind kind = r.kindOf();
         if (kind != HealthKind::Dna && kind != HealthKind::Other) continue;
-        const QString test = testKey(r.test);
+        const QString& test = testKeys_[size_t(i)];
         if (test.isEmpty()) continue;
         if (!testNames_.contains(test)) {
             QString shown = r.test.simplified();
@@ -153,10 +163,27 @@ HealthIndex::HealthIndex(const QList<HealthRecord>& records, const KinshipPedigr
             testNames_.insert(test, shown);
         }
         if (kind == HealthKind::Dna) {
-            QStringList& tests = dnaTestsOf_[key];
-            if (!tests.contains(test)) tests << test;
+            const qsizetype at = it->dnaTests.indexOf(test);
+            if (at < 0) {
+                it->dnaTests << test;
+                it->latestDna << int(i);
+            } else if (!later(it->latestDna[at], int(i))) {
+                it->latestDna[at] = int(i);
+            }
         }
     }
+}
+
+const HealthIndex::DogResults* HealthIndex::resultsFor(const QString& dogKey) const {
+    const auto it = byDog_.constFind(dogKey);
+    return it == byDog_.constEnd() ? nullptr : &*it;
+}
+
+bool HealthIndex::later(int a, int b) const {
+    const QDate& da = dates_[size_t(a)];
+    const QDate& db = dates_[size_t(b)];
+    if (!da.isValid()) return false;
+    return !db.isValid() || da > db;
 }
 
 QString HealthIndex::testName(const QString& test) const {
@@ -168,27 +195,30 @@ QString HealthIndex::testName(const QString& test) const {
     return test.simplified();
 }
 
-QList<int> HealthIndex::resultsOf(const QString& dog) const { return byDog_.value(healthKey(dog)); }
+QList<int> HealthIndex::resultsOf(const QString& dog) const {
+    const DogResults* results = resultsFor(healthKey(dog));
+    return results ? results->records : QList<int>();
+}
 
 std::optional<HealthRecord> HealthIndex::latest(const QString& dog, HealthKind kind, const QString& test,
                                                 const QString& scheme) const {
     const QString wanted = testKey(test);
-    const HealthRecord* best = nullptr;
-    for (const int i : byDog_.value(healthKey(dog))) {
+    int best = -1;
+    for (const int i : resultsOf(dog)) {
         const HealthRecord& r = records_[i];
         if (r.kindOf() != kind) continue;
-        if (!wanted.isEmpty() && testKey(r.test) != wanted) continue;
+        if (!wanted.isEmpty() && testKeys_[size_t(i)] != wanted) continue;
         if (!scheme.isEmpty() && r.scheme != scheme) continue;
-        if (!best || !later(*best, r)) best = &r;
+        if (best < 0 || !later(best, i)) best = i;
     }
-    if (!best) return std::nullopt;
-    return *best;
+    if (best < 0) return std::nullopt;
+    return records_[best];
 }
 
 std::optional<HealthRecord> HealthIndex::bestHips(const QString& dog, const QString& scheme) const {
     const HealthRecord* best = nullptr;
     int bestRank = -1;
-    for (const int i : byDog_.value(healthKey(dog))) {
+    for (const int i : resultsOf(dog)) {
         const HealthRecord& r = records_[i];
         if (r.kindOf() != HealthKind::Hips || r.scheme != scheme) continue;
         const int rank = gradeRank(HealthKind::Hips, scheme, r.result);
@@ -211,11 +241,11 @@ int HealthIndex::individualOf(const QString& dogKey) const {
 DnaStatus HealthIndex::ownStatus(const QString& dogKey, const QString& key) const {
     DnaStatus status;
     status.test = testName(key);
-    if (dogKey.isEmpty()) return status;
-    if (const std::optional<HealthRecord> own = latest(dogKey, HealthKind::Dna, key)) {
-        status.genotype = genotypeOf(own->result);
-        status.date = own->dateValue();
-    }
+    const DogResults* dog = resultsFor(dogKey);
+    const int own = dog ? dog->latestOf(key) : -1;
+    if (own < 0) return status;
+    status.genotype = genotypeOf(records_[own].result);
+    status.date = dates_[size_t(own)];
     return status;
 }
 
@@ -236,11 +266,9 @@ DnaStatus HealthIndex::fromParents(int sire, int dam, const QString& key, int de
 DnaStatus HealthIndex::statusOf(int individual, const QString& key, int depth) const {
     const QString& name = pedigree_->name(individual);
     // An unnamed ancestor has no results; what its parents are still counts.
-    if (!name.isEmpty() && byDog_.contains(name)) {
-        for (const int i : byDog_.value(name)) {
-            const HealthRecord& r = records_[i];
-            if (r.kindOf() == HealthKind::Dna && testKey(r.test) == key) return ownStatus(name, key);
-        }
+    if (!name.isEmpty()) {
+        const DogResults* dog = resultsFor(name);
+        if (dog && dog->dnaTests.contains(key)) return ownStatus(name, key);
     }
     return fromParents(pedigree_->sire(individual), pedigree_->dam(individual), key, depth);
 }
@@ -248,7 +276,8 @@ DnaStatus HealthIndex::statusOf(int individual, const QString& key, int depth) c
 DnaStatus HealthIndex::dnaStatus(const QString& dog, const QString& test) const {
     const QString dogKey = healthKey(dog);
     const QString key = testKey(test);
-    if (dnaTestsOf_.value(dogKey).contains(key)) return ownStatus(dogKey, key);
+    const DogResults* own = resultsFor(dogKey);
+    if (own && own->dnaTests.contains(key)) return ownStatus(dogKey, key);
     const int id = individualOf(dogKey);
     if (id < 0) {
         DnaStatus unknown;
@@ -259,7 +288,8 @@ DnaStatus HealthIndex::dnaStatus(const QString& dog, const QString& test) const 
 }
 
 QStringList HealthIndex::candidateTests(const QString& dogKey, int individual) const {
-    QStringList keys = dnaTestsOf_.value(dogKey);
+    const DogResults* own = resultsFor(dogKey);
+    QStringList keys = own ? own->dnaTests : QStringList();
     if (individual < 0 || generations_ <= 0) return keys;
     // The tests of the ancestors that free by inheritance may reach.
     QList<int> level{individual};
@@ -271,8 +301,9 @@ QStringList HealthIndex::candidateTests(const QString& dogKey, int individual) c
                 if (parent < 0 || seen.contains(parent)) continue;
                 seen.insert(parent);
                 next << parent;
-                for (const QString& key : dnaTestsOf_.value(pedigree_->name(parent)))
-                    if (!keys.contains(key)) keys << key;
+                if (const DogResults* theirs = resultsFor(pedigree_->name(parent)))
+                    for (const QString& key : theirs->dnaTests)
+                        if (!keys.contains(key)) keys << key;
             }
         }
         level = next;
@@ -282,7 +313,8 @@ QStringList HealthIndex::candidateTests(const QString& dogKey, int individual) c
 
 QStringList HealthIndex::dnaTests(const QString& dog) const {
     const QString dogKey = healthKey(dog);
-    const QStringList own = dnaTestsOf_.value(dogKey);
+    const DogResults* results = resultsFor(dogKey);
+    const QStringList own = results ? results->dnaTests : QStringList();
     QStringList names;
     for (const QString& key : candidateTests(dogKey, individualOf(dogKey))) {
         if (!own.contains(key) && dnaStatus(dogKey, key).genotype != Genotype::Clear) continue;
@@ -338,7 +370,7 @@ QString HealthIndex::healthLine(const QString& dog) const {
         parts << (said.isEmpty() ? test : test + u' ' + said);
     }
     QStringList others;
-    for (const int i : byDog_.value(key)) {
+    for (const int i : resultsOf(key)) {
         const HealthRecord& r = records_[i];
         if (r.kindOf() != HealthKind::Other) continue;
         const QString test = testKey(r.test);

@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "health/healthrecord.h"
 #include "kinship/mergedpedigree.h"
@@ -137,13 +138,30 @@ private:
     QStringList candidateTests(const QString& dogKey, int individual) const;
     int individualOf(const QString& dogKey) const;
 
+    // Whether record a is later than record b (by date; no date is the earliest).
+    bool later(int a, int b) const;
+
     QList<HealthRecord> records_;
+    std::vector<QString> testKeys_;  // of each record
+    std::vector<QDate> dates_;       // of each record
     const KinshipPedigree* pedigree_ = nullptr;
     int generations_ = kDefaultInheritanceGenerations;
     QStringList dogs_;
-    QHash<QString, QList<int>> byDog_;        // healthKey -> record indices
-    QHash<QString, QString> testNames_;       // test key -> shown name
-    QHash<QString, QStringList> dnaTestsOf_;  // healthKey -> test keys, in first-seen order
+    // What one dog has: its records in file order, and for each DNA test (in
+    // the order first met) its latest record.
+    struct DogResults {
+        QList<int> records;
+        QStringList dnaTests;
+        QList<int> latestDna;  // beside dnaTests
+        int latestOf(const QString& testKey) const {
+            const qsizetype i = dnaTests.indexOf(testKey);
+            return i < 0 ? -1 : latestDna[i];
+        }
+    };
+    const DogResults* resultsFor(const QString& dogKey) const;
+
+    QHash<QString, DogResults> byDog_;   // healthKey -> its results
+    QHash<QString, QString> testNames_;  // test key -> shown name
 };
 
 // The key two spellings of one test share: blanks single, letter case folded.
