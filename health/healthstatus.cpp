@@ -215,21 +215,20 @@ std::optional<HealthRecord> HealthIndex::latest(const QString& dog, HealthKind k
     return records_[best];
 }
 
-std::optional<HealthRecord> HealthIndex::bestHips(const QString& dog, const QString& scheme) const {
-    const HealthRecord* best = nullptr;
-    int bestRank = -1;
+std::optional<HealthRecord> HealthIndex::best(const QString& dog, HealthKind kind, const QString& scheme) const {
+    int best = -1, bestRank = -1;
     for (const int i : resultsOf(dog)) {
         const HealthRecord& r = records_[i];
-        if (r.kindOf() != HealthKind::Hips || r.scheme != scheme) continue;
-        const int rank = gradeRank(HealthKind::Hips, scheme, r.result);
+        if (r.kindOf() != kind || r.scheme != scheme) continue;
+        const int rank = gradeRank(kind, scheme, r.result);
         if (rank < 0) continue;
-        if (!best || rank < bestRank) {
-            best = &r;
+        if (best < 0 || rank < bestRank || (rank == bestRank && !later(best, i))) {
+            best = i;
             bestRank = rank;
         }
     }
-    if (!best) return std::nullopt;
-    return *best;
+    if (best < 0) return std::nullopt;
+    return records_[best];
 }
 
 int HealthIndex::individualOf(const QString& dogKey) const {

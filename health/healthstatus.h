@@ -107,9 +107,13 @@ public:
     // that test; for hips, of any scheme unless one is given).
     std::optional<HealthRecord> latest(const QString& dog, HealthKind kind, const QString& test = {},
                                        const QString& scheme = {}) const;
-    // A dog's best hip grade in a scheme (FCI by default): the lowest rank
-    // over its results of that scheme.
-    std::optional<HealthRecord> bestHips(const QString& dog, const QString& scheme = kSchemeFci) const;
+    // A dog's best grade of a kind in a scheme (hips FCI, OFA or BVA; elbows
+    // IEWG): the lowest rank (gradeRank) over its results of that scheme; of
+    // two alike, the later.
+    std::optional<HealthRecord> best(const QString& dog, HealthKind kind, const QString& scheme) const;
+    std::optional<HealthRecord> bestHips(const QString& dog, const QString& scheme = kSchemeFci) const {
+        return best(dog, HealthKind::Hips, scheme);
+    }
 
     // A dog's standing for a DNA test: its own latest result, or free by inheritance.
     DnaStatus dnaStatus(const QString& dog, const QString& test) const;

@@ -310,7 +310,7 @@ void HealthWindow::buildControls() {
     });
     connect(results, &QTreeWidget::currentItemChanged, this, [this] { setEditing(editing_); });
     connect(results, &QTreeWidget::itemActivated, this, [this] {
-        if (chosenRecord()) changeResult();
+        if (changeButton->isEnabled()) changeResult();
     });
     connect(addButton, &QPushButton::clicked, this, &HealthWindow::addResult);
     connect(changeButton, &QPushButton::clicked, this, &HealthWindow::changeResult);
@@ -516,7 +516,9 @@ void HealthWindow::setEditing(bool on) {
     dogList->setEnabled(!on);
     results->setEnabled(!on);
     addButton->setEnabled(!on && writable && someone);
-    changeButton->setEnabled(!on && writable && chosen.has_value());
+    // A result of a kind this program does not know is kept as it is: it may be removed, not changed.
+    changeButton->setEnabled(!on && writable && chosen &&
+                             file_.records()[*chosen].kindOf() != HealthKind::Unknown);
     removeButton->setEnabled(!on && writable && chosen.has_value());
     openAttachmentButton->setEnabled(!on && chosen && !file_.records()[*chosen].attachmentPath().isEmpty());
     editor->setEnabled(on);
@@ -664,7 +666,7 @@ void HealthWindow::addResult() {
 
 void HealthWindow::changeResult() {
     const std::optional<int> chosen = chosenRecord();
-    if (!chosen || refusedAsReadOnly()) return;
+    if (!chosen || file_.records()[*chosen].kindOf() == HealthKind::Unknown || refusedAsReadOnly()) return;
     original_ = file_.records()[*chosen];
     showRecord(*original_);
     loaded_ = storedHealthForm(typed());

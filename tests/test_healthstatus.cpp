@@ -237,6 +237,8 @@ private slots:
         QCOMPARE(index.bestHips("REX")->result, QStringLiteral("A"));
         QCOMPARE(index.bestHips("REX")->date, QStringLiteral("01/02/2021"));
         QCOMPARE(index.latest("REX", HealthKind::Elbows)->result, QStringLiteral("0"));
+        QCOMPARE(index.best("REX", HealthKind::Elbows, kSchemeIewg)->result, QStringLiteral("0"));
+        QVERIFY(!index.best("REX", HealthKind::Elbows, kSchemeFci));
         QCOMPARE(index.dnaStatus("REX", "CEA").genotype, Genotype::Clear);
         QCOMPARE(index.dnaStatus("REX", "CEA").date, QDate(2020, 1, 2));
         QVERIFY(!index.latest("REX", HealthKind::Eyes));

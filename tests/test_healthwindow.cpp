@@ -302,6 +302,27 @@ private slots:
         QVERIFY(listed(o.window).contains("REX|sin resultados"));
     }
 
+    // A result of a kind this program does not know (a later version, a file
+    // edited by hand) is shown and kept byte for byte; it can be removed, not changed.
+    void resultOfAnotherKindIsKept() {
+        const QByteArray later = line({"REX", "MRI", "Siringomielia", "", "", "", "grado 1", "03/03/2023", "", "", "-"},
+                                      "Resonancia.");
+        Open o(later);
+        o.window->showDog(QStringLiteral("REX"));
+        QCOMPARE(o.window->results->topLevelItemCount(), 1);
+        QCOMPARE(o.window->results->topLevelItem(0)->text(0), QStringLiteral("MRI Siringomielia"));
+        chooseRow(o.window, 0);
+        QVERIFY(!o.window->changeButton->isEnabled());
+        QVERIFY(o.window->removeButton->isEnabled());
+        click(o.window->addButton);
+        choose(o.window->kindBox, "Codos (ED)");
+        choose(o.window->resultBox, "0");
+        typeText(o.window->dateBox, QStringLiteral("01/01/2024"));
+        click(o.window->acceptButton);
+        QCOMPARE(o.app.readFile(kSalud),
+                 later + line({"REX", "ED", "", "IEWG", "", "", "0", "01/01/2024", "", "", "-"}));
+    }
+
     // Leaving with a result typed and not accepted asks first.
     void leavingAsksAboutWhatWasTyped() {
         Open o;
