@@ -10,6 +10,8 @@
 #include "app/about.h"
 #include "app/help.h"
 #include "app/helpwindow.h"
+#include "breedingui/agendawindow.h"
+#include "breedingui/seasonswindow.h"
 #include "copies/restore.h"
 #include "certificate/certificatewindow.h"
 #include "certificate/kennelwindow.h"
@@ -18,6 +20,7 @@
 #include "litters/consanguinidad.h"
 #include "litters/criasn.h"
 #include "litters/criasp.h"
+#include "pedigree/namecorrectionwindow.h"
 #include "pedigree/pedigree.h"
 #include "shows/expo.h"
 #include "store/folderaccess.h"
@@ -50,6 +53,8 @@ void Principal::buildMenus() {
     connect(restaurar, &QAction::triggered, this, [this] { whenReady(&Principal::restoreCopy); });
     exportar = menuarchivo->addAction(QStringLiteral("&Exportar a planilla..."));
     connect(exportar, &QAction::triggered, this, [this] { whenReady(&Principal::exportSpreadsheets); });
+    corregirnombre = menuarchivo->addAction(QStringLiteral("Corre&gir un nombre en los pedigríes..."));
+    connect(corregirnombre, &QAction::triggered, this, [this] { whenReady(&Principal::openNameCorrection); });
     sep3 = menuarchivo->addSeparator();
     criadero = menuarchivo->addAction(QStringLiteral("&Datos del criadero..."));
     connect(criadero, &QAction::triggered, this, [this] { whenReady(&Principal::openKennel); });
@@ -75,6 +80,10 @@ void Principal::buildMenus() {
     sep2 = menucrias->addSeparator();
     consanguinidad = menucrias->addAction(QStringLiteral("&Consanguinidad..."));
     connect(consanguinidad, &QAction::triggered, this, [this] { whenReady(&Principal::openConsanguinidad); });
+    celos = menucrias->addAction(QStringLiteral("C&elos y cubriciones..."));
+    connect(celos, &QAction::triggered, this, [this] { whenReady(&Principal::openSeasons); });
+    agenda = menucrias->addAction(QStringLiteral("&Agenda..."));
+    connect(agenda, &QAction::triggered, this, [this] { whenReady(&Principal::openAgenda); });
 
     menusalud = bar->addMenu(QStringLiteral("&Salud"));
     saludypruebas = menusalud->addAction(QStringLiteral("&Salud y pruebas..."));
@@ -139,7 +148,9 @@ void Principal::start() {
     if (!folder.ok())
         toolkit_.message(this, userMessage(folder),
                          folder.code == IoResult::DiskFull ? MessageIcon::Error : MessageIcon::Information);
-    if (dogs_.isReadOnly() && !concernsWholeFolder(dogs_.problem()))
+    // A file damaged from its start waits for the user's word before anything reads it as empty.
+    offerToStartDamagedFilesAgain();
+    if (dogs_.isReadOnly() && !concernsWholeFolder(dogs_.problem()) && dogs_.problem().code != IoResult::NoRecord)
         toolkit_.message(this, userMessage(dogs_.problem()), MessageIcon::Error);
 }
 
@@ -274,6 +285,14 @@ void Principal::openAbout() { openFromMain(new frmAbout(toolkit_)); }
 
 void Principal::openConsanguinidad() { openFromMain(new Consanguinidad(toolkit_, dogs_)); }
 
+void Principal::openNameCorrection() {
+    // The register's names as they are now, also after another program changed the file.
+    if (dogs_.changedOutside()) (void)dogs_.load();
+    auto* window = new NameCorrectionWindow(toolkit_, dogs_);
+    openFromMain(window);
+    window->load();
+}
+
 void Principal::openCertificate() {
     // The dogs of the file as it is now, also after another program changed it.
     if (dogs_.changedOutside()) (void)dogs_.load();
@@ -292,6 +311,31 @@ void Principal::openHealth() {
 
 void Principal::openKennel() {
     auto* window = new KennelWindow(toolkit_);
+    openFromMain(window);
+    window->load();
+}
+
+SeasonsWindow* Principal::makeSeasonsWindow() {
+    // The register's females as the file holds them now.
+    if (dogs_.changedOutside()) (void)dogs_.load();
+    return new SeasonsWindow(toolkit_, dogs_, clock_);
+}
+
+void Principal::openSeasons() {
+    SeasonsWindow* window = makeSeasonsWindow();
+    openFromMain(window);
+    window->load();
+}
+
+void Principal::openAgenda() {
+    auto* window = new AgendaWindow(toolkit_, clock_);
+    window->setOpener(kSeasonsWindow, [this](const AgendaOrigin& origin) -> Form* {
+        SeasonsWindow* seasons = makeSeasonsWindow();
+        keep(seasons);
+        seasons->load();
+        seasons->showFemale(origin.key, origin.detail);
+        return seasons;
+    });
     openFromMain(window);
     window->load();
 }

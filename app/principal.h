@@ -18,6 +18,7 @@ namespace velmora {
 class Expo;
 class HelpWindow;
 class LitterWindow;
+class SeasonsWindow;
 
 class Principal : public QMainWindow {
     Q_OBJECT
@@ -65,6 +66,7 @@ public:
     QAction* copiaseguridad = nullptr;  // "&Copia de seguridad..."
     QAction* restaurar = nullptr;       // "&Restaurar copia..."
     QAction* exportar = nullptr;        // "&Exportar a planilla..."
+    QAction* corregirnombre = nullptr;  // "Corre&gir un nombre en los pedigríes..."
     QAction* sep3 = nullptr;  // a separator line
     QAction* criadero = nullptr;     // "&Datos del criadero..."
     QAction* certificado = nullptr;  // "Certificado de &pedigree..."
@@ -77,6 +79,8 @@ public:
     QAction* nacidas = nullptr;  // "&Nacidas", Ctrl+N
     QAction* sep2 = nullptr;  // a separator line
     QAction* consanguinidad = nullptr;  // "&Consanguinidad..."
+    QAction* celos = nullptr;           // "C&elos y cubriciones..."
+    QAction* agenda = nullptr;          // "&Agenda..."
     QMenu* menusalud = nullptr;  // "&Salud"
     QAction* saludypruebas = nullptr;  // "&Salud y pruebas..."
     QMenu* menuayuda = nullptr;  // "A&yuda"
@@ -102,11 +106,21 @@ private:
     void openAbout();
     void openConsanguinidad();
     void openKennel();
+    void openSeasons();
+    void openAgenda();
+    // The seasons window, loaded, as the menu and the agenda open it.
+    SeasonsWindow* makeSeasonsWindow();
     void openCertificate();
+    void openNameCorrection();
     void openHealth();
     void makeBackup();
     void restoreCopy();
     void exportSpreadsheets();
+    // The data files of records that hold text but no record, and the
+    // question for each at start-up: keep it as it is, or start it again with
+    // the damaged file kept beside it (app/damagedfiles.cpp).
+    QStringList filesDamagedFromTheStart() const;
+    void offerToStartDamagedFilesAgain();
     void beforeWrite();
 
     Toolkit& toolkit_;

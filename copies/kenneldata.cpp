@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "health/healthrecord.h"
+#include "breeding/seasonfile.h"
 #include "store/litterfile.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
@@ -112,6 +113,7 @@ QStringList DataSummary::describe() const {
     }
     if (!kennelName.isEmpty()) lines << QStringLiteral("Criadero: %1").arg(kennelName);
     if (healthResults > 0) lines << QStringLiteral("Resultados de salud: %1").arg(spanish.toString(healthResults));
+    if (seasons > 0) lines << QStringLiteral("Celos: %1").arg(spanish.toString(seasons));
     if (pictures >= 0)
         lines << (logo ? QStringLiteral("Fotos: %1 y el logo del criadero") : QStringLiteral("Fotos: %1"))
                      .arg(spanish.toString(pictures));
@@ -127,7 +129,7 @@ bool readKennelFile(const QString& name, const QByteArray& bytes, DataSummary* s
         const IoResult read = table.loadDogsFromText(text);
         // More dogs than the table holds is not damage: the program shows the
         // first ones and keeps the file as it is.
-        if (walk.damaged || read.code == IoResult::Damaged) {
+        if (walk.damaged || read.isDamage()) {
             *problem = damagedText(name, walk.damageLine);
             return false;
         }
@@ -175,6 +177,16 @@ bool readKennelFile(const QString& name, const QByteArray& bytes, DataSummary* s
         const IoResult read = file.readFromText(text);
         summary->healthResults = int(std::count_if(file.records().cbegin(), file.records().cend(),
                                                    [](const HealthRecord& r) { return !r.isSetting(); }));
+        if (!read.ok()) {
+            *problem = damagedText(name, read.line);
+            return false;
+        }
+        return true;
+    }
+    if (name == kSeasonsFile) {
+        SeasonFile file{DataFolder()};
+        const IoResult read = file.readFromText(text);
+        for (const BreedingRecord& record : file.records()) summary->seasons += record.index() == 0 ? 1 : 0;
         if (!read.ok()) {
             *problem = damagedText(name, read.line);
             return false;

@@ -138,7 +138,7 @@ private slots:
         app.writeFile(kSalud, bytes);
         HealthFile file(app.folder());
         const IoResult read = file.read();
-        QCOMPARE(read.code, IoResult::Damaged);
+        QCOMPARE(read.code, kept == 0 ? IoResult::NoRecord : IoResult::Damaged);
         QCOMPARE(read.line, line);
         QCOMPARE(file.records().size(), kept);
         if (kept) QCOMPARE(file.records().first(), kHips);

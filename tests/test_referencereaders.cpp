@@ -86,6 +86,15 @@ private slots:
             << "health" << "~~\r\nREX\r\nHD\r\n\r\nFCI\r\n\r\n\r\nA\r\n01/01/2020\r\n\r\n\r\n-\r\n 5 \r\nab\r\n" << 13;
         QTest::newRow("health: no record, text after blank lines") << "health" << "\r\n \r\nnotas\r\n" << 3;
         QTest::newRow("health: a lone LF is no line end") << "health" << "\n\nhola" << 1;
+        QTest::newRow("seasons: an unknown kind") << "seasons" << "x\r\n~~\r\nVACUNA\r\n" << 3;
+        QTest::newRow("seasons: no kind") << "seasons" << "~~" << 2;
+        QTest::newRow("seasons: 29 February of a common year")
+            << "seasons" << "~~\r\nPROGESTERONA\r\nA\r\n29/02/2027\r\n5\r\n" << 4;
+        QTest::newRow("seasons: a level of four digits")
+            << "seasons" << "~~\r\nPROGESTERONA\r\nA\r\n28/02/2027\r\n1000\r\n" << 5;
+        QTest::newRow("seasons: a result not in the list")
+            << "seasons" << "~~\r\nDIAGNOSTICO\r\nA\r\n28/02/2027\r\nOTRO\r\nQUIZA\r\n 0 \r\n\r\n" << 6;
+        QTest::newRow("seasons: text and no record") << "seasons" << "\r\n \r\nCELO\r\n" << 3;
     }
     void referenceDamageLines() {
         QFETCH(QString, reader);

@@ -59,6 +59,8 @@ QAction* menuEntry(Principal& p, const QString& name) {
                                              {"planificadas", p.planificadas},   {"nacidas", p.nacidas},
                                              {"consanguinidad", p.consanguinidad}, {"acercade", p.acercade},
                                              {"criadero", p.criadero},           {"certificado", p.certificado},
+                                             {"celos", p.celos},                 {"agenda", p.agenda},
+                                             {"corregirnombre", p.corregirnombre},
                                              {"saludypruebas", p.saludypruebas}};
     return entries.value(name);
 }
@@ -111,6 +113,9 @@ private slots:
         QTest::newRow("about") << "acercade";
         QTest::newRow("kennel's data") << "criadero";
         QTest::newRow("certificate") << "certificado";
+        QTest::newRow("seasons") << "celos";
+        QTest::newRow("agenda") << "agenda";
+        QTest::newRow("name correction") << "corregirnombre";
         QTest::newRow("health results") << "saludypruebas";
     }
     void windowsOfTheMenusAreOwnedByTheMainWindow() {
@@ -223,6 +228,9 @@ private slots:
         QTest::newRow("inbreeding") << "consanguinidad" << "consanguinidad" << true;
         QTest::newRow("kennel's data") << "criadero" << "criadero" << true;
         QTest::newRow("certificate") << "certificado" << "certificado" << true;
+        QTest::newRow("seasons") << "celos" << "celos" << true;
+        QTest::newRow("agenda") << "agenda" << "agenda" << true;
+        QTest::newRow("name correction") << "corregirnombre" << "corregirnombre" << true;
         QTest::newRow("health results") << "saludypruebas" << "salud" << true;
     }
     void keysOfEachWindow() {

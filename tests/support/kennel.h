@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "health/healthrecord.h"
+#include "breeding/seasonfile.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
 #include "store/kennelfile.h"
@@ -126,6 +127,22 @@ inline QByteArray healthDataFile(const QString& dog = QStringLiteral("REX")) {
     dna.date = QStringLiteral("29/02/2024");
     dna.attachment = QStringLiteral("C:\\Criadero\\PRA Laika.pdf");
     return *encodeText(HealthFile::textOf(withInheritanceGenerations({hips, dna}, 3)));
+}
+
+// A season of the female with a progesterone test, two matings and a scan,
+// and a second season closed with a litter: every kind of record.
+inline QByteArray seasonsDataFile(const QString& female) {
+    RecordWriter writer;
+    const QList<BreedingRecord> records{
+        SeasonRecord{QStringLiteral("A1"), female, QDate(2026, 1, 3), QString(), QStringLiteral("Primer celo del año")},
+        ProgesteroneRecord{QStringLiteral("A1"), QDate(2026, 1, 12), 620},
+        MatingRecord{QStringLiteral("A1"), QDate(2026, 1, 13), QStringLiteral("REX"), MatingMethod::Natural, {}},
+        MatingRecord{QStringLiteral("A1"), QDate(2026, 1, 15), QStringLiteral("REX"), MatingMethod::ChilledAi, {}},
+        PregnancyCheckRecord{QStringLiteral("A1"), QDate(2026, 2, 9), CheckMethod::Ultrasound, CheckResult::Positive,
+                             QStringLiteral("6 fetos")},
+        SeasonRecord{QStringLiteral("A0"), female, QDate(2025, 7, 1), QStringLiteral("A     [CAMADA A]"), {}}};
+    for (const BreedingRecord& record : records) BreedingFormat::write(writer, record);
+    return *encodeText(writer.text());
 }
 
 // Every file and folder under `folder`, by path relative to it (folders end
