@@ -359,20 +359,13 @@ ReadOutcome readSeasons(const QString& text) {
     return {true, {}, records, 0};
 }
 
-// "Salud.dat": after a marker, eleven values and a block. A file whose text
-// holds no record at all is damaged at its first line that is not blank.
+// "Salud.dat": after a marker, eleven values and a block.
 ReadOutcome readHealth(const QString& text) {
     Cursor in(text);
     QStringList records;
     Damage damage;
-    int firstText = 0;
     while (!in.atEnd()) {
-        const int at = in.line();
-        const QString first = *in.value();
-        if (first != kMark) {
-            if (!firstText && !first.trimmed().isEmpty()) firstText = at;
-            continue;
-        }
+        if (*in.value() != kMark) continue;
         RecordLines lines{in, damage};
         QStringList values(11);
         for (QString& v : values) lines.value(&v);
@@ -384,8 +377,7 @@ ReadOutcome readHealth(const QString& text) {
         record += QStringLiteral(" %1 ").arg(note.size()) + kCrLf + note + kCrLf;
         records << record;
     }
-    if (records.isEmpty() && firstText) return damaged(records, firstText);
-    return {true, {}, records, 0};
+    return unlessRecordless({true, {}, records, 0}, int(records.size()), text);
 }
 
 ReadOutcome readPedigree(const QString& text, bool checkMarkers) {
