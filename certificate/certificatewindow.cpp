@@ -1,6 +1,7 @@
 #include "certificate/certificatewindow.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QDir>
@@ -170,6 +171,10 @@ void CertificateWindow::buildControls() {
     generationsLabel->setBuddy(generations);
     page->addRow(generationsLabel, generations);
     page->addRow(generationsNote);
+    allGenerations = new QCheckBox(QStringLiteral("COI de todas &las generaciones"), pageGroup);
+    allGenerations->setObjectName(QStringLiteral("allGenerations"));
+    allGenerations->setToolTip(QStringLiteral("Añade a la línea del COI el de todas las generaciones que tienen los pedigríes"));
+    page->addRow(QString(), allGenerations);
     auto* paperLabel = new QLabel(QStringLiteral("P&apel:"));
     paperLabel->setBuddy(paper);
     page->addRow(paperLabel, paper);
@@ -246,6 +251,7 @@ void CertificateWindow::buildControls() {
     if (auto* edit = generations->findChild<QLineEdit*>())
         connect(edit, &QLineEdit::textEdited, this, &CertificateWindow::generationsTyped);
     connect(generations, &QSpinBox::editingFinished, this, &CertificateWindow::generationsFinished);
+    connect(allGenerations, &QCheckBox::toggled, this, &CertificateWindow::refresh);
     connect(printButton, &QPushButton::clicked, this, &CertificateWindow::print);
     connect(pdfButton, &QPushButton::clicked, this, &CertificateWindow::savePdf);
     connect(backButton, &QPushButton::clicked, this, &Form::returned);
@@ -443,7 +449,7 @@ CertificateWindow::Subject CertificateWindow::subject() const {
 
 CertificateInput CertificateWindow::input() const {
     const Subject s = subject();
-    const CertificateChart chart = certificateChart(merged_, s.entry, generations->value());
+    const CertificateChart chart = certificateChart(merged_, s.entry, generations->value(), allGenerations->isChecked());
     CertificateInput in;
     in.kennel = kennel_;
     in.logoSize = pictures_.logoSize();
@@ -455,6 +461,8 @@ CertificateInput CertificateWindow::input() const {
     in.coi = chart.coi;
     in.coiGenerations = chart.coiGenerations;
     in.completeGenerations = chart.completeGenerations;
+    in.wholeTreeCoi = chart.wholeTreeCoi;
+    in.wholeTreeGenerations = chart.wholeTreeGenerations;
     in.issued = clock_().date();
     // A puppy has no results of its own: what its parents make it free of.
     in.dogHealth = registeredChoice->isChecked() ? health_.healthLine(s.dog.name)
