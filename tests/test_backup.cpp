@@ -661,7 +661,7 @@ private slots:
         const QString damaged = elsewhere.path() + "/dañada.zip";
         makeZip(damaged, {{"Perros.dat", dogsFile({kennelDog("REX")})},
                           {kManifestName, manifestWith()},
-                          {"Celos.dat", QByteArray("\x89PNG\x1a\n\0\0\0\rIHDR", 16)}});
+                          {"Celos.dat", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)}});
         const QMap<QString, QByteArray> before = treeOf(app.path());
         const BackupInfo refused = inspectBackup(damaged);
         QVERIFY(!refused.ok);
