@@ -366,6 +366,10 @@ private slots:
         QVERIFY(marked.description(marked.boxAt(1, 0)).contains(QStringLiteral("Salud: CEA")));
         const ChartLayout printed = marked.firstGenerations(2);
         QCOMPARE(printed.box(printed.boxAt(1, 0)).warning, QStringLiteral("Salud: CEA portador × portador"));
+        // Fitted to a window, the sire's box bears the mark; the dam's, without a warning, none.
+        marked.fitTo(screenRoom(QSizeF(900, 600)));
+        QVERIFY(marked.treeLabel(marked.boxAt(1, 0), 1.0).warningSize > 0);
+        QCOMPARE(marked.treeLabel(marked.boxAt(1, 1), 1.0).warningSize, 0.0);
     }
 
     // The tree: the sire's side above the dam's, each child between its
