@@ -60,6 +60,7 @@ QAction* menuEntry(Principal& p, const QString& name) {
                                              {"consanguinidad", p.consanguinidad}, {"acercade", p.acercade},
                                              {"criadero", p.criadero},           {"certificado", p.certificado},
                                              {"celos", p.celos},                 {"agenda", p.agenda},
+                                             {"cachorros", p.cachorros},
                                              {"corregirnombre", p.corregirnombre}, {"importarpedigries", p.importarpedigries},
                                              {"saludypruebas", p.saludypruebas}};
     return entries.value(name);
@@ -115,6 +116,7 @@ private slots:
         QTest::newRow("certificate") << "certificado";
         QTest::newRow("seasons") << "celos";
         QTest::newRow("agenda") << "agenda";
+        QTest::newRow("puppies") << "cachorros";
         QTest::newRow("name correction") << "corregirnombre";
         QTest::newRow("health results") << "saludypruebas";
     }
@@ -230,6 +232,7 @@ private slots:
         QTest::newRow("certificate") << "certificado" << "certificado" << true;
         QTest::newRow("seasons") << "celos" << "celos" << true;
         QTest::newRow("agenda") << "agenda" << "agenda" << true;
+        QTest::newRow("puppies") << "cachorros" << "cachorros" << true;
         QTest::newRow("name correction") << "corregirnombre" << "corregirnombre" << true;
         QTest::newRow("import") << "importarpedigries" << "importar" << true;
         QTest::newRow("health results") << "saludypruebas" << "salud" << true;
