@@ -288,7 +288,7 @@ private slots:
         k.window->puppyChoice->setChecked(true);
         typeText(k.window->puppyName, QStringLiteral("Ñandú"));
         QCOMPARE(k.window->content().dogHealth, QString());
-        Kennel tested(true, {}, {}, health + result("LAIKA", "ADN", "CEA", "", "libre (N/N)"));
+        Kennel tested(true, {}, {}, {}, health + result("LAIKA", "ADN", "CEA", "", "libre (N/N)"));
         tested.window->puppyChoice->setChecked(true);
         typeText(tested.window->puppyName, QStringLiteral("Ñandú"));
         QCOMPARE(tested.window->content().dogHealth, QStringLiteral("CEA libre por herencia"));
