@@ -66,7 +66,7 @@ QString relativeText(DamRelative relative) {
 void showMatingHealth(QTreeWidgetItem* item, int column, const MatingHealth& health) {
     item->setText(column, health.summary());
     item->setToolTip(column, health.tests.isEmpty() ? QStringLiteral("Sin pruebas de ADN de los padres")
-                                                    : health.lines().join(u'\n'));
+                                                    : plainTip(health.lines().join(u'\n')));
     if (!health.anyWarning()) return;
     item->setForeground(column, QColor(0xb0, 0x00, 0x20));
     QFont bold = item->font(column);

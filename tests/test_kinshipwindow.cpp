@@ -373,10 +373,10 @@ private slots:
         QVERIFY(k.filesUnchanged());
     }
 
-    // Names of the pedigrees that look like a page (an <img> naming a file,
-    // <b>) are shown as written: under the chart, in the note on names that
-    // are probably one dog, in the legend's tips and the chart's; and nothing
-    // is read for them.
+    // Names of the pedigrees, and of the DNA tests, that look like a page (an
+    // <img> naming a file, <b>) are shown as written: under the chart, in the
+    // note on names that are probably one dog, in the legend's tips, the
+    // chart's and the trial matings'; and nothing is read for them.
     void namesShownAsWritten() {
         QTemporaryDir dir;
         GuardedFifo fifo(dir.filePath("TUBO.PNG"), QByteArray("x"));
@@ -384,7 +384,13 @@ private slots:
         const QString picture = QStringLiteral("<IMG SRC=\"TUBO.PNG\">");
         const QString dam = picture + QStringLiteral(" <B>HERA</B>");
         const QString sire = picture + QStringLiteral(" CAPITAN"), sameSire = picture + QStringLiteral(" CAPITÁN");
-        Kennel k({}, {}, parentsEntry("REX", sire, dam) + parentsEntry("LAIKA", sameSire, dam));
+        const QString test = QStringLiteral("<B>CEA</B> ") + picture;
+        QByteArray health;
+        for (const QString& dog : {QStringLiteral("REX"), QStringLiteral("LAIKA")})
+            health += cp1252(QStringLiteral("~~\r\n%1\r\nADN\r\n%2\r\n\r\n\r\n\r\nportador (N/m)\r\n01/02/2024\r\n\r\n"
+                                            "\r\n-\r\n 0 \r\n\r\n")
+                                 .arg(dog, test));
+        Kennel k({}, health, parentsEntry("REX", sire, dam) + parentsEntry("LAIKA", sameSire, dam));
         k.window->sireBox->setCurrentText("REX");
         k.window->damBox->setCurrentText("LAIKA");
         k.window->calculateButton->click();
@@ -407,6 +413,11 @@ private slots:
         QApplication::sendEvent(viewport, &help);
         QVERIFY2(tipOnTheScreen().startsWith(dam), qPrintable(tipOnTheScreen()));
         QToolTip::hideText();
+        QTreeWidgetItem* rex = k.window->trialMatings->topLevelItem(0);
+        QVERIFY(rex);
+        QCOMPARE(rex->data(0, Qt::UserRole).toString(), QStringLiteral("REX"));
+        QVERIFY2(shownTip(rex->toolTip(4)).startsWith(test + QStringLiteral(": portador (N/m) × portador (N/m)")),
+                 qPrintable(shownTip(rex->toolTip(4))));
         QVERIFY(!fifo.fired());
         QVERIFY(k.filesUnchanged());
     }
