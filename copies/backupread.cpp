@@ -1,6 +1,9 @@
 #include "copies/backupzip.h"
 
 #include <sys/stat.h>
+#ifndef S_ISLNK  // Windows: the Unix mode a zip entry records
+#define S_ISLNK(mode) (((mode) & 0170000) == 0120000)
+#endif
 
 #include <QDir>
 #include <QFile>

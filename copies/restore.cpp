@@ -1,6 +1,8 @@
 #include "copies/restore.h"
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -47,8 +49,13 @@ QString folderOf(const QString& path) { return path.left(path.lastIndexOf(u'/'))
 QString nameOf(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
 bool present(const QString& path) {
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+#else
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+#endif
 }
 
 // The bytes of a file as the journal knows them.
@@ -262,8 +269,12 @@ bool undoJournal(const QString& dataFolder, const Journal& journal, QString* err
             continue;
         }
         const QString kept = journal.beforeFolder + u'/' + move.name;
+#ifdef Q_OS_WIN
+        const int mode = 0600;  // permissions come from the folder
+#else
         struct stat info {};
         const int mode = ::stat(QFile::encodeName(move.to).constData(), &info) == 0 ? int(info.st_mode & 07777) : 0600;
+#endif
         QString copied;
         if (!journal.beforeFolder.isEmpty() && QFileInfo(kept).isFile()) {
             copied = writeTemporaryFile(
@@ -396,9 +407,15 @@ RestoreResult restoreBackup(const QString& dataFolder, const QString& source, co
     for (const QString& name : kennelFileNames()) {
         Destination destination;
         destination.path = writeTarget(dataFolder + u'/' + name);
+#ifdef Q_OS_WIN
+        const QFileInfo st(destination.path);
+        destination.existed = st.exists();
+        if (destination.existed && !st.isFile())
+#else
         struct stat st {};
         destination.existed = ::stat(QFile::encodeName(destination.path).constData(), &st) == 0;
         if (destination.existed && !S_ISREG(st.st_mode))
+#endif
             return stop(RestoreResult::Failed,
                         QStringLiteral("No se puede restaurar la copia: «%1» no es un archivo, "
                                        "y Velmora no lo reemplaza. %2")
@@ -408,7 +425,11 @@ RestoreResult restoreBackup(const QString& dataFolder, const QString& source, co
                         QStringLiteral("No se puede restaurar la copia: no existe la carpeta «%1», "
                                        "donde va «%2». %3")
                             .arg(shown(folderOf(destination.path)), name, notChanged));
+#ifdef Q_OS_WIN
+        if (destination.existed) destination.mode = 0600;  // permissions come from the folder
+#else
         if (destination.existed) destination.mode = int(st.st_mode & 07777);
+#endif
         destinations.insert(name, destination);
     }
     qint64 needed = info.pictureBytes + kSpareBytes;

@@ -61,6 +61,12 @@ bool choosePdfFile(Toolkit& toolkit, QWidget* parent, QPrinter& printer, const Q
 // system refuses is known and told, never taken for printed.
 // A failure that needs words of its own (libcups missing) is told in *why.
 bool printOnQueue(QPrinter& printer, const std::function<bool(QPrinter&)>& draw, QString* why) {
+#ifdef Q_OS_WIN
+    // Windows: the pages go to the printer's own driver through the spooler;
+    // a job it refuses fails the page's start or end, and is told.
+    (void)why;
+    return draw(printer);
+#else
     const QTemporaryDir folder;
     if (!folder.isValid()) return false;
     const QString path = folder.filePath(QStringLiteral("pedigree.pdf"));
@@ -77,6 +83,7 @@ bool printOnQueue(QPrinter& printer, const std::function<bool(QPrinter&)>& draw,
                    "un archivo.")
                    .arg(job.error, PrintSetupDialog::pdfChoiceText());
     return job.accepted();
+#endif
 }
 
 }  // namespace
