@@ -618,6 +618,8 @@ InterruptedRestore settleInterruptedRestore(const QString& dataFolder) {
     QFile file(path);
     std::optional<Journal> journal;
     if (file.open(QIODevice::ReadOnly)) journal = parseJournal(file.read(kMaxJournalBytes));
+    // Closed before anything else: Windows removes no file that is open.
+    file.close();
     if (!journal) {
         // Nothing can be done with it: it goes, and the user looks at the data.
         QFile::remove(path);

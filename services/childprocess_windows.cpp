@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <psapi.h>
 #include <shellapi.h>
 
 #include <QString>
@@ -167,7 +168,24 @@ std::optional<ChildResult> runTaskInChild(const ChildTask& task, const QByteArra
         return std::nullopt;
     }
     ResumeThread(thread.get());
-    const DWORD waited = WaitForSingleObject(process.get(), DWORD(std::max<qint64>(0, limits.time.count())));
+    // The job's ceiling ends a child that takes too much memory; the child is
+    // also watched meanwhile, for systems that do not hold a job to its
+    // ceiling (Wine does not).
+    const SIZE_T ceilingBytes = ceiling.ProcessMemoryLimit;
+    const ULONGLONG deadline = GetTickCount64() + ULONGLONG(std::max<qint64>(0, limits.time.count()));
+    DWORD waited = WAIT_TIMEOUT;
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline) break;
+        waited = WaitForSingleObject(process.get(), DWORD(std::min<ULONGLONG>(deadline - now, 20)));
+        if (waited != WAIT_TIMEOUT) break;
+        PROCESS_MEMORY_COUNTERS_EX used{};
+        if (GetProcessMemoryInfo(process.get(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&used), sizeof used) &&
+            std::max(used.PrivateUsage, used.PagefileUsage) > ceilingBytes) {
+            waited = WAIT_TIMEOUT;
+            break;
+        }
+    }
     if (waited != WAIT_OBJECT_0) {
         TerminateProcess(process.get(), 1);
         WaitForSingleObject(process.get(), INFINITE);

@@ -40,6 +40,14 @@ FaultInjector* currentFaultInjector() { return g_faults; }
 
 void setBeforeWrite(BeforeWrite hook) { g_beforeWrite = std::move(hook); }
 
+namespace {
+FileCallTap g_fileCallTap = nullptr;
+}
+void setFileCallTap(FileCallTap tap) { g_fileCallTap = tap; }
+void tapFileCall(const char* call) {
+    if (g_fileCallTap) g_fileCallTap(call);
+}
+
 DataFolder::DataFolder(const QString& applicationFolder)
     : path_(QDir::cleanPath(applicationFolder) + u'/' + kDataFolderName) {}
 

@@ -5,6 +5,7 @@
 // open for a moment (an antivirus scanning it, a sync client uploading it) is
 // tried again for a short while before the failure is told.
 #include "store/durablefile.h"
+#include "store/faults.h"
 
 #include <windows.h>
 
@@ -74,6 +75,7 @@ private:
 HANDLE createNew(const std::wstring& path) {
     HANDLE h = INVALID_HANDLE_VALUE;
     whileBusy([&] {
+        tapFileCall("CreateFileW");
         h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         return h != INVALID_HANDLE_VALUE;
     });
@@ -84,6 +86,7 @@ bool writeAll(HANDLE h, const char* data, qint64 size) {
     while (size > 0) {
         DWORD written = 0;
         const DWORD part = DWORD(std::min<qint64>(size, kChunk));
+        tapFileCall("WriteFile");
         if (!WriteFile(h, data, part, &written, nullptr)) return false;
         if (written == 0) {
             SetLastError(ERROR_WRITE_FAULT);
@@ -96,11 +99,16 @@ bool writeAll(HANDLE h, const char* data, qint64 size) {
 }
 
 bool syncAndClose(Handle& file) {
+    tapFileCall("FlushFileBuffers");
     if (!FlushFileBuffers(file.get())) return false;
+    tapFileCall("CloseHandle");
     return file.close();
 }
 
-void removeFile(const QString& path) { DeleteFileW(windowsPath(path).c_str()); }
+void removeFile(const QString& path) {
+    tapFileCall("DeleteFileW");
+    DeleteFileW(windowsPath(path).c_str());
+}
 
 }  // namespace
 
@@ -193,6 +201,7 @@ bool syncFolder(const QString& folder, QString* error) {
         setError(error, folder, code);
         return false;
     }
+    tapFileCall("FlushFileBuffers");
     if (!FlushFileBuffers(dir.get())) {
         const DWORD code = GetLastError();
         if (code == ERROR_ACCESS_DENIED || code == ERROR_INVALID_FUNCTION || code == ERROR_INVALID_HANDLE ||
@@ -280,6 +289,7 @@ QString writeTemporaryFile(const QString& folder, const std::function<bool(const
     HANDLE h = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
         path = folder + u'/' + newTemporaryName();
+        tapFileCall("CreateFileW");
         h = CreateFileW(windowsPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                         nullptr);
         if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
@@ -312,6 +322,7 @@ QString writeTemporaryFile(const QString& folder, const std::function<bool(const
 bool renameNoReplace(const QString& from, const QString& to, QString* error) {
     const std::wstring source = windowsPath(from), target = windowsPath(to);
     // Without MOVEFILE_REPLACE_EXISTING the move fails when anything is at `to`.
+    tapFileCall("MoveFileExW");
     if (whileBusy([&] { return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0; }))
         return true;
     setError(error, to, GetLastError());
@@ -320,6 +331,7 @@ bool renameNoReplace(const QString& from, const QString& to, QString* error) {
 
 bool renameReplacing(const QString& from, const QString& to, QString* error) {
     const std::wstring source = windowsPath(from), target = windowsPath(to);
+    tapFileCall("MoveFileExW");
     if (whileBusy([&] {
             return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
         }))
@@ -331,6 +343,7 @@ bool renameReplacing(const QString& from, const QString& to, QString* error) {
 QString createTemporaryFolder(const QString& parent, QString* error) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString path = parent + u'/' + newTemporaryName();
+        tapFileCall("CreateDirectoryW");
         if (CreateDirectoryW(windowsPath(path).c_str(), nullptr)) return path;
         if (GetLastError() != ERROR_ALREADY_EXISTS) break;
     }

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/posixonly.h"
 #include "copies/backupzip.h"
 #include "copies/picturelookup.h"
 #include "copies/restore.h"
@@ -130,9 +131,9 @@ void makeZip(const QString& path, const QList<Entry>& entries) {
         const zip_int64_t index =
             zip_file_add(zip, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) qFatal("zip_file_add failed for %s", qPrintable(entry.name));
-        if (entry.link)
+        if (entry.link)  // a Unix symbolic link, as a zip records it
             zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
-                                             zip_uint32_t(S_IFLNK | 0777) << 16);
+                                             zip_uint32_t(0120000 | 0777) << 16);
     }
     if (zip_close(zip) != 0) qFatal("zip_close failed: %s", zip_strerror(zip));
 }
@@ -1028,6 +1029,9 @@ private slots:
         QTest::newRow("relative links") << true;
         QTest::newRow("absolute links") << false;
     }
+#ifdef Q_OS_WIN
+    VELMORA_POSIX_ONLY_CASE(linkedDataFilesStayLinks, "symbolic links and permission bits")
+#else
     void linkedDataFilesStayLinks() {
         QFETCH(bool, relative);
         TempAppFolder app;
@@ -1100,6 +1104,7 @@ private slots:
         removeLeftovers(app.dataFolder());
         QCOMPARE(linksHold("after the next start"), QString());
     }
+#endif
 
     // The backup reader's fuzz seeds, read as their names say: real backups
     // (also stored uncompressed or in another compression) are accepted, every

@@ -4,9 +4,15 @@
 // of many megapixels, the camera's orientation, and the preview window of the
 // picture at its natural size, or scaled down to fit the screen, while the
 // mouse is held on the thumbnail.
+#include <QtGlobal>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#undef near  // an old keyword that windows.h defines away
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <QDir>
 #include <QImageReader>
@@ -56,6 +62,13 @@ QByteArray withBrandsReplaced(QByteArray heic, const QByteArray& brand) {
     return heic;
 }
 
+#ifdef Q_OS_WIN
+// Windows keeps no FIFOs among files (its pipes live apart, as \\.\pipe\).
+class GuardedFifo {
+public:
+    bool fired() { return false; }
+};
+#else
 // A FIFO. Should the program open it the ordinary way and wait for a writer,
 // a watchdog gives it one after some seconds and writes a picture into it:
 // the test then ends, and fails, instead of hanging.
@@ -104,8 +117,17 @@ private:
     std::thread watchdog_;
 };
 
+#endif
+
 // The bytes this process has read from files so far (Linux counts them in
 // /proc/self/io).
+#ifdef Q_OS_WIN
+qint64 bytesReadSoFar() {
+    IO_COUNTERS counters{};
+    if (!GetProcessIoCounters(GetCurrentProcess(), &counters)) qFatal("no I/O counters");
+    return qint64(counters.ReadTransferCount);
+}
+#else
 qint64 bytesReadSoFar() {
     QFile io(QStringLiteral("/proc/self/io"));
     if (!io.open(QIODevice::ReadOnly)) qFatal("no /proc/self/io");
@@ -113,15 +135,18 @@ qint64 bytesReadSoFar() {
         if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
     qFatal("no rchar in /proc/self/io");
 }
+#endif
 
 // The kinds of path that are not regular files: made in the folder when
 // needed. The FIFO's guard is returned to be kept while the path is used.
 QString specialPath(const QString& kind, const QTemporaryDir& dir, std::unique_ptr<GuardedFifo>& fifo) {
+#ifndef Q_OS_WIN
     if (kind == u"fifo") {
         const QString path = dir.filePath(QStringLiteral("tubo.jpg"));
         fifo = std::make_unique<GuardedFifo>(path);
         return path;
     }
+#endif
     if (kind == u"folder") {
         const QString path = dir.filePath(QStringLiteral("carpeta.jpg"));
         QDir().mkdir(path);
@@ -132,9 +157,15 @@ QString specialPath(const QString& kind, const QTemporaryDir& dir, std::unique_p
 
 void addSpecialPaths() {
     QTest::addColumn<QString>("kind");
+#ifdef Q_OS_WIN
+    QTest::newRow("NUL") << "NUL";
+    QTest::newRow("//./NUL") << "//./NUL";
+    QTest::newRow("CON") << "CON";
+#else
     QTest::newRow("fifo") << "fifo";
     QTest::newRow("/dev/zero") << "/dev/zero";
     QTest::newRow("/dev/null") << "/dev/null";
+#endif
     QTest::newRow("folder") << "folder";
 }
 

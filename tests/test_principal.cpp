@@ -9,8 +9,13 @@
 #include <QMenuBar>
 #include <QTest>
 #include <sched.h>
+#include <QtGlobal>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/mount.h>
 #include <sys/stat.h>
+#endif
 
 #include "app/principal.h"
 #include "app/startup.h"
@@ -63,9 +68,22 @@ void writeKennel(const TempAppFolder& app) {
 QMap<QString, QByteArray> filesOf(const TempAppFolder& app) {
     QMap<QString, QByteArray> files;
     for (const QString& name : app.dataFiles()) {
+#ifdef Q_OS_WIN
+        // Windows' file number stands for the inode.
+        quint64 number = 0;
+        HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(app.dataFile(name).utf16()), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info))
+            number = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        files[name] = app.readFile(name) + "#inode " + QByteArray::number(number);
+#else
         struct stat st {};
         ::stat(QFile::encodeName(app.dataFile(name)).constData(), &st);
         files[name] = app.readFile(name) + "#inode " + QByteArray::number(qulonglong(st.st_ino));
+#endif
     }
     return files;
 }
@@ -118,7 +136,9 @@ private slots:
         testing::initGuiTest();
         // A mount namespace of this process alone, for a small full disk of
         // its own; without the right to make one, that case is skipped.
+#ifndef Q_OS_WIN
         mounts_ = ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+#endif
     }
 
     // Start-up, and the register showing a dog with a JPEG picture, load
@@ -666,8 +686,12 @@ private slots:
     // the dogs and refuses changes, as in a read-only folder.
     void fullDiskAtStartUp() {
         QTemporaryDir dir;
+#ifdef Q_OS_WIN
+        QSKIP("a small full disk of its own needs a mount of Linux");
+#else
         if (!mounts_ || ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=128k") != 0)
             QSKIP("this run may not mount file systems");
+#endif
         const DataFolder data(dir.path());
         QVERIFY(QDir().mkpath(data.path()));
         {
@@ -706,7 +730,9 @@ private slots:
         }
         QCOMPARE(QDir(data.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"Perros.dat"});
+#ifndef Q_OS_WIN
         ::umount(QFile::encodeName(dir.path()).constData());
+#endif
     }
 
     // A lock file that cannot be taken over (here a folder of that name):

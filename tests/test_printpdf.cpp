@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/support/posixonly.h"
 #include "services/sharedlibrary.h"
 #include "toolkit/printer.h"
 #include "toolkit/printjob.h"
@@ -456,6 +457,9 @@ private slots:
     // cannot be loaded (not installed), a job is not sent and says why, and
     // the print system's state says the same, so that a PDF file is offered.
     // (test_cups prints from the window on a real queue without it.)
+#ifdef Q_OS_WIN
+    VELMORA_POSIX_ONLY_CASE(withoutLibcups, "Windows prints through its own spooler, not libcups")
+#else
     void withoutLibcups() {
         const ScopedLibraryRefusal refusal({QStringLiteral("libcups")});
         const QString missing =
@@ -478,6 +482,7 @@ private slots:
         QCOMPARE(tk.messages[0].text, tk.printSystemSays);
         QCOMPARE(tk.saveDialogs.size(), 1);  // the PDF file is asked for
     }
+#endif
 };
 
 QTEST_MAIN(TestPrintPdf)

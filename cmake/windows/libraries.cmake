@@ -28,3 +28,8 @@ set_source_files_properties(${CMAKE_BINARY_DIR}/windows-resources.qrc PROPERTIES
 file(WRITE ${CMAKE_BINARY_DIR}/velmora.rc "IDI_ICON1 ICON \"velmora.ico\"\n")
 set_source_files_properties(${CMAKE_BINARY_DIR}/velmora.rc PROPERTIES OBJECT_DEPENDS ${CMAKE_BINARY_DIR}/velmora.ico)
 enable_language(RC)
+# The picture tests make HEIC photos with libheif itself.
+find_library(LIBHEIF_LIBRARY NAMES heif libheif)
+if(LIBHEIF_LIBRARY)
+  target_link_libraries(PkgConfig::LIBHEIF INTERFACE ${LIBHEIF_LIBRARY})
+endif()
