@@ -22,7 +22,13 @@ namespace velmora {
 
 namespace {
 
+#ifdef Q_OS_WIN
+// libzip for Windows takes its file names in UTF-8 (and hands them to the
+// system in UTF-16): any name the user may give works.
+QByteArray native(const QString& path) { return QDir::toNativeSeparators(path).toUtf8(); }
+#else
 QByteArray native(const QString& path) { return QFile::encodeName(QDir::toNativeSeparators(path)); }
+#endif
 
 // "rex.jpg", then "rex (2).jpg", "rex (3).jpg"...: the first whose letter
 // case folded form is not taken yet.

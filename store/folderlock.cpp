@@ -30,12 +30,11 @@ bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 
 // Whether the process may still run: it exists, whoever owns it.
 #ifdef Q_OS_WIN
-// Windows gives a number of a process that ended to the next one soon (this
-// very program may have it now): the process that runs under the number is
-// the lock's only when it is not this one and it started before the lock was
-// written.
+// Windows gives the number of a process that ended to the next one soon
+// (this very program may have it now): the process that runs under the
+// number is the lock's only when it started before the lock was written.
 bool processExists(qint64 pid, const QDateTime& lockWritten) {
-    if (pid <= 0 || pid > qint64(UINT_MAX) || DWORD(pid) == GetCurrentProcessId()) return false;
+    if (pid <= 0 || pid > qint64(UINT_MAX)) return false;
     HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
     if (!process) return GetLastError() == ERROR_ACCESS_DENIED;  // another user's
     DWORD code = 0;

@@ -373,7 +373,7 @@ private slots:
         QTest::keyClick(&f.principal, Qt::Key_F1);
         QCOMPARE(f.tk.messages.size(), 1);
         QCOMPARE(f.tk.messages[0].icon, MessageIcon::Error);
-        QCOMPARE(f.tk.messages[0].text, QStringLiteral("No se pudo abrir la ayuda.\n") + path);
+        QCOMPARE(f.tk.messages[0].text, QStringLiteral("No se pudo abrir la ayuda.\n") + QDir::toNativeSeparators(path));
         QCOMPARE(f.principal.helpWindow(), nullptr);
         for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<HelpWindow*>(w) || !w->isVisible());
         QVERIFY(f.principal.isEnabled());

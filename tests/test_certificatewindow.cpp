@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/support/posixonly.h"
 #include "app/principal.h"
 #include "certificate/certificatepreview.h"
 #include "certificate/certificatewindow.h"
@@ -211,6 +212,7 @@ private slots:
     // where; its text has every ancestor, the dog's data and the kennel's
     // header, its fonts are embedded, and it is one A4 page.
     void savedAsPdf() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         Kennel k;
         QTemporaryDir out;
         const QString pdf = out.path() + "/rex certificado";  // the extension is added
@@ -253,7 +255,8 @@ private slots:
         QCOMPARE(k.tk.messages.size(), 1);
         QCOMPARE(k.tk.messages[0].icon, MessageIcon::Error);
         QVERIFY2(k.tk.messages[0].text.startsWith(
-                     QStringLiteral("No se pudo guardar el certificado en «%1/no/existe/rex.pdf»: ").arg(k.app.path())),
+                     QStringLiteral("No se pudo guardar el certificado en «%1»: ")
+                         .arg(QDir::toNativeSeparators(k.app.path() + "/no/existe/rex.pdf"))),
                  qPrintable(k.tk.messages[0].text));
         QVERIFY(!QFileInfo::exists(k.app.path() + "/no"));
     }
@@ -261,6 +264,7 @@ private slots:
     // A puppy of a born litter: the litter's pedigree put together from its
     // parents', and what is typed for the puppy.
     void aPuppyOfABornLitter() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         Kennel k;
         k.window->puppyChoice->setChecked(true);
         QVERIFY(k.window->puppyName->isEnabled());
@@ -301,6 +305,7 @@ private slots:
     // window's paper and orientation; the page is laid out on the paper the
     // dialog ends with. Cancelling prints nothing and says nothing.
     void printedThroughTheSetUpDialog() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         Kennel k;
         k.window->paper->setCurrentIndex(1);  // Carta
         k.window->landscape->setChecked(true);
@@ -370,6 +375,7 @@ private slots:
 
     // In black and white every pixel of the page is a grey, the pictures too.
     void blackAndWhite() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         Kennel k;
         k.window->blackAndWhite->setChecked(true);
         QTemporaryDir out;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/posixonly.h"
 #include "copies/csvexport.h"
 #include "tests/support/kennel.h"
 #include "tests/support/tempfolder.h"
@@ -110,6 +111,7 @@ private slots:
             << Rows{kBornHeader, {"A", "CAMADA A", "REX", "LAIKA", "01/02/03", "3", "2"}};
     }
     void readBackByPython() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(QString, csvName);
         QFETCH(Rows, rows);
         TempAppFolder app;
@@ -145,6 +147,7 @@ private slots:
         QTest::newRow("damaged files") << true;
     }
     void missingAndDamagedFiles() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(bool, damaged);
         TempAppFolder app;
         if (damaged) {

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <sys/stat.h>
 
+#include "tests/support/posixonly.h"
 #include "store/datafile.h"
 #include "tests/support/faults.h"
 #include "tests/support/tempfolder.h"
@@ -133,6 +134,9 @@ private slots:
         QTest::newRow("append, 0666") << "append" << 0666 << 0666;
         QTest::newRow("append, 0600") << "append" << 0600 << 0600;
     }
+#ifdef Q_OS_WIN
+    VELMORA_POSIX_ONLY_CASE(permissions, "permission bits: on Windows a file takes the access list of its folder")
+#else
     void permissions() {
         QFETCH(QString, how);
         QFETCH(int, before);
@@ -156,6 +160,7 @@ private slots:
         QCOMPARE(QString::number(info.st_mode & 07777, 8), QString::number(after, 8));
         QCOMPARE(app.dataFiles(), QStringList{kFile});
     }
+#endif
 
     void appendAddsAtTheEnd() {
         TempAppFolder app;

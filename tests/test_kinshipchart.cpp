@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "tests/support/posixonly.h"
 #include "chart/chartpainter.h"
 #include "chart/chartprint.h"
 #include "kinship/kinshipreport.h"
@@ -364,6 +365,7 @@ private slots:
         QTest::newRow("fan") << int(ChartView::Fan);
     }
     void printedPageCutsNoText() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(int, view);
         const QString family =
             "S:P1/M1, D:P2/M2, P1:G1/G2, M1:G3/G4, P2:H1/H2, M2:H3/H4, "

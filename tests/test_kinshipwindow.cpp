@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "tests/support/posixonly.h"
 #include "app/principal.h"
 #include "chart/chartfigures.h"
 #include "chart/kinshipchart.h"
@@ -225,6 +226,7 @@ private slots:
 
     // The report printed to a PDF file through the printer path of the pedigree.
     void printsTheReport() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         Kennel k;
         k.window->sireBox->setCurrentText("REX");
         k.window->damBox->setCurrentText("LAIKA");
@@ -333,6 +335,7 @@ private slots:
         QTest::newRow("fan") << true;
     }
     void printsTheChart() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(bool, fan);
         Kennel k;
         k.window->sireBox->setCurrentText("REX");

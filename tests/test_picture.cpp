@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@
 #include <mutex>
 #include <thread>
 
+#include "tests/support/posixonly.h"
 #include "dogs/foto.h"
 #include "dogs/picture.h"
 #include "services/sharedlibrary.h"
@@ -242,12 +244,14 @@ private slots:
         QTest::newRow("gif") << gifFile({6, 4}) << "perro.gif" << QSize(6, 4) << QPoint(5, 3) << blue;
         QTest::newRow("gif left") << gifFile({6, 4}) << "perro.gif" << QSize(6, 4) << QPoint(0, 0) << red;
         QTest::newRow("jpeg") << jpegFile({80, 60}) << "perro.jpg" << QSize(80, 60) << QPoint(10, 30) << red;
+#ifndef Q_OS_WIN  // metafiles are not shown there (pictureLibraryMissing)
         QTest::newRow("wmf") << wmfFile() << "dibujo.wmf" << QSize(80, 60) << QPoint(40, 30) << red;
         QTest::newRow("emf") << emfFile() << "dibujo.emf" << QSize(80, 60) << QPoint(40, 30)
                              << QColor(0, 0, 0);
         QTest::newRow("emf with a description")
             << emfWithDescription(QStringLiteral("Velmora\u0000Perro\u0000\u0000")) << "dibujo.emf"
             << QSize(80, 60) << QPoint(40, 30) << QColor(0, 0, 0);
+#endif
         QTest::newRow("icon") << iconFile({32, 32}) << "icono.ico" << QSize(32, 32) << QPoint(30, 5) << blue;
         QTest::newRow("cursor") << cursorFile({32, 32}) << "flecha.cur" << QSize(32, 32) << QPoint(2, 5)
                                 << red;
@@ -266,8 +270,10 @@ private slots:
         QTest::newRow("heic by heif-enc, with its small copy")
             << fixtureFile("perro-con-miniatura.heic") << "IMG_0002.HEIC" << QSize(80, 60) << QPoint(10, 30)
             << red;
+#ifndef Q_OS_WIN  // no HEIC encoder in the Windows build
         QTest::newRow("heif by libheif")
             << heicFile(twoColourImage({96, 64})) << "perro.heif" << QSize(96, 64) << QPoint(80, 30) << blue;
+#endif
         // The content decides, whatever the name says.
         QTest::newRow("heic named jpg")
             << fixtureFile("perro.heic") << "perro.jpg" << QSize(80, 60) << QPoint(10, 30) << red;
@@ -306,7 +312,9 @@ private slots:
         QTest::newRow("png") << pngFile() << int(PictureFormat::Png);
         QTest::newRow("webp") << fixtureFile("perro.webp") << int(PictureFormat::Webp);
         QTest::newRow("heic") << fixtureFile("perro.heic") << int(PictureFormat::Heic);
+#ifndef Q_OS_WIN  // no HEIC encoder in the Windows build
         QTest::newRow("heif, mif1 first") << heicFile(twoColourImage({64, 48})) << int(PictureFormat::Heic);
+#endif
     }
     void contentKinds() {
         QFETCH(QByteArray, bytes);
@@ -325,7 +333,9 @@ private slots:
             << QByteArray("BMW del criador, 1990, rojo, con papeles\r\n") << "auto.bmp";
         QTest::newRow("empty file") << QByteArray() << "vacio.gif";
         // Qt or libheif read these, but they are not picture kinds the register takes.
-        QTest::newRow("tiff") << encodedWithQt(twoColourImage({80, 60}), "TIFF") << "foto.tif";
+        // (Where Qt writes no TIFF, as in the Windows build, there is none to refuse.)
+        if (QImageWriter::supportedImageFormats().contains("tiff"))
+            QTest::newRow("tiff") << encodedWithQt(twoColourImage({80, 60}), "TIFF") << "foto.tif";
         QTest::newRow("avif brands") << withBrandsReplaced(fixtureFile("perro.heic"), "avif") << "foto.avif";
         QTest::newRow("svg") << QByteArray(
                                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
@@ -477,7 +487,9 @@ private slots:
     void pathThatCannotBeStored_data() {
         QTest::addColumn<QString>("fileName");
         QTest::newRow("outside the code page") << QStringLiteral("perro 犬.jpg");
+#ifndef Q_OS_WIN  // Windows allows no line break in a file's name
         QTest::newRow("line break") << QStringLiteral("perro\nrex.jpg");
+#endif
     }
     void pathThatCannotBeStored() {
         QFETCH(QString, fileName);
@@ -1035,6 +1047,7 @@ private slots:
     // size, at any other, in the thumbnail and in the preview.
     void heicShownUpright_data() { addOrientations(); }
     void heicShownUpright() {
+        VELMORA_NEEDS_HEIC_ENCODER();
         QFETCH(int, orientation);
         QFETCH(bool, sideways);
         QFETCH(QList<QColor>, expected);
@@ -1096,6 +1109,7 @@ private slots:
         QTest::newRow("photo turned, copy not") << 6 << 1 << QSize(95, 143) << false;
     }
     void heicSmallCopy() {
+        VELMORA_NEEDS_HEIC_ENCODER();
         QFETCH(int, orientation);
         QFETCH(int, copyOrientation);
         QFETCH(QSize, size);
@@ -1127,6 +1141,7 @@ private slots:
     // A HEIC photo is decoded whole: one that claims more megapixels than
     // can be decoded is refused before, with its own message.
     void heicTooLargeToDecode() {
+        VELMORA_NEEDS_HEIC_ENCODER();
         QTemporaryDir pictures;
         const QString huge = pictures.filePath("enorme.heic");
         writeBytes(huge, withClaimedSize(heicFile(twoColourImage({96, 64})), {10000, 8000}));
@@ -1188,6 +1203,19 @@ private slots:
         QTest::addColumn<QString>("library");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
+#ifdef Q_OS_WIN
+        // The libraries come with the program; metafiles are not shown in this build.
+        QTest::newRow("heic")
+            << "libheif" << fixtureFile("perro.heic")
+            << "No se puede mostrar el archivo elegido (una foto HEIC): falta la biblioteca "
+               "libheif («libheif.dll»), que se instala con Velmora; instale Velmora de nuevo.";
+        const char* const noMetafiles = "esta versión de Velmora para Windows no muestra metarchivos; guarde el "
+                                        "dibujo como PNG o JPEG y elíjalo de nuevo.";
+        QTest::newRow("wmf") << "libwmf" << wmfFile()
+                             << QString("No se puede mostrar el archivo elegido (un metarchivo WMF): ") + noMetafiles;
+        QTest::newRow("emf") << "libemf2svg" << emfFile()
+                             << QString("No se puede mostrar el archivo elegido (un metarchivo EMF): ") + noMetafiles;
+#else
         QTest::newRow("heic")
             << "libheif" << fixtureFile("perro.heic")
             << "No se puede mostrar el archivo elegido (una foto HEIC): falta la biblioteca "
@@ -1200,6 +1228,7 @@ private slots:
             << "libemf2svg" << emfFile()
             << "No se puede mostrar el archivo elegido (un metarchivo EMF): falta la biblioteca "
                "libemf2svg («libemf2svg.so.1»), que instala el paquete «libemf2svg1».";
+#endif
     }
     void pictureLibraryMissing() {
         QFETCH(QString, library);

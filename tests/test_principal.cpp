@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "tests/support/posixonly.h"
 #include "app/principal.h"
 #include "app/startup.h"
 #include "dogs/perros.h"
@@ -248,7 +249,11 @@ private slots:
     }
 
     void programIconIsBuiltIn() {
+#ifdef Q_OS_WIN
+        const QIcon icon(QStringLiteral(":/velmora.png"));
+#else
         const QIcon icon(QStringLiteral(":/velmora.svg"));
+#endif
         QVERIFY(!icon.isNull());
         QVERIFY(!icon.pixmap(32, 32).isNull());
     }
@@ -462,7 +467,7 @@ private slots:
             QCOMPARE(asked.icon, MessageIcon::Question);
             QVERIFY(asked.text.contains("otro equipo («oficina-pc»)"));
             QVERIFY(asked.text.contains("desde el 07/03/2024 a las 10:15"));
-            QVERIFY(asked.text.contains(app.dataFolder()));
+            QVERIFY(asked.text.contains(QDir::toNativeSeparators(app.dataFolder())));
             QVERIFY(!asked.text.contains("ya está abierto"));
         }
         if (starts) {
@@ -503,6 +508,9 @@ private slots:
         QTest::newRow("notebook: edit") << "notebook edit";
         QTest::newRow("restore a copy") << "main restore";
     }
+#ifdef Q_OS_WIN
+    VELMORA_POSIX_ONLY_CASE(readOnlyDataFolder, "a folder without write bits: the read-only mark of a folder means nothing to Windows")
+#else
     void readOnlyDataFolder() {
         QFETCH(QString, action);
         TempAppFolder app;
@@ -604,6 +612,7 @@ private slots:
         QCOMPARE(tk.answers.size(), 1);  // no question was asked
         QCOMPARE(filesOf(app), before);
     }
+#endif
 
     // One file that cannot be written: its window says so when it opens and
     // refuses changes; the others work as usual.

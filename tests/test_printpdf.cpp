@@ -121,6 +121,7 @@ private slots:
         QTest::newRow("letter portrait") << int(QPageSize::Letter) << false;
     }
     void printsWhereTheLayoutSays() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(int, pageSize);
         QFETCH(bool, landscape);
         QTemporaryDir dir;
@@ -205,6 +206,7 @@ private slots:
 
     // Without an installed printer the user chooses a PDF file first.
     void withoutPrinterAsksForAFile() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QTemporaryDir dir;
         ScriptedToolkit tk;
         tk.printersInstalled = false;
@@ -239,6 +241,7 @@ private slots:
         QTest::newRow("file dialog cancelled") << false;
     }
     void pdfFileChosenAmongThePrinters() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(bool, fileChosen);
         QTemporaryDir dir;
         ScriptedToolkit tk;

@@ -22,9 +22,9 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/velmora.ico
   COMMAND ${IMAGEMAGICK_CONVERT} ${CMAKE_BINARY_DIR}/velmora.png -define icon:auto-resize=256,64,48,32,16
           ${CMAKE_BINARY_DIR}/velmora.ico
   DEPENDS ${CMAKE_BINARY_DIR}/velmora.png)
-file(WRITE ${CMAKE_BINARY_DIR}/windows-resources.qrc
+file(WRITE ${CMAKE_BINARY_DIR}/windowsresources.qrc
   "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/\">\n  <file alias=\"velmora.png\">velmora.png</file>\n</qresource>\n</RCC>\n")
-set_source_files_properties(${CMAKE_BINARY_DIR}/windows-resources.qrc PROPERTIES OBJECT_DEPENDS ${CMAKE_BINARY_DIR}/velmora.png)
+set_source_files_properties(${CMAKE_BINARY_DIR}/windowsresources.qrc PROPERTIES OBJECT_DEPENDS ${CMAKE_BINARY_DIR}/velmora.png)
 file(WRITE ${CMAKE_BINARY_DIR}/velmora.rc "IDI_ICON1 ICON \"velmora.ico\"\n")
 set_source_files_properties(${CMAKE_BINARY_DIR}/velmora.rc PROPERTIES OBJECT_DEPENDS ${CMAKE_BINARY_DIR}/velmora.ico)
 enable_language(RC)
