@@ -558,6 +558,7 @@ private slots:
         QTest::newRow("a dog's picture too large") << "dog" << true;
     }
     void logoLeftOutIsReported() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(QString, logo);
         QFETCH(bool, oversized);
         TempAppFolder app;
@@ -625,7 +626,7 @@ private slots:
         QVERIFY(!result.logoRepointed);
         QCOMPARE(app.readFile("Criadero.dat"), kennelData);
         QCOMPARE(app.readFile("Perros.dat"),
-                 dogsFile({kennelDog("REX", app.dataFolder() + "/Fotos/rex.jpg")}));
+                 dogsFile({kennelDog("REX", QDir::toNativeSeparators(app.dataFolder() + "/Fotos/rex.jpg"))}));
         QCOMPARE(treeOf(app.dataFolder() + "/Fotos"),
                  (QMap<QString, QByteArray>{{"rex.jpg", "REX picture"}}));
     }
@@ -912,6 +913,9 @@ private slots:
 
     // A data folder that cannot be written: the restore fails before it
     // changes anything, and says so.
+#ifdef Q_OS_WIN
+    VELMORA_POSIX_ONLY_CASE(readOnlyDataFolderIsNotRestored, "a folder without write bits: the read-only mark of a folder means nothing to Windows")
+#else
     void readOnlyDataFolderIsNotRestored() {
         TempAppFolder app;
         const Kennel kennel(app);
@@ -929,6 +933,7 @@ private slots:
                  qPrintable(result.message));
         QCOMPARE(treeDifferences(treeOf(app.path()), before), QStringList());
     }
+#endif
 
     // A restore stopped after its journal was written (the program killed,
     // the power cut) is finished at the next start when every file it names
@@ -981,7 +986,8 @@ private slots:
         QCOMPARE(undisturbed.picturesWritten, 4);
         // The dogs are pointed at their pictures in the twin's folder.
         QMap<QString, QByteArray> restored = dataTree(twin);
-        restored["Perros.dat"].replace(QFile::encodeName(twin.dataFolder()), QFile::encodeName(app.dataFolder()));
+        restored["Perros.dat"].replace(QFile::encodeName(QDir::toNativeSeparators(twin.dataFolder())),
+                                       QFile::encodeName(QDir::toNativeSeparators(app.dataFolder())));
 
         stopRestoresAfterRenames(renames);
         const RestoreResult stopped = restoreBackup(app.dataFolder(), zipPath, at(kRestored));
@@ -1029,7 +1035,7 @@ private slots:
         if (outcome == InterruptedRestore::Finished) {
             QCOMPARE(treeDifferences(dataTree(app), restored), QStringList());
             QVERIFY(!stopped.beforeRestoreFolder.isEmpty());
-            QVERIFY2(settled.message.contains(stopped.beforeRestoreFolder), qPrintable(settled.message));
+            QVERIFY2(settled.message.contains(QDir::toNativeSeparators(stopped.beforeRestoreFolder)), qPrintable(settled.message));
         } else if (outcome == InterruptedRestore::Undone) {
             QCOMPARE(treeDifferences(dataTree(app), before), QStringList());
         }
@@ -1164,8 +1170,13 @@ private slots:
         QTemporaryDir elsewhere;
         const QString made = elsewhere.path() + "/hecha.zip";
         QVERIFY(writeBackup(app.dataFolder(), made, at(kMade)).ok());
+#ifdef Q_OS_WIN  // the library comes with the program there
+        const QString missing =
+            QStringLiteral("falta la biblioteca libzip («libzip.dll»), que se instala con Velmora; instale Velmora de nuevo.");
+#else
         const QString missing =
             QStringLiteral("falta la biblioteca libzip («libzip.so.4»), que instala el paquete «libzip4».");
+#endif
         const QMap<QString, QByteArray> before = treeOf(app.path());
         {
             const ScopedLibraryRefusal refusal({QStringLiteral("libzip")});
@@ -1174,7 +1185,8 @@ private slots:
             QCOMPARE(backup.code, BackupResult::Failed);
             QCOMPARE(
                 backup.message,
-                QStringLiteral("No se pudo hacer la copia de seguridad en «%1»: ").arg(zipPath) + missing);
+                QStringLiteral("No se pudo hacer la copia de seguridad en «%1»: ").arg(QDir::toNativeSeparators(zipPath)) +
+                    missing);
             QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"hecha.zip"});
 
             const BackupInfo info = inspectBackup(made);

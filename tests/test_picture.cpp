@@ -624,7 +624,9 @@ private slots:
         QTest::newRow("jpeg 80x60") << jpegFile({80, 60}) << QSize(80, 60) << int(Qt::LeftButton);
         QTest::newRow("bitmap 800x600, right button")
             << bitmapFile({800, 600}) << QSize(800, 600) << int(Qt::RightButton);
+#ifndef Q_OS_WIN  // metafiles are not shown there
         QTest::newRow("metafile") << wmfFile() << QSize(80, 60) << int(Qt::LeftButton);
+#endif
     }
     void previewAtNaturalSize() {
         QFETCH(QByteArray, bytes);
@@ -930,7 +932,9 @@ private slots:
         QTest::newRow("jpeg taller than the screen") << jpegFile(tall) << tall;
         QTest::newRow("jpeg one pixel too wide") << jpegFile(oneOver) << oneOver;
         QTest::newRow("bitmap larger both ways") << bitmapFile(both) << both;
+#ifndef Q_OS_WIN  // metafiles are not shown there
         QTest::newRow("metafile wider than the screen") << wmfFile(wide) << wide;
+#endif
         QTest::newRow("jpeg the size of the screen") << jpegFile(area) << area;
     }
     void previewFitsTheScreen() {
@@ -1171,7 +1175,11 @@ private slots:
     // belongs to): drawn at the size asked for, or refused; never a crash.
     void hostileHeic_data() {
         QTest::addColumn<QByteArray>("bytes");
+#ifdef Q_OS_WIN  // no HEIC encoder in the Windows build: a photo made by heif-enc
+        const QByteArray heic = fixtureFile("perro.heic");
+#else
         const QByteArray heic = heicFile(twoColourImage({96, 64}));
+#endif
         QTest::newRow("claiming a larger size") << withClaimedSize(heic, {4000, 3000});
         QTest::newRow("claiming a smaller size") << withClaimedSize(heic, {8, 6});
         QTest::newRow("claiming one pixel") << withClaimedSize(heic, {1, 1});
@@ -1254,6 +1262,9 @@ private slots:
             QCOMPARE(r.tk.messages[0].icon, MessageIcon::Error);
             QCOMPARE(p->formPhoto, QString());
         }
+#ifdef Q_OS_WIN
+        if (library != u"libheif") return;  // metafiles are not shown there at all
+#endif
         QVERIFY(loadPicture(path, {143, 95}));
     }
 
