@@ -10,6 +10,8 @@
 #include "app/about.h"
 #include "app/help.h"
 #include "app/helpwindow.h"
+#include "breedingui/agendawindow.h"
+#include "breedingui/seasonswindow.h"
 #include "copies/restore.h"
 #include "certificate/certificatewindow.h"
 #include "certificate/kennelwindow.h"
@@ -17,6 +19,7 @@
 #include "litters/consanguinidad.h"
 #include "litters/criasn.h"
 #include "litters/criasp.h"
+#include "pedigree/namecorrectionwindow.h"
 #include "pedigree/pedigree.h"
 #include "shows/expo.h"
 #include "store/folderaccess.h"
@@ -31,6 +34,7 @@ Principal::Principal(Toolkit& toolkit)
     setObjectName(QStringLiteral("Principal"));
     setWindowTitle(caption());
     buildMenus();
+    toolkit_.setHelpOpener([this](QWidget*, const QString& section) { openHelpAt(section); });
     // Normal size 9990 x 7515 twips, centred, for when the user restores the window.
     const QSize normal(toolkit_.twipsToPixelsX(9990), toolkit_.twipsToPixelsY(7515));
     QRect area(QPoint(0, 0), normal);
@@ -48,8 +52,10 @@ void Principal::buildMenus() {
     connect(restaurar, &QAction::triggered, this, [this] { whenReady(&Principal::restoreCopy); });
     exportar = menuarchivo->addAction(QStringLiteral("&Exportar a planilla..."));
     connect(exportar, &QAction::triggered, this, [this] { whenReady(&Principal::exportSpreadsheets); });
+    corregirnombre = menuarchivo->addAction(QStringLiteral("Corre&gir un nombre en los pedigríes..."));
+    connect(corregirnombre, &QAction::triggered, this, [this] { whenReady(&Principal::openNameCorrection); });
     sep3 = menuarchivo->addSeparator();
-    criadero = menuarchivo->addAction(QStringLiteral("Datos del &criadero..."));
+    criadero = menuarchivo->addAction(QStringLiteral("&Datos del criadero..."));
     connect(criadero, &QAction::triggered, this, [this] { whenReady(&Principal::openKennel); });
     certificado = menuarchivo->addAction(QStringLiteral("Certificado de &pedigree..."));
     connect(certificado, &QAction::triggered, this, [this] { whenReady(&Principal::openCertificate); });
@@ -73,13 +79,17 @@ void Principal::buildMenus() {
     sep2 = menucrias->addSeparator();
     consanguinidad = menucrias->addAction(QStringLiteral("&Consanguinidad..."));
     connect(consanguinidad, &QAction::triggered, this, [this] { whenReady(&Principal::openConsanguinidad); });
+    celos = menucrias->addAction(QStringLiteral("C&elos y cubriciones..."));
+    connect(celos, &QAction::triggered, this, [this] { whenReady(&Principal::openSeasons); });
+    agenda = menucrias->addAction(QStringLiteral("&Agenda..."));
+    connect(agenda, &QAction::triggered, this, [this] { whenReady(&Principal::openAgenda); });
 
     menuayuda = bar->addMenu(QStringLiteral("A&yuda"));
     ayuda = menuayuda->addAction(QStringLiteral("&Ayuda"));
     ayuda->setShortcut(QKeySequence(Qt::Key_F1));
     connect(ayuda, &QAction::triggered, this, [this] { whenReady(&Principal::startHelp); });
     sep1 = menuayuda->addSeparator();
-    acercade = menuayuda->addAction(QStringLiteral("Acerca de Velmora..."));
+    acercade = menuayuda->addAction(QStringLiteral("A&cerca de Velmora..."));
     connect(acercade, &QAction::triggered, this, [this] { whenReady(&Principal::openAbout); });
 
     for (QAction* action : {salir, planificadas, nacidas, ayuda})
@@ -87,6 +97,7 @@ void Principal::buildMenus() {
 }
 
 Principal::~Principal() {
+    toolkit_.setHelpOpener({});
     if (snapshots_) setBeforeWrite({});
     delete open_.data();
     delete expo_.data();
@@ -132,7 +143,9 @@ void Principal::start() {
     if (!folder.ok())
         toolkit_.message(this, userMessage(folder),
                          folder.code == IoResult::DiskFull ? MessageIcon::Error : MessageIcon::Information);
-    if (dogs_.isReadOnly() && !concernsWholeFolder(dogs_.problem()))
+    // A file damaged from its start waits for the user's word before anything reads it as empty.
+    offerToStartDamagedFilesAgain();
+    if (dogs_.isReadOnly() && !concernsWholeFolder(dogs_.problem()) && dogs_.problem().code != IoResult::NoRecord)
         toolkit_.message(this, userMessage(dogs_.problem()), MessageIcon::Error);
 }
 
@@ -233,11 +246,15 @@ void Principal::openLitterWindow(LitterWindow* window) {
             });
     openFromMain(window);
 }
-void Principal::startHelp() {
+void Principal::startHelp() { openHelpAt({}); }
+
+void Principal::openHelpAt(const QString& section) {
     // The manual in the program's own window, not modal: the main window stays
-    // usable. A second F1 brings the open help window forward.
+    // usable. A second F1 brings the open help window forward (at the section
+    // asked for, if any).
     if (help_) {
         if (help_->isMinimized()) help_->showNormal();
+        if (!section.isEmpty()) help_->showAnchor(section);
         help_->show();
         help_->raise();
         help_->activateWindow();
@@ -246,9 +263,11 @@ void Principal::startHelp() {
     const QString manual = helpFilePath(toolkit_.programFolder());
     auto help = std::make_unique<HelpWindow>(toolkit_);
     if (!help->openManual(manual)) {
-        toolkit_.message(this, helpFailureMessage(manual), MessageIcon::Error);
+        QWidget* asking = QApplication::activeWindow();
+        toolkit_.message(asking ? asking : this, helpFailureMessage(manual), MessageIcon::Error);
         return;
     }
+    if (!section.isEmpty()) help->showAnchor(section);
     help_ = help.release();
     setOwner(help_, this);
     help_->show();
@@ -261,6 +280,14 @@ void Principal::openAbout() { openFromMain(new frmAbout(toolkit_)); }
 
 void Principal::openConsanguinidad() { openFromMain(new Consanguinidad(toolkit_, dogs_)); }
 
+void Principal::openNameCorrection() {
+    // The register's names as they are now, also after another program changed the file.
+    if (dogs_.changedOutside()) (void)dogs_.load();
+    auto* window = new NameCorrectionWindow(toolkit_, dogs_);
+    openFromMain(window);
+    window->load();
+}
+
 void Principal::openCertificate() {
     // The dogs of the file as it is now, also after another program changed it.
     if (dogs_.changedOutside()) (void)dogs_.load();
@@ -271,6 +298,31 @@ void Principal::openCertificate() {
 
 void Principal::openKennel() {
     auto* window = new KennelWindow(toolkit_);
+    openFromMain(window);
+    window->load();
+}
+
+SeasonsWindow* Principal::makeSeasonsWindow() {
+    // The register's females as the file holds them now.
+    if (dogs_.changedOutside()) (void)dogs_.load();
+    return new SeasonsWindow(toolkit_, dogs_, clock_);
+}
+
+void Principal::openSeasons() {
+    SeasonsWindow* window = makeSeasonsWindow();
+    openFromMain(window);
+    window->load();
+}
+
+void Principal::openAgenda() {
+    auto* window = new AgendaWindow(toolkit_, clock_);
+    window->setOpener(kSeasonsWindow, [this](const AgendaOrigin& origin) -> Form* {
+        SeasonsWindow* seasons = makeSeasonsWindow();
+        keep(seasons);
+        seasons->load();
+        seasons->showFemale(origin.key, origin.detail);
+        return seasons;
+    });
     openFromMain(window);
     window->load();
 }

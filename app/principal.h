@@ -18,6 +18,7 @@ namespace velmora {
 class Expo;
 class HelpWindow;
 class LitterWindow;
+class SeasonsWindow;
 
 class Principal : public QMainWindow {
     Q_OBJECT
@@ -55,14 +56,19 @@ public:
     Form* openWindow() const { return open_.data(); }
     // The help window, if it is open.
     HelpWindow* helpWindow() const;
+    // Opens the help window at a section of the manual (its top when empty),
+    // or brings it forward there: F1 in the main window, and in the windows
+    // that ask through Toolkit::showHelp (Form::setHelpAnchor).
+    void openHelpAt(const QString& section);
 
     // Menus, named as the program names them.
     QMenu* menuarchivo = nullptr;  // "&Archivo"
     QAction* copiaseguridad = nullptr;  // "&Copia de seguridad..."
     QAction* restaurar = nullptr;       // "&Restaurar copia..."
     QAction* exportar = nullptr;        // "&Exportar a planilla..."
+    QAction* corregirnombre = nullptr;  // "Corre&gir un nombre en los pedigríes..."
     QAction* sep3 = nullptr;  // a separator line
-    QAction* criadero = nullptr;     // "Datos del &criadero..."
+    QAction* criadero = nullptr;     // "&Datos del criadero..."
     QAction* certificado = nullptr;  // "Certificado de &pedigree..."
     QAction* sep0 = nullptr;  // a separator line
     QAction* salir = nullptr;  // "&Salir", Ctrl+S
@@ -73,10 +79,12 @@ public:
     QAction* nacidas = nullptr;  // "&Nacidas", Ctrl+N
     QAction* sep2 = nullptr;  // a separator line
     QAction* consanguinidad = nullptr;  // "&Consanguinidad..."
+    QAction* celos = nullptr;           // "C&elos y cubriciones..."
+    QAction* agenda = nullptr;          // "&Agenda..."
     QMenu* menuayuda = nullptr;  // "A&yuda"
     QAction* ayuda = nullptr;  // "&Ayuda", F1
     QAction* sep1 = nullptr;  // a separator line
-    QAction* acercade = nullptr;  // "Acerca de Velmora..."
+    QAction* acercade = nullptr;  // "A&cerca de Velmora..."
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -96,10 +104,20 @@ private:
     void openAbout();
     void openConsanguinidad();
     void openKennel();
+    void openSeasons();
+    void openAgenda();
+    // The seasons window, loaded, as the menu and the agenda open it.
+    SeasonsWindow* makeSeasonsWindow();
     void openCertificate();
+    void openNameCorrection();
     void makeBackup();
     void restoreCopy();
     void exportSpreadsheets();
+    // The data files of records that hold text but no record, and the
+    // question for each at start-up: keep it as it is, or start it again with
+    // the damaged file kept beside it (app/damagedfiles.cpp).
+    QStringList filesDamagedFromTheStart() const;
+    void offerToStartDamagedFilesAgain();
     void beforeWrite();
 
     Toolkit& toolkit_;

@@ -10,8 +10,11 @@
 //
 // Measured: building the merged tree from the file (reading included) and
 // from a read already made; one COI with its common ancestors at 8 and at 12
-// generations; and the trial matings of a dam with 100 registered males at 8
-// generations. A table at the end gives the ratios to the floor and the time
+// generations; the trial matings of a dam with 100 registered males at 8
+// generations; and the search for names that are probably one dog (every
+// name folded and filed under its letters and its one-letter-less
+// neighbours), which building the tree runs once: it should stay a small part
+// of the merge. A table at the end gives the ratios to the floor and the time
 // per entry, which should stay flat as the file grows. The ranking should
 // take less time than one reading of the file.
 //
@@ -242,6 +245,16 @@ static void BM_Rank100Males(benchmark::State& state) {
     state.counters["highest_pct"] = 100.0 * ranking.last().coi;
 }
 
+static void BM_LikelySameDogs(benchmark::State& state) {
+    Fixture& f = fixture(int(state.range(0)));
+    QList<LikelySameDog> found = f.pedigree->findLikelySameDogs();
+    for (auto _ : state) {
+        found = f.pedigree->findLikelySameDogs();
+        benchmark::DoNotOptimize(found.size());
+    }
+    state.counters["pairs"] = double(found.size());
+}
+
 #define SIZES ->Arg(528)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5)
 BENCHMARK(BM_Floor_ReadAndSplit) SIZES;
 BENCHMARK(BM_Build_FromFile) SIZES;
@@ -249,13 +262,14 @@ BENCHMARK(BM_Build_FromRead) SIZES;
 BENCHMARK(BM_Coi8) SIZES;
 BENCHMARK(BM_Coi12) SIZES;
 BENCHMARK(BM_Rank100Males) SIZES;
+BENCHMARK(BM_LikelySameDogs) SIZES;
 
 namespace {
 
 void printTable(const TableReporter& reporter, const char* title) {
-    std::printf("\n%s\n%8s | %9s %9s %6s %8s %9s %8s | %8s %8s | %8s %6s\n", title, "entries", "floor ms",
-                "build ms", "bld/F", "bld/ent", "merge ms", "mrg/ent", "coi8 ms", "coi12 ms", "rank ms",
-                "rank/F");
+    std::printf("\n%s\n%8s | %9s %9s %6s %8s %9s %8s | %8s %8s | %8s %6s | %8s %6s\n", title, "entries",
+                "floor ms", "build ms", "bld/F", "bld/ent", "merge ms", "mrg/ent", "coi8 ms", "coi12 ms", "rank ms",
+                "rank/F", "same ms", "same/M");
     for (int entries : kSizes) {
         auto at = [&](const char* name) {
             const std::string key = std::string(name) + "/" + std::to_string(entries) + "/min_time:0.500";
@@ -264,12 +278,12 @@ void printTable(const TableReporter& reporter, const char* title) {
         };
         const double floor = at("BM_Floor_ReadAndSplit"), build = at("BM_Build_FromFile");
         const double merge = at("BM_Build_FromRead"), coi8 = at("BM_Coi8"), coi12 = at("BM_Coi12");
-        const double rank = at("BM_Rank100Males");
-        if (floor == 0 && build == 0 && merge == 0 && coi8 == 0 && coi12 == 0 && rank == 0) continue;
+        const double rank = at("BM_Rank100Males"), same = at("BM_LikelySameDogs");
+        if (floor == 0 && build == 0 && merge == 0 && coi8 == 0 && coi12 == 0 && rank == 0 && same == 0) continue;
         auto ratio = [&](double x) { return floor > 0 ? x / floor : 0.0; };
-        std::printf("%8d | %9.2f %9.2f %6.2f %6.2fus %9.2f %6.2fus | %8.3f %8.3f | %8.3f %6.2f\n", entries,
-                    floor, build, ratio(build), build * 1000.0 / entries, merge, merge * 1000.0 / entries,
-                    coi8, coi12, rank, ratio(rank));
+        std::printf("%8d | %9.2f %9.2f %6.2f %6.2fus %9.2f %6.2fus | %8.3f %8.3f | %8.3f %6.2f | %8.3f %6.2f\n",
+                    entries, floor, build, ratio(build), build * 1000.0 / entries, merge, merge * 1000.0 / entries,
+                    coi8, coi12, rank, ratio(rank), same, merge > 0 ? same / merge : 0.0);
     }
 }
 }  // namespace
@@ -286,7 +300,8 @@ int main(int argc, char** argv) {
         "\nF: floor (read and split the same bytes); build: the merged tree from the file, reading "
         "included; merge: the same from a read already made; ent: time per entry; coi8, coi12: one "
         "litter's COI with its common ancestors at 8 and 12 generations; rank: 100 males tried with one "
-        "dam at 8 generations.\n");
+        "dam at 8 generations; same: the names that are probably one dog, looked for in the whole tree (M: the "
+        "merge, which includes it).\n");
     benchmark::Shutdown();
     return 0;
 }

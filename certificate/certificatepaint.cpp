@@ -69,6 +69,37 @@ QPen pen(const QColor& colour, double width, Qt::PenStyle style = Qt::SolidLine)
     return p;
 }
 
+// The sign of a sex drawn in the square: a ring with an arrow to the top
+// right for a sire (♂), with a cross under it for a dam (♀). Drawn, not
+// written, so that it needs no font to have the sign.
+void paintSexMark(QPainter& painter, const QRectF& square, bool sire, const QColor& colour) {
+    const double d = std::min(square.width(), square.height());
+    QPen line = pen(colour, std::max(0.35, d * 0.12));
+    line.setCapStyle(Qt::RoundCap);
+    painter.setPen(line);
+    painter.setBrush(Qt::NoBrush);
+    const double r = d * 0.27;
+    if (sire) {
+        const QPointF centre(square.left() + r + d * 0.08, square.bottom() - r - d * 0.08);
+        painter.drawEllipse(centre, r, r);
+        const double reach = r * M_SQRT1_2;
+        const QPointF from(centre.x() + reach, centre.y() - reach);
+        const QPointF tip(square.right() - d * 0.06, square.top() + d * 0.06);
+        painter.drawLine(from, tip);
+        const double head = d * 0.3;
+        painter.drawLine(tip, QPointF(tip.x() - head, tip.y()));
+        painter.drawLine(tip, QPointF(tip.x(), tip.y() + head));
+    } else {
+        const QPointF centre(square.center().x(), square.top() + r + d * 0.06);
+        painter.drawEllipse(centre, r, r);
+        const double stemTop = centre.y() + r;
+        const double bottom = square.bottom() - d * 0.02;
+        painter.drawLine(QPointF(centre.x(), stemTop), QPointF(centre.x(), bottom));
+        const double barY = stemTop + (bottom - stemTop) * 0.5;
+        painter.drawLine(QPointF(centre.x() - d * 0.2, barY), QPointF(centre.x() + d * 0.2, barY));
+    }
+}
+
 }  // namespace
 
 QPageLayout certificatePageLayout(CertificatePaper paper, QPageLayout::Orientation orientation) {
@@ -106,6 +137,51 @@ CertificateMeasure certificateMeasure() {
 std::optional<QSizeF> CertificatePictures::natural(const Held& held) const {
     if (!held.picture || held.picture->naturalSize().isEmpty()) return std::nullopt;
     return QSizeF(held.picture->naturalSize());
+}
+
+LogoCheck checkLogo(const QString& path, const QString& shownAs) {
+    LogoCheck check;
+    const QString withoutIt = QStringLiteral(": el certificado se imprime sin él.");
+    if (path.isEmpty()) {
+        check.reason = LogoCheck::Missing;
+        check.problem = QStringLiteral("No se encuentra el logo «%1»").arg(shownAs) + withoutIt;
+        return check;
+    }
+    const std::optional<QByteArray> bytes = readPictureFile(path);
+    return checkLogoBytes(bytes.value_or(QByteArray()), shownAs);
+}
+
+LogoCheck checkLogoBytes(const QByteArray& bytes, const QString& shownAs) {
+    LogoCheck check;
+    const QString withoutIt = QStringLiteral(": el certificado se imprime sin él.");
+    QString why;
+    std::optional<Picture> picture = Picture::fromBytes(bytes, &why);
+    if (!picture) {
+        check.reason = LogoCheck::NotAPicture;
+        check.problem = why.isEmpty() ? QStringLiteral("El logo «%1» no es una imagen de formato válido").arg(shownAs) +
+                                            withoutIt
+                                      : why;
+        return check;
+    }
+    // A logo is drawn whole at most (on paper at 1200 dots an inch): one that
+    // could not be, in the 256 MB a picture may take, is no logo; a smaller
+    // one is drawn small, as the window's preview shows it, to see that it
+    // decodes. (Qt decodes a PNG whole to draw it small: one of 20000 x 20000
+    // points in colour takes seconds, where it does not take too much memory.)
+    const QSize natural = picture->naturalSize();
+    const bool drawable = qint64(natural.width()) * natural.height() * 4 <= (qint64(256) << 20);
+    if (!drawable || !picture->draw(QSize(64, 64))) {
+        check.reason = LogoCheck::TooLarge;
+        check.size = natural;
+        check.problem = QStringLiteral("El logo «%1» es una imagen demasiado grande para mostrarla (%2 × %3 puntos)")
+                            .arg(shownAs)
+                            .arg(natural.width())
+                            .arg(natural.height()) +
+                        withoutIt;
+        return check;
+    }
+    check.picture = std::move(picture);
+    return check;
 }
 
 std::optional<QSizeF> CertificatePictures::logoSize() const { return natural(logo_); }
@@ -165,10 +241,11 @@ void paintCertificate(QPainter& painter, const CertificatePage& page, Certificat
                 painter.strokePath(path, pen(p.primary, 0.5));
                 break;
             case PlacedBox::Kind::Ancestor: {
-                const bool sire = box.place % 2 == 0;
+                const bool sire = box.isSire();
                 path.addRoundedRect(box.rect, 2.5, 2.5);
                 painter.fillPath(path, sire ? p.sireFill : p.damFill);
                 painter.strokePath(path, pen(sire ? p.sireLine : p.damLine, 0.7));
+                if (!box.sexMark.isEmpty()) paintSexMark(painter, box.sexMark, sire, sire ? p.sireLine : p.damLine);
                 break;
             }
             case PlacedBox::Kind::Unknown:

@@ -11,8 +11,14 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QGuiApplication>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "certificate/certificatepreview.h"
@@ -44,8 +50,23 @@ QLineEdit* lineEdit(QWidget* parent, const char* name) {
     return edit;
 }
 
+// The box of the generations: a number out of range may be typed, so that
+// the window can say it cannot be used (a spin box would refuse the key
+// without a word, or put its last number back).
+class GenerationsBox final : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QValidator::State validate(QString& text, int& pos) const override {
+        const QValidator::State state = QSpinBox::validate(text, pos);
+        if (state == QValidator::Invalid && text.trimmed().size() <= 3) return QValidator::Intermediate;
+        return state;
+    }
+};
+
 bool isDamage(const IoResult& result) {
-    return result.code == IoResult::Damaged || result.code == IoResult::ReadFailed;
+    return result.isDamage() || result.code == IoResult::ReadFailed;
 }
 
 }  // namespace
@@ -58,6 +79,12 @@ CertificateWindow::CertificateWindow(Toolkit& tk, const DogTable& dogs, Clock cl
       kennelFile_(tk.dataFolder()) {
     setObjectName(QStringLiteral("Certificado"));
     makeResizable(15000, 10500, 11400, 8400);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        resize(openingSize(screen->availableGeometry().size(), size()));
+        centerOnScreen();
+    }
+    setHelpAnchor(QStringLiteral("certificado"));
+    setClosesOnEscape(true);
     buildControls();
     readFiles();
     refresh();
@@ -113,10 +140,14 @@ void CertificateWindow::buildControls() {
 
     pageGroup = new QGroupBox(QStringLiteral("Página"), this);
     pageGroup->setObjectName(QStringLiteral("pageGroup"));
-    generations = new QSpinBox(pageGroup);
+    generations = new GenerationsBox(pageGroup);
     generations->setObjectName(QStringLiteral("generations"));
     generations->setRange(kMinCertificateGenerations, kMaxCertificateGenerations);
     generations->setValue(kDefaultCertificateGenerations);
+    generationsNote = new QLabel(pageGroup);
+    generationsNote->setObjectName(QStringLiteral("generationsNote"));
+    generationsNote->setWordWrap(true);
+    generationsNote->hide();
     paper = new QComboBox(pageGroup);
     paper->setObjectName(QStringLiteral("paper"));
     paper->addItem(QStringLiteral("A4 (210 × 297 mm)"), int(CertificatePaper::A4));
@@ -137,6 +168,7 @@ void CertificateWindow::buildControls() {
     auto* generationsLabel = new QLabel(QStringLiteral("&Generaciones:"));
     generationsLabel->setBuddy(generations);
     page->addRow(generationsLabel, generations);
+    page->addRow(generationsNote);
     auto* paperLabel = new QLabel(QStringLiteral("P&apel:"));
     paperLabel->setBuddy(paper);
     page->addRow(paperLabel, paper);
@@ -155,7 +187,13 @@ void CertificateWindow::buildControls() {
     kennelNote->setObjectName(QStringLiteral("kennelNote"));
     kennelNote->setWordWrap(true);
 
-    preview = new CertificatePreview(this);
+    preview = new CertificatePreview;
+    previewArea = new QScrollArea(this);
+    previewArea->setObjectName(QStringLiteral("previewArea"));
+    previewArea->setWidget(preview);
+    previewArea->setWidgetResizable(true);
+    previewArea->setFrameShape(QFrame::NoFrame);
+    previewArea->setBackgroundRole(QPalette::Dark);
     printButton = button(this, "printButton", QStringLiteral("&Imprimir"));
     pdfButton = button(this, "pdfButton", QStringLiteral("Guar&dar PDF"));
     backButton = button(this, "backButton", QStringLiteral("&Volver"));
@@ -168,14 +206,20 @@ void CertificateWindow::buildControls() {
     auto* leftWidget = new QWidget(this);
     leftWidget->setLayout(left);
     leftWidget->setFixedWidth(toolkit().twipsToPixelsX(4800));
+    auto* zoomRow = new QHBoxLayout;
+    buildZoomControls(zoomRow);
+    auto* right = new QVBoxLayout;
+    right->addLayout(zoomRow);
+    right->addWidget(previewArea, 1);
     auto* columns = new QHBoxLayout;
     columns->addWidget(leftWidget);
-    columns->addWidget(preview, 1);
+    columns->addLayout(right, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(printButton);
     buttons->addWidget(pdfButton);
     buttons->addStretch();
     buttons->addWidget(backButton);
+    buttons->addWidget(makeHelpButton(this));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
     layout->addLayout(buttons);
@@ -189,10 +233,121 @@ void CertificateWindow::buildControls() {
         connect(c, &QComboBox::currentIndexChanged, this, &CertificateWindow::refresh);
     for (QLineEdit* e : {puppyName, puppyColour, puppyMicrochip, puppyOwner})
         connect(e, &QLineEdit::textChanged, this, &CertificateWindow::refresh);
-    connect(generations, &QSpinBox::valueChanged, this, &CertificateWindow::refresh);
+    // Enter gives the number again even when it stays as it was: only a change is a choice.
+    connect(generations, &QSpinBox::valueChanged, this, [this, shown = generations->value()](int value) mutable {
+        if (value == shown) return;
+        shown = value;
+        if (settingGenerations_) return;
+        generationsChosen_ = true;
+        generationsNote->hide();
+        refresh();
+    });
+    if (auto* edit = generations->findChild<QLineEdit*>())
+        connect(edit, &QLineEdit::textEdited, this, &CertificateWindow::generationsTyped);
+    connect(generations, &QSpinBox::editingFinished, this, &CertificateWindow::generationsFinished);
     connect(printButton, &QPushButton::clicked, this, &CertificateWindow::print);
     connect(pdfButton, &QPushButton::clicked, this, &CertificateWindow::savePdf);
     connect(backButton, &QPushButton::clicked, this, &Form::returned);
+}
+
+QSize CertificateWindow::openingSize(const QSize& available, const QSize& usual) {
+    // Most of the screen's height, for the page; the width the options and
+    // an upright page of that height need, and room for a lying one.
+    const QSize wanted(std::min(available.width() * 4 / 5, 1600), available.height() * 92 / 100);
+    return wanted.expandedTo(usual).boundedTo(available - QSize(20, 60));
+}
+
+void CertificateWindow::buildZoomControls(QBoxLayout* row) {
+    zoomOutButton = button(this, "zoomOutButton", QStringLiteral("−"));
+    zoomOutButton->setToolTip(QStringLiteral("Alejar (Ctrl+-)"));
+    zoomOutButton->setAccessibleName(QStringLiteral("Alejar"));
+    zoomInButton = button(this, "zoomInButton", QStringLiteral("+"));
+    zoomInButton->setToolTip(QStringLiteral("Acercar (Ctrl++)"));
+    zoomInButton->setAccessibleName(QStringLiteral("Acercar"));
+    for (QPushButton* b : {zoomOutButton, zoomInButton}) b->setFixedWidth(b->sizeHint().height() + 8);
+    fitButton = button(this, "fitButton", QStringLiteral("A&justar"));
+    fitButton->setToolTip(QStringLiteral("Toda la página en la ventana"));
+    actualSizeButton = button(this, "actualSizeButton", QStringLiteral("&100 %"));
+    actualSizeButton->setToolTip(QStringLiteral("La página en su tamaño real, para leerla; se recorre con las barras"));
+    for (QPushButton* b : {fitButton, actualSizeButton}) b->setCheckable(true);
+    zoomLabel = new QLabel(this);
+    zoomLabel->setObjectName(QStringLiteral("zoomLabel"));
+    auto* caption = new QLabel(QStringLiteral("Vista de la página:"), this);
+    row->addWidget(caption);
+    row->addWidget(zoomOutButton);
+    row->addWidget(zoomInButton);
+    row->addWidget(fitButton);
+    row->addWidget(actualSizeButton);
+    row->addWidget(zoomLabel);
+    row->addStretch();
+
+    // A zoom keeps the middle of what is seen in the middle.
+    const auto zoomed = [this](const std::function<void()>& change) {
+        QScrollBar* bars[] = {previewArea->horizontalScrollBar(), previewArea->verticalScrollBar()};
+        double middle[2];
+        for (int i = 0; i < 2; ++i) {
+            const double span = bars[i]->maximum() + bars[i]->pageStep();
+            middle[i] = span > 0 ? (bars[i]->value() + bars[i]->pageStep() / 2.0) / span : 0.5;
+        }
+        change();
+        QTimer::singleShot(0, this, [this, middle] {
+            QScrollBar* again[] = {previewArea->horizontalScrollBar(), previewArea->verticalScrollBar()};
+            for (int i = 0; i < 2; ++i) {
+                const double span = again[i]->maximum() + again[i]->pageStep();
+                again[i]->setValue(int(std::lround(middle[i] * span - again[i]->pageStep() / 2.0)));
+            }
+        });
+    };
+    connect(zoomInButton, &QPushButton::clicked, this, [this, zoomed] { zoomed([this] { preview->zoomIn(); }); });
+    connect(zoomOutButton, &QPushButton::clicked, this, [this, zoomed] { zoomed([this] { preview->zoomOut(); }); });
+    connect(fitButton, &QPushButton::clicked, this, [this] {
+        preview->fitToView();
+        showZoom();
+    });
+    connect(actualSizeButton, &QPushButton::clicked, this,
+            [this, zoomed] { zoomed([this] { preview->setZoom(1.0); }); });
+    for (const QKeySequence& keys : {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, zoomInButton, &QPushButton::click);
+    connect(new QShortcut(QKeySequence(QKeySequence::ZoomOut), this), &QShortcut::activated, zoomOutButton,
+            &QPushButton::click);
+    connect(preview, &CertificatePreview::zoomChanged, this, &CertificateWindow::showZoom);
+    showZoom();
+}
+
+void CertificateWindow::showZoom() {
+    fitButton->setChecked(preview->fitsView());
+    actualSizeButton->setChecked(!preview->fitsView() && qFuzzyCompare(preview->shownZoom(), 1.0));
+    zoomInButton->setEnabled(preview->shownZoom() < CertificatePreview::kMostZoom - 1e-9);
+    zoomOutButton->setEnabled(preview->shownZoom() > CertificatePreview::kLeastZoom + 1e-9);
+    zoomLabel->setText(QStringLiteral("%1 %").arg(std::lround(preview->shownZoom() * 100)));
+}
+
+void CertificateWindow::generationsTyped(const QString& text) {
+    typedGenerations_ = text;
+    bool number = false;
+    const int typed = text.trimmed().toInt(&number);
+    if (number && typed >= kMinCertificateGenerations && typed <= kMaxCertificateGenerations) {
+        generationsNote->hide();
+        return;
+    }
+    generationsNote->setText(QStringLiteral("El certificado lleva de %1 a %2 generaciones.")
+                                 .arg(kMinCertificateGenerations)
+                                 .arg(kMaxCertificateGenerations));
+    generationsNote->show();
+}
+
+void CertificateWindow::generationsFinished() {
+    const QString typed = typedGenerations_.trimmed();
+    typedGenerations_.clear();
+    if (generationsNote->isHidden()) return;
+    // The box went back to the number it had.
+    generationsNote->setText(
+        QStringLiteral("%1El certificado lleva de %2 a %3 generaciones: se mantienen %4.")
+            .arg(typed.isEmpty() ? QString() : QStringLiteral("«%1» no se puede usar. ").arg(typed))
+            .arg(kMinCertificateGenerations)
+            .arg(kMaxCertificateGenerations)
+            .arg(generations->value()));
+    toolkit().beep();
 }
 
 void CertificateWindow::readFiles() {
@@ -201,8 +356,12 @@ void CertificateWindow::readFiles() {
     (void)litters_.load();
     (void)kennelFile_.read();
     kennel_ = kennelFile_.kennel();
-    if (!kennel_.logo().isEmpty())
-        pictures_.setLogo(Picture::fromFile(locatePicture(dataFolder().path(), kennel_.logo())));
+    QString logoProblem;
+    if (!kennel_.logo().isEmpty()) {
+        LogoCheck logo = checkLogo(locatePicture(dataFolder().path(), kennel_.logo()), kennel_.logo());
+        logoProblem = logo.problem;
+        pictures_.setLogo(std::move(logo.picture));
+    }
 
     QStringList registered;
     for (int entry = 1; entry <= dogs_.dogCount(); ++entry) registered << dogs_.dogAt(entry).name;
@@ -222,9 +381,8 @@ void CertificateWindow::readFiles() {
     if (kennel_.isEmpty())
         kennelNote->setText(QStringLiteral("Sin datos del criadero: el certificado no lleva encabezado. "
                                            "Se cargan en «Archivo» → «Datos del criadero...»."));
-    else if (!kennel_.logo().isEmpty() && !pictures_.logoSize())
-        kennelNote->setText(QStringLiteral("No se encuentra el logo «%1»: el certificado se imprime sin él.")
-                                .arg(kennel_.logo()));
+    else if (!logoProblem.isEmpty())
+        kennelNote->setText(logoProblem);
     else
         kennelNote->setText(QStringLiteral("Los datos del criadero se cambian en «Archivo» → «Datos del criadero...»."));
 }
@@ -232,7 +390,10 @@ void CertificateWindow::readFiles() {
 void CertificateWindow::warnAboutFiles() {
     QStringList problems;
     if (isDamage(pedigrees_.result))
-        problems << userMessage(pedigrees_.result) + QStringLiteral(" El certificado usa lo leído hasta ahí.");
+        problems << userMessage(pedigrees_.result) +
+                        (pedigrees_.result.code == IoResult::Damaged
+                             ? QStringLiteral(" El certificado usa lo leído hasta ahí.")
+                             : QString());
     if (isDamage(litters_.problem())) problems << userMessage(litters_.problem());
     if (isDamage(kennelFile_.problem())) problems << userMessage(kennelFile_.problem());
     if (!problems.isEmpty()) toolkit().message(this, problems.join(QStringLiteral("\n\n")), MessageIcon::Error);
@@ -307,7 +468,17 @@ void CertificateWindow::refresh() {
     for (QWidget* w : std::initializer_list<QWidget*>{litterChoice, puppyName, puppyMale, puppyFemale, puppyColour,
                                                       puppyMicrochip, puppyOwner})
         w->setEnabled(puppyChoice->isChecked());
-    const QString photo = subject().photoPath;
+    const Subject chosen = subject();
+    if (!generationsChosen_) {
+        // As many generations as the pedigree reaches, until the user chooses.
+        const int reached = certificateGenerationsReached(merged_, chosen.entry);
+        if (generations->value() != reached) {
+            settingGenerations_ = true;
+            generations->setValue(reached);
+            settingGenerations_ = false;
+        }
+    }
+    const QString photo = chosen.photoPath;
     if (photo != shownPhoto_) {
         shownPhoto_ = photo;
         pictures_.setPhoto(photo.isEmpty() ? std::nullopt : Picture::fromFile(photo));
@@ -339,7 +510,7 @@ void CertificateWindow::print() {
             used = printer.pageLayout();
             return drawCertificate(printer, shown, pictures_, inks);
         },
-        DocumentPage{pageLayout().pageSize(), pageLayout().orientation()});
+        DocumentPage{pageLayout().pageSize(), pageLayout().orientation()}, dialogkind::kCertificate);
     // The paper chosen in the set-up dialog is the one the preview shows from now on.
     if (outcome == PrintOutcome::Printed && used) adopt(*used);
 }
@@ -349,7 +520,8 @@ void CertificateWindow::savePdf() {
     if (shown.dogName.isEmpty()) return;
     const std::optional<QString> chosen =
         toolkit().chooseSaveFile(this, QStringLiteral("Guardar el certificado en PDF"),
-                                 QStringLiteral("Documentos PDF (*.pdf)"), suggestedPdfPath(shown.dogName));
+                                 QStringLiteral("Documentos PDF (*.pdf)"), suggestedPdfPath(shown.dogName),
+                                 dialogkind::kCertificate);
     if (!chosen) return;
     QString path = *chosen;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");

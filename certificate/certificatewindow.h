@@ -19,12 +19,14 @@
 #include "store/pedigreefile.h"
 #include "toolkit/form.h"
 
+class QBoxLayout;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSpinBox;
 
 namespace velmora {
@@ -50,6 +52,10 @@ public:
     void print();
     void savePdf();
 
+    // The size the window opens at on a screen of that free area: larger
+    // than `usual` where the screen has the room, so that the page can be read.
+    static QSize openingSize(const QSize& available, const QSize& usual);
+
     // Controls, by object name.
     QGroupBox* dogGroup = nullptr;             // "Perro"
     QRadioButton* registeredChoice = nullptr;  // "&Perro o pedigree guardado:"
@@ -63,7 +69,8 @@ public:
     QLineEdit* puppyMicrochip = nullptr;       // "Microc&hip:"
     QLineEdit* puppyOwner = nullptr;           // "Pr&opietario:"
     QGroupBox* pageGroup = nullptr;            // "Página"
-    QSpinBox* generations = nullptr;           // "&Generaciones:", 3 to 5, 5 at first
+    QSpinBox* generations = nullptr;           // "&Generaciones:", 3 to 5: at first those the pedigree reaches
+    QLabel* generationsNote = nullptr;         // says so when a number out of 3 to 5 is typed
     QComboBox* paper = nullptr;                // "P&apel:": A4, Carta
     QRadioButton* portrait = nullptr;          // "Ver&tical"
     QRadioButton* landscape = nullptr;         // "Apai&sado"
@@ -71,6 +78,12 @@ public:
     QRadioButton* blackAndWhite = nullptr;     // "En &blanco y negro"
     QLabel* kennelNote = nullptr;              // whether the kennel's data are there
     CertificatePreview* preview = nullptr;     // the page as it prints
+    QScrollArea* previewArea = nullptr;        // moves over the page when it is larger than the window
+    QPushButton* zoomOutButton = nullptr;      // "−" (Ctrl+-)
+    QPushButton* zoomInButton = nullptr;       // "+" (Ctrl++)
+    QPushButton* fitButton = nullptr;          // "A&justar": the whole page in the window
+    QPushButton* actualSizeButton = nullptr;   // "&100 %": the page at its real size
+    QLabel* zoomLabel = nullptr;               // the zoom shown, "62 %"
     QPushButton* printButton = nullptr;        // "&Imprimir"
     QPushButton* pdfButton = nullptr;          // "Guar&dar PDF"
     QPushButton* backButton = nullptr;         // "&Volver"
@@ -80,6 +93,12 @@ protected:
 
 private:
     void buildControls();
+    // The zoom buttons and keys above the preview, in that layout.
+    void buildZoomControls(QBoxLayout* row);
+    void showZoom();
+    // A number of generations typed: a number out of range is told.
+    void generationsTyped(const QString& text);
+    void generationsFinished();
     void readFiles();
     void refresh();
     CertificateInput input() const;
@@ -102,6 +121,9 @@ private:
     mutable std::optional<std::pair<int, PedigreeEntry>> litterPedigree_;  // the last litter's, by record
     mutable CertificatePictures pictures_;
     QString shownPhoto_;  // the photo file the pictures hold
+    bool generationsChosen_ = false;   // the user chose the generations: they no longer follow the pedigree
+    bool settingGenerations_ = false;  // the window sets them itself
+    QString typedGenerations_;         // the text typed into the box since it was last finished
 };
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #include "certificate/kennelwindow.h"
 
+#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,7 +10,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
+#include "certificate/certificatepaint.h"
 #include "copies/picturelookup.h"
 #include "print/certificate.h"
 #include "store/codec.h"
@@ -26,6 +30,27 @@ QLineEdit* lineEdit(QWidget* parent, const char* name) {
     return edit;
 }
 
+// A file's path as the window shows it: in the user's own folder, from "~".
+QString shownPath(const QString& path) {
+    const QString home = QDir::homePath();
+    const QString native = QDir::toNativeSeparators(path);
+    if (home.size() > 1 && path.startsWith(home + u'/')) return QDir::toNativeSeparators(u'~' + path.mid(home.size()));
+    return native;
+}
+
+// The logo's preview: as high as the header's box is for its width, and no
+// higher, so that no empty band stands around the box.
+class LogoPreview final : public QLabel {
+public:
+    using QLabel::QLabel;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        return int(std::lround((width - 8) * kLogoBox.height() / kLogoBox.width())) + 8;
+    }
+    QSize sizeHint() const override { return {minimumWidth(), heightForWidth(minimumWidth())}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
@@ -39,7 +64,13 @@ KennelWindow::KennelWindow(Toolkit& tk)
     : Form(tk, QStringLiteral("Datos del criadero"), 9600, 6600), file_(tk.dataFolder()) {
     setObjectName(QStringLiteral("Criadero"));
     makeResizable(9600, 6600, 7800, 5400);
+    setHelpAnchor(QStringLiteral("criadero"));
+    setClosesOnEscape(true);
     buildControls();
+    // As high as what it holds needs: no empty band under the boxes.
+    layout()->activate();
+    resize(width(), std::max(minimumHeight(), layout()->totalSizeHint().height()));
+    centerOnScreen();
 }
 
 void KennelWindow::buildControls() {
@@ -74,11 +105,13 @@ void KennelWindow::buildControls() {
 
     auto* logoGroup = new QGroupBox(QStringLiteral("Logo (como se imprime en el certificado)"), this);
     logoGroup->setObjectName(QStringLiteral("logoGroup"));
-    logoPreview = new QLabel(logoGroup);
+    logoPreview = new LogoPreview(logoGroup);
     logoPreview->setObjectName(QStringLiteral("logoPreview"));
     logoPreview->setAlignment(Qt::AlignCenter);
-    logoPreview->setMinimumSize(toolkit().twipsToPixelsX(2880), toolkit().twipsToPixelsY(1440));
-    logoPreview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    logoPreview->setMinimumWidth(toolkit().twipsToPixelsX(2880));
+    QSizePolicy boxPolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    boxPolicy.setHeightForWidth(true);
+    logoPreview->setSizePolicy(boxPolicy);
     logoFile = new QLabel(logoGroup);
     logoFile->setObjectName(QStringLiteral("logoFile"));
     logoFile->setWordWrap(true);
@@ -90,7 +123,7 @@ void KennelWindow::buildControls() {
     logoButtons->addWidget(removeLogoButton);
     logoButtons->addStretch();
     auto* logoLayout = new QVBoxLayout(logoGroup);
-    logoLayout->addWidget(logoPreview, 1);
+    logoLayout->addWidget(logoPreview);
     logoLayout->addWidget(logoFile);
     logoLayout->addLayout(logoButtons);
 
@@ -101,13 +134,14 @@ void KennelWindow::buildControls() {
     buttons->addStretch();
     buttons->addWidget(acceptButton);
     buttons->addWidget(backButton);
+    buttons->addWidget(makeHelpButton(this));
 
     auto* fields = new QVBoxLayout;
     fields->addLayout(form);
     fields->addStretch();
     auto* columns = new QHBoxLayout;
     columns->addLayout(fields, 3);
-    columns->addWidget(logoGroup, 2);
+    columns->addWidget(logoGroup, 2, Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
     layout->addLayout(buttons);
@@ -136,6 +170,9 @@ void KennelWindow::load() {
     // A data folder that cannot be written was told when the program started.
     if (file_.isReadOnly() && !concernsWholeFolder(file_.problem()))
         toolkit().message(this, userMessage(file_.problem()), MessageIcon::Error);
+    // A stored logo that is there but cannot be shown is told as one chosen would be.
+    if (!logoProblem_.isEmpty())
+        toolkit().message(this, logoProblem_ + QStringLiteral(" Elija otro con «Elegir logo...»."), MessageIcon::Error);
     kennelName->setFocus();
 }
 
@@ -211,7 +248,7 @@ void KennelWindow::goBack() {
 
 void KennelWindow::chooseLogo() {
     for (;;) {
-        const std::optional<QString> path = toolkit().chooseFile(this, pictureFilters());
+        const std::optional<QString> path = toolkit().chooseFile(this, pictureFilters(), dialogkind::kPicture);
         if (!path) return;
         // The path is one line of "Criadero.dat".
         if (!isStorable(*path) || path->contains(u'\r') || path->contains(u'\n')) {
@@ -221,27 +258,37 @@ void KennelWindow::chooseLogo() {
                               MessageIcon::Error);
             continue;
         }
-        std::optional<Picture> picture = Picture::fromFile(*path);
-        if (picture && picture->draw(QSize(64, 64))) {
+        const LogoCheck check = checkLogo(*path, *path);
+        if (check.picture) {
             setLogo(*path);
             return;
         }
-        toolkit().message(this, QStringLiteral("El archivo elegido no es de formato válido."), MessageIcon::Error);
+        toolkit().message(this,
+                          check.reason == LogoCheck::TooLarge
+                              ? QStringLiteral("La imagen elegida es demasiado grande para mostrarla (%1 × %2 "
+                                               "puntos). Elija una imagen más chica.")
+                                    .arg(check.size.width())
+                                    .arg(check.size.height())
+                              : QStringLiteral("El archivo elegido no es de formato válido."),
+                          MessageIcon::Error);
     }
 }
 
 void KennelWindow::setLogo(const QString& path) {
     logoPath_ = path;
     logo_.reset();
+    logoProblem_.clear();
     if (path.isEmpty()) {
         logoFile->setText(QStringLiteral("Sin logo: el certificado lleva solo los textos del criadero."));
     } else {
-        const QString found = locatePicture(dataFolder().path(), path);
-        if (!found.isEmpty()) logo_ = Picture::fromFile(found);
-        logoFile->setText(logo_ ? path
-                                : QStringLiteral("No se encuentra el logo «%1»: el certificado se imprime sin él.")
-                                      .arg(path));
+        // The same checks as a logo chosen: one stored in the file may have
+        // been changed since, or typed there by hand.
+        LogoCheck check = checkLogo(locatePicture(dataFolder().path(), path), path);
+        logo_ = std::move(check.picture);
+        logoFile->setText(logo_ ? shownPath(path) : check.problem);
+        logoProblem_ = check.reason == LogoCheck::Missing ? QString() : check.problem;
     }
+    logoFile->setToolTip(QDir::toNativeSeparators(path));
     removeLogoButton->setEnabled(!path.isEmpty() && !file_.isReadOnly());
     showLogo();
 }

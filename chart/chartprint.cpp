@@ -8,6 +8,7 @@
 
 #include "kinship/kinshipreport.h"
 #include "toolkit/fonts.h"
+#include "toolkit/toolkit.h"
 
 namespace velmora {
 
@@ -59,6 +60,15 @@ bool drawKinshipChartPage(QPrinter& printer, const ChartLayout& whole, ChartView
     painter.drawText(QRectF(page.left(), top, page.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(text).elidedText(what, Qt::ElideRight, page.width()));
     top += line * 1.5;
+    // Names that are probably one dog, named on the page as on the screen.
+    for (const LikelySameDog& same : a.likelySame) {
+        const QString note = QStringLiteral("¿El mismo perro? «%1» y «%2» (marcados con «!»): el COI los cuenta como "
+                                            "dos perros distintos.")
+                                 .arg(same.firstName, same.secondName);
+        painter.drawText(QRectF(page.left(), top - line * 0.5, page.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(text).elidedText(note, Qt::ElideRight, page.width()));
+        top += line;
+    }
 
     // The chart on the left; the figures and the legend on the right.
     const double side = std::min(page.width() * 0.34, 250 * dots);
@@ -102,7 +112,7 @@ PrintOutcome printKinshipChart(Toolkit& toolkit, QWidget* parent, const ChartLay
     return printDocument(
         toolkit, parent, title, QStringLiteral("Imprimir el gráfico de consanguinidad en un archivo PDF"),
         [&](QPrinter& printer) { return drawKinshipChartPage(printer, layout, view); },
-        DocumentPage{std::nullopt, QPageLayout::Landscape});
+        DocumentPage{std::nullopt, QPageLayout::Landscape}, dialogkind::kChart);
 }
 
 }  // namespace velmora

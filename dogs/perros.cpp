@@ -353,7 +353,7 @@ void Perros::closedByUser() { goBack(); }
 
 void Perros::choosePicture() {
     for (;;) {
-        const std::optional<QString> path = toolkit().chooseFile(this, pictureFilters());
+        const std::optional<QString> path = toolkit().chooseFile(this, pictureFilters(), dialogkind::kPicture);
         if (!path) return;
         formPhoto_ = *path;
         // The path is stored as one line of "Perros.dat": a name with a line

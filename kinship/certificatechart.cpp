@@ -28,7 +28,10 @@ std::optional<PedigreeEntry> pedigreeEntryOf(const PedigreeRead& read, const QSt
     return std::nullopt;
 }
 
-CertificateChart certificateChart(const KinshipPedigree& merged, const PedigreeEntry& entry, int generations) {
+namespace {
+
+// The places of the chart, without the inbreeding figure.
+CertificateChart chartPlacesOf(const KinshipPedigree& merged, const PedigreeEntry& entry, int generations) {
     CertificateChart chart;
     chart.generations = std::clamp(generations, kMinCertificateGenerations, kMaxCertificateGenerations);
     chart.cells = QStringList(chartPlaces(chart.generations), QString());
@@ -54,6 +57,21 @@ CertificateChart certificateChart(const KinshipPedigree& merged, const PedigreeE
             if (merged.dam(id) >= 0) chart.cells[chartIndex(5, 2 * place + 1)] = merged.name(merged.dam(id));
         }
     }
+    return chart;
+}
+
+}  // namespace
+
+int certificateGenerationsReached(const KinshipPedigree& merged, const PedigreeEntry& entry) {
+    const CertificateChart chart = chartPlacesOf(merged, entry, kMaxCertificateGenerations);
+    for (int g = kMaxCertificateGenerations; g > kMinCertificateGenerations; --g)
+        for (int p = 0; p < (1 << g); ++p)
+            if (!chart.cell(g, p).isEmpty()) return g;
+    return kMinCertificateGenerations;
+}
+
+CertificateChart certificateChart(const KinshipPedigree& merged, const PedigreeEntry& entry, int generations) {
+    CertificateChart chart = chartPlacesOf(merged, entry, generations);
 
     const QString sire = chart.cell(1, 0);
     const QString dam = chart.cell(1, 1);

@@ -22,6 +22,7 @@ namespace velmora {
 
 inline constexpr int kMinCertificateGenerations = 3;
 inline constexpr int kMaxCertificateGenerations = 5;
+// The generations a chart has before the pedigree is looked at.
 inline constexpr int kDefaultCertificateGenerations = 5;
 
 // The index in CertificateChart::cells of place p of generation g.
@@ -51,5 +52,10 @@ std::optional<PedigreeEntry> pedigreeEntryOf(const PedigreeRead& read, const QSt
 // The chart of a pedigree entry (a dog's, or a litter's assembled one) over
 // G generations (brought inside 3..5).
 CertificateChart certificateChart(const KinshipPedigree& merged, const PedigreeEntry& entry, int generations);
+
+// The generations the pedigree reaches: the last one of the five that names
+// an ancestor, brought inside 3..5 (3 when none does). A certificate shows
+// that many unless the user chooses otherwise.
+int certificateGenerationsReached(const KinshipPedigree& merged, const PedigreeEntry& entry);
 
 }  // namespace velmora

@@ -246,7 +246,15 @@ void ChartLayout::colour() {
 }
 
 void ChartLayout::warn(const KinshipPedigree& pedigree) {
-    if (pedigree.contradictions().isEmpty() && pedigree.loops().isEmpty()) return;
+    // Two names that are probably one dog: the boxes of both say so.
+    QHash<int, QStringList> lookAlikes;
+    for (const LikelySameDog& same : analysis_.likelySame) {
+        const QString text = QStringLiteral("¿El mismo perro? %1 El COI los cuenta como dos perros.")
+                                 .arg(likelySameText(same));
+        lookAlikes[same.first] << text;
+        lookAlikes[same.second] << text;
+    }
+    if (pedigree.contradictions().isEmpty() && pedigree.loops().isEmpty() && lookAlikes.isEmpty()) return;
     // Each dog's warning is written once, whatever the number of its places.
     QHash<std::pair<int, bool>, QString> written;
     for (ChartBox& box : boxes_) {
@@ -259,7 +267,7 @@ void ChartLayout::warn(const KinshipPedigree& pedigree) {
             box.warning = *known;
             continue;
         }
-        QStringList why;
+        QStringList why = lookAlikes.value(id);
         if (parentsDrawn)
             for (const int c : pedigree.contradictionsAbout(id)) why << contradictionText(pedigree.contradictions()[c]);
         for (const int l : pedigree.loopsThrough(id)) why << loopCutText(pedigree.loops()[l]);

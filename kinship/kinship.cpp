@@ -1,5 +1,6 @@
 #include "kinship/kinship.h"
 
+#include <QSet>
 #include <algorithm>
 
 #include "kinship/coefficient.h"
@@ -83,6 +84,20 @@ void fillGenerations(const KinshipPedigree& pedigree, const Chart& chart, Mating
 // The pedigree's reports that bear on this chart (and on the dog whose own
 // inbreeding it is, when there is one).
 void fillReports(const KinshipPedigree& pedigree, const Chart& chart, int subject, MatingAnalysis& result) {
+    if (!pedigree.likelySameDogs().isEmpty()) {
+        QSet<int> inChart;
+        if (subject >= 0) inChart.insert(subject);
+        for (const ChartNode& node : chart.nodes()) inChart.insert(node.individual);
+        QList<int> pairs;
+        for (const int id : inChart)
+            for (const int p : pedigree.likelySameAbout(id)) {
+                const LikelySameDog& same = pedigree.likelySameDogs()[p];
+                if (inChart.contains(same.first) && inChart.contains(same.second)) pairs.append(p);
+            }
+        std::sort(pairs.begin(), pairs.end());
+        pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+        for (const int p : pairs) result.likelySame.append(pedigree.likelySameDogs()[p]);
+    }
     if (pedigree.contradictions().isEmpty() && pedigree.loops().isEmpty()) return;
     QList<int> contradictions, loops;
     if (subject >= 0) {

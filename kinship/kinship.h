@@ -84,6 +84,9 @@ struct MatingAnalysis {
     // inbreeding, also those about the dog).
     QList<ParentContradiction> contradictions;
     QList<AncestryLoop> loops;
+    // Names that are probably one dog, both standing in the chart (or one of
+    // them the dog whose inbreeding it is): the COI counts them as two dogs.
+    QList<LikelySameDog> likelySame;
     KinshipSource source;
 };
 

@@ -79,6 +79,31 @@ QString missingDataText(const MatingAnalysis& a) {
     return text;
 }
 
+QString likelySameText(const LikelySameDog& same) {
+    const QString how = same.likeness == NameLikeness::OneLetter
+                            ? QStringLiteral("se diferencian en una sola letra")
+                            : QStringLiteral("se escriben igual salvo acentos, mayúsculas, espacios o signos");
+    const QString parents = same.sameParents ? QStringLiteral("y tienen los mismos padres")
+                                             : QStringLiteral("y sus padres, donde se conocen, no los distinguen");
+    return QStringLiteral("«%1» y «%2» %3, %4.").arg(same.firstName, same.secondName, how, parents);
+}
+
+QString likelySameNote(const MatingAnalysis& a, bool sayHowToMend) {
+    if (a.likelySame.isEmpty()) return {};
+    QStringList sentences;
+    for (const LikelySameDog& same : a.likelySame) sentences << likelySameText(same);
+    const bool one = a.likelySame.size() == 1;
+    QString note = QStringLiteral("¿El mismo perro? %1 El COI mostrado, %2, %3 como dos perros distintos: si %4, el "
+                                  "COI real puede ser más alto.")
+                       .arg(sentences.join(u' '), percentText(a.coi),
+                            one ? QStringLiteral("los cuenta") : QStringLiteral("cuenta a cada par"),
+                            one ? QStringLiteral("son el mismo perro") : QStringLiteral("alguno es un solo perro"));
+    if (sayHowToMend)
+        note += QStringLiteral(" Para contarlos como uno, corrija el nombre en los pedigríes (Archivo, «Corregir un "
+                               "nombre en los pedigríes...») y calcule otra vez.");
+    return note;
+}
+
 QString coiText(const MatingAnalysis& a) {
     if (a.coi == 0.0 && !missingDataText(a).isEmpty()) return QStringLiteral("sin datos");
     return percentText(a.coi);
@@ -101,6 +126,7 @@ QString kinshipReport(const MatingAnalysis& a) {
         r += QStringLiteral("COI: %1\n").arg(percentText(a.coi));
         if (!missing.isEmpty()) r += QStringLiteral("%1 El COI real puede ser mayor.\n").arg(missing);
     }
+    if (const QString same = likelySameNote(a); !same.isEmpty()) r += same + u'\n';
     r += QStringLiteral("Generaciones completas: %1 de %2\n").arg(a.completeGenerations).arg(a.generations);
     r += QStringLiteral("Datos conocidos: %1 de los antepasados posibles\n").arg(percentText(a.completeness));
     if (a.completeness < 1.0)

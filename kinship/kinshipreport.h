@@ -22,6 +22,14 @@ QString contradictionText(const ParentContradiction& contradiction);
 // en los pedigríes."). Empty when both parents have known ancestors.
 QString missingDataText(const MatingAnalysis& analysis);
 
+// Two names that are probably one dog, and why: "«A» y «B» se escriben igual
+// salvo acentos, mayúsculas, espacios o signos, y tienen los mismos padres."
+QString likelySameText(const LikelySameDog& same);
+// What the analysis says of the names in its chart that are probably one dog,
+// plainly: the COI shown counts them as two dogs, and (unless a button beside
+// it says so) how to mend it. Empty when there are none.
+QString likelySameNote(const MatingAnalysis& analysis, bool sayHowToMend = true);
+
 // The COI as the window and the printout give it: "12,50 %", or "sin datos"
 // when it is 0 for lack of data (never a bare 0 % that says nothing).
 QString coiText(const MatingAnalysis& analysis);

@@ -4,9 +4,6 @@
 #include <bit>
 #include <cstdint>
 
-#include "store/codec.h"
-#include "store/uppercase.h"
-
 namespace velmora {
 
 namespace {
@@ -15,40 +12,7 @@ constexpr int kCellsPerEntry = 2 * kCellsPerSide;
 // Cells 0 to 6 of a side have their parents on the same side.
 constexpr int kCellsWithParents = kCellsPerSide / 2;
 
-// Whether the stored upper case changes the character.
-bool changesInUpperCase(QChar c) {
-    if (c.unicode() < 128) return c >= u'a' && c <= u'z';
-    const QChar big = c.toUpper();
-    return big != c && isStorable(big);
-}
-
 }  // namespace
-
-QString ancestorName(const QString& cell) {
-    const QChar* text = cell.constData();
-    const qsizetype size = cell.size();
-    // Most cells are already in the stored form: they are then shared, not copied.
-    bool plain = true;
-    qsizetype end = 0;
-    for (; end < size && text[end] != u'\r' && text[end] != u'\n'; ++end) {
-        const QChar c = text[end];
-        if (c.isSpace()) {
-            if (c != u' ' || end == 0 || text[end - 1] == u' ') plain = false;
-        } else if (changesInUpperCase(c)) {
-            plain = false;
-        }
-    }
-    if (end > 0 && text[end - 1].isSpace()) plain = false;
-    QString name;
-    if (!plain)
-        name = storedUpperCase(QStringView(cell).left(end).toString().simplified());
-    else if (end == size)
-        name = cell;
-    else
-        name = cell.left(end);
-    if (name == u"-") return {};
-    return name;
-}
 
 // ----- the merged family tree -----
 
@@ -126,6 +90,11 @@ KinshipPedigree KinshipPedigree::fromRead(const PedigreeRead& read) {
     }
     pedigree.merge(keys, cells, read.entryNames);
     pedigree.cutLoops();
+    pedigree.likelySame_ = pedigree.findLikelySameDogs();
+    for (int i = 0; i < pedigree.likelySame_.size(); ++i) {
+        pedigree.likelySameOf_.insert(pedigree.likelySame_[i].first, i);
+        pedigree.likelySameOf_.insert(pedigree.likelySame_[i].second, i);
+    }
     return pedigree;
 }
 

@@ -24,14 +24,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "kinship/samedog.h"
 #include "store/datafile.h"
 #include "store/pedigreefile.h"
 
 namespace velmora {
 
 // The name an ancestor cell (or an entry key, or a typed name) stands for;
-// empty when it names nobody.
-QString ancestorName(const QString& cell);
+// empty when it names nobody (see pedigreeCellName in store/pedigreefile.h).
+inline QString ancestorName(const QString& cell) { return pedigreeCellName(cell); }
 
 enum class ParentSide { Sire, Dam };
 
@@ -60,7 +61,7 @@ struct AncestryLoop {
 // How the pedigree file was read. A damaged file is analysed up to the damage.
 struct KinshipSource {
     IoResult result;  // with the line of the damage, if any
-    bool damaged() const { return result.code == IoResult::Damaged; }
+    bool damaged() const { return result.isDamage(); }
 };
 
 // The merged family tree. Individuals are numbered from 0 in the order their
@@ -102,6 +103,13 @@ public:
     QList<int> contradictionsAbout(int id) const { return contradictionsOf_.values(id); }
     QList<int> loopsThrough(int id) const { return loopsOf_.values(id); }
 
+    // Individuals that are probably one dog (kinship/samedog.h), found when
+    // the tree is built; indices into it that concern one individual.
+    const QList<LikelySameDog>& likelySameDogs() const { return likelySame_; }
+    QList<int> likelySameAbout(int id) const { return likelySameOf_.values(id); }
+    // Looks for them in the tree (what building it does).
+    QList<LikelySameDog> findLikelySameDogs() const;
+
 private:
     // Names are found through open addressing over their hashes; each slot
     // also says where the name's characters stand in nameText_ (its length
@@ -130,6 +138,8 @@ private:
     QStringList duplicateKeys_;
     QMultiHash<int, int> contradictionsOf_;
     QMultiHash<int, int> loopsOf_;
+    QList<LikelySameDog> likelySame_;
+    QMultiHash<int, int> likelySameOf_;
     KinshipSource source_;
 };
 

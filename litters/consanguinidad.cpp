@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,6 +25,7 @@
 #include "chart/chartprint.h"
 #include "chart/kinshipchart.h"
 #include "kinship/kinshipreport.h"
+#include "pedigree/namecorrectionwindow.h"
 #include "toolkit/fonts.h"
 #include "toolkit/printer.h"
 
@@ -72,6 +74,8 @@ Consanguinidad::Consanguinidad(Toolkit& tk, const DogTable& dogs)
       planned_(plannedLitterLayout(), tk.dataFolder()) {
     setObjectName(QStringLiteral("Consanguinidad"));
     makeResizable(17700, 11700, 11400, 7800);
+    setHelpAnchor(QStringLiteral("consanguinidad"));
+    setClosesOnEscape(true);
     buildControls();
     readFiles();
 }
@@ -211,6 +215,25 @@ void Consanguinidad::buildControls() {
     named(side, "sidePanel");
     figures = new ChartFigures(side);
     named(figures, "figures");
+    // Names of the chart that are probably one dog, said beside the COI.
+    auto* sameDogPane = new QFrame(side);
+    named(sameDogPane, "sameDogPane");
+    sameDogPane->setFrameShape(QFrame::StyledPanel);
+    sameDogPane->setAutoFillBackground(true);
+    QPalette amber = sameDogPane->palette();
+    amber.setColor(QPalette::Window, QColor(0xfd, 0xf3, 0xd6));
+    amber.setColor(QPalette::WindowText, QColor(0x30, 0x24, 0x00));
+    sameDogPane->setPalette(amber);
+    sameDogNote = new QLabel(sameDogPane);
+    named(sameDogNote, "sameDogNote");
+    sameDogNote->setWordWrap(true);
+    sameDogNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    correctName = button(sameDogPane, "correctName", QStringLiteral("Corr&egir el nombre..."));
+    correctName->setToolTip(QStringLiteral("Cambia una escritura por la otra en todos los pedigríes"));
+    auto* sameDogLayout = new QVBoxLayout(sameDogPane);
+    sameDogLayout->addWidget(sameDogNote);
+    sameDogLayout->addWidget(correctName, 0, Qt::AlignRight);
+    sameDogPane->hide();
     legendLabel = new QLabel(QStringLiteral("Antepa&sados comunes (elija uno para ver sus líneas):"), side);
     named(legendLabel, "legendLabel");
     legendLabel->setWordWrap(true);
@@ -249,6 +272,7 @@ void Consanguinidad::buildControls() {
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     sideLayout->addWidget(figures);
+    sideLayout->addWidget(sameDogPane);
     sideLayout->addWidget(sideSplit, 1);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
@@ -271,6 +295,7 @@ void Consanguinidad::buildControls() {
     bottom->addWidget(printButton);
     bottom->addStretch(1);
     bottom->addWidget(backButton);
+    bottom->addWidget(makeHelpButton(this));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(what);
@@ -279,6 +304,7 @@ void Consanguinidad::buildControls() {
 
     connect(calculateButton, &QPushButton::clicked, this, &Consanguinidad::calculate);
     connect(printButton, &QPushButton::clicked, this, &Consanguinidad::print);
+    connect(correctName, &QPushButton::clicked, this, &Consanguinidad::openNameCorrection);
     connect(backButton, &QPushButton::clicked, this, &Form::returned);
     connect(damBox, &QComboBox::currentTextChanged, this, &Consanguinidad::rankMales);
     connect(generations, &QSpinBox::valueChanged, this, [this] {
@@ -334,7 +360,8 @@ void Consanguinidad::buildControls() {
     setTabOrder(zoomIn, fitChart);
     setTabOrder(fitChart, chart);
     setTabOrder(chart, reportText);
-    setTabOrder(reportText, legend);
+    setTabOrder(reportText, correctName);
+    setTabOrder(correctName, legend);
     setTabOrder(legend, trialTabs);
     setTabOrder(trialTabs, trialMatings);
     setTabOrder(trialMatings, plannedLitters);
@@ -363,7 +390,10 @@ void Consanguinidad::readFiles() {
     opening_ = QStringLiteral("Elija el padre y la madre (o escriba sus nombres como están en los pedigríes), "
                               "o un perro, y pulse «Calcular».\n");
     if (!pedigree_.source().result.ok())
-        opening_ += u'\n' + userMessage(pedigree_.source().result) + QStringLiteral(" El análisis usa lo leído hasta ahí.\n");
+        opening_ += u'\n' + userMessage(pedigree_.source().result) +
+                    (pedigree_.source().result.code == IoResult::Damaged
+                         ? QStringLiteral(" El análisis usa lo leído hasta ahí.\n")
+                         : QStringLiteral("\n"));
     if (planned_.isReadOnly()) opening_ += u'\n' + userMessage(planned_.problem()) + u'\n';
     reportText->setPlainText(opening_);
     selectionInfo->setText(opening_.trimmed());
@@ -398,6 +428,9 @@ void Consanguinidad::showChart(const MatingAnalysis& analysis) {
     layout_ = std::make_shared<const ChartLayout>(ChartLayout::build(pedigree_, analysis));
     chart->setChart(layout_);
     figures->setChart(layout_);
+    const QString same = likelySameNote(analysis, false);
+    sameDogNote->setText(same);
+    sameDogNote->parentWidget()->setVisible(!same.isEmpty());
     fillLegend();
     showSelection(-1);
 }
@@ -421,10 +454,13 @@ void Consanguinidad::fillLegend() {
 void Consanguinidad::showSelection(int box) {
     if (!layout_) return;
     if (box < 0) {
-        const QString missing = missingDataText(layout_->analysis());
-        selectionInfo->setText(missing.isEmpty()
-                                   ? QStringLiteral("%1: COI %2.").arg(layout_->title(), coiText(layout_->analysis()))
-                                   : missing);
+        const MatingAnalysis& a = layout_->analysis();
+        const QString missing = missingDataText(a);
+        QString text = missing.isEmpty() ? QStringLiteral("%1: COI %2.").arg(layout_->title(), coiText(a)) : missing;
+        // The look-alike names, marked on the chart, named under it too.
+        for (const LikelySameDog& same : a.likelySame)
+            text += QStringLiteral(" ¿El mismo perro? «%1» y «%2» (marcados con «!»).").arg(same.firstName, same.secondName);
+        selectionInfo->setText(text);
         return;
     }
     QString text = layout_->description(box);
@@ -433,6 +469,26 @@ void Consanguinidad::showSelection(int box) {
 }
 
 QString Consanguinidad::report() const { return reportText->toPlainText(); }
+
+void Consanguinidad::openNameCorrection() {
+    if (!layout_ || layout_->analysis().likelySame.isEmpty() || correction_) return;
+    const LikelySameDog& same = layout_->analysis().likelySame.first();
+    auto* tool = new NameCorrectionWindow(toolkit(), dogs_);
+    correction_ = tool;
+    connect(this, &QObject::destroyed, tool, [tool] { delete tool; });
+    connect(tool, &NameCorrectionWindow::pedigreesChanged, this, &Consanguinidad::readPedigreesAgain);
+    tool->openOver(this);
+    tool->load();
+    tool->propose(same.firstName, same.secondName);
+}
+
+// After the pedigrees were mended: the analysis shown is made again from the file.
+void Consanguinidad::readPedigreesAgain() {
+    pedigree_ = KinshipPedigree::fromFile(dataFolder());
+    rankMales();
+    listPlannedLitters();
+    if (layout_) calculate();
+}
 
 void Consanguinidad::rankMales() {
     trialMatings->clear();
@@ -480,7 +536,8 @@ void Consanguinidad::print() {
                       document.setPlainText(text);
                       document.print(&printer);
                       return printer.printerState() != QPrinter::Error;
-                  });
+                  },
+                  {}, dialogkind::kChart);
 }
 
 }  // namespace velmora

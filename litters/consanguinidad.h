@@ -9,8 +9,12 @@
 // chosen dam, and the planned litters, each with its COI; a double click
 // shows that pair. "Imprimir" prints what is shown: the chart on one
 // landscape page, or the report. The window reads the files when it opens
-// and never writes any file. It is the program's own window, not one of its
+// and never writes any file itself. Names of the chart that are probably one
+// dog (kinship/samedog.h) are said beside the COI, with a button that opens
+// the name-mending tool over the window; after a correction the analysis is
+// made again from the file. It is the program's own window, not one of its
 // fixed layouts: it can be resized and maximized, the chart using the room.
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -33,6 +37,7 @@ namespace velmora {
 
 class ChartFigures;
 class KinshipChart;
+class NameCorrectionWindow;
 
 class Consanguinidad : public Form {
     Q_OBJECT
@@ -68,6 +73,8 @@ public:
     QLabel* selectionInfo = nullptr;      // who the chosen box is and where else the dog stands
     QPlainTextEdit* reportText = nullptr; // the report, read-only, selectable
     ChartFigures* figures = nullptr;      // the COI on its scale, generations known, AVK
+    QLabel* sameDogNote = nullptr;        // "¿El mismo perro? ...": names of the chart that are probably one dog
+    QPushButton* correctName = nullptr;   // "Corr&egir el nombre...": the name-mending tool for them
     QLabel* legendLabel = nullptr;        // "Antepasados comunes"
     QTreeWidget* legend = nullptr;        // number and colour, name, paths, contribution, share
     QTabWidget* trialTabs = nullptr;      // "Machos para la madre" and "Crías planificadas"
@@ -90,12 +97,15 @@ private:
     void fillLegend();
     void showSelection(int box);
     void modeChanged();
+    void openNameCorrection();
+    void readPedigreesAgain();
 
     const DogTable& dogs_;
     KinshipPedigree pedigree_;
     LitterFile planned_;
     std::shared_ptr<const ChartLayout> layout_;
     QString opening_;  // what the report says before the first analysis
+    QPointer<NameCorrectionWindow> correction_;  // the name-mending tool opened from the note
 };
 
 }  // namespace velmora

@@ -21,7 +21,7 @@ const QStringList kHeadings{
     QStringLiteral("Tatarabuelos"), QStringLiteral("Trastatarabuelos"),
 };
 
-const QString kSeparator = QStringLiteral("  ·  ");
+const QString& kSeparator = kCertificateSeparator;
 
 }  // namespace
 
@@ -56,16 +56,19 @@ CertificateContent certificateContent(const CertificateInput& input) {
     CertificateContent c;
     const KennelRecord& k = input.kennel;
     c.kennelName = k.kennelName.trimmed();
+    // The kennel's lines join items with the separator; inside an item, blanks
+    // come one at a time, so that only a separator reads as one.
     if (!k.breederName.trimmed().isEmpty())
-        c.kennelLines << QStringLiteral("Criador: %1").arg(k.breederName.trimmed());
-    QStringList place = textParagraphs(k.address);
-    const QString town = k.town.trimmed();
+        c.kennelLines << QStringLiteral("Criador: %1").arg(k.breederName.simplified());
+    QStringList place;
+    for (const QString& line : textParagraphs(k.address)) place << line.simplified();
+    const QString town = k.town.simplified();
     if (!town.isEmpty() && !place.join(u' ').contains(town, Qt::CaseInsensitive)) place << town;
     if (!place.isEmpty()) c.kennelLines << place.join(kSeparator);
     QStringList contact;
-    if (!k.phone.trimmed().isEmpty()) contact << QStringLiteral("Tel. %1").arg(k.phone.trimmed());
-    if (!k.email.trimmed().isEmpty()) contact << k.email.trimmed();
-    if (!k.website.trimmed().isEmpty()) contact << k.website.trimmed();
+    if (!k.phone.trimmed().isEmpty()) contact << QStringLiteral("Tel. %1").arg(k.phone.simplified());
+    if (!k.email.trimmed().isEmpty()) contact << k.email.simplified();
+    if (!k.website.trimmed().isEmpty()) contact << k.website.simplified();
     if (!contact.isEmpty()) c.kennelLines << contact.join(kSeparator);
     c.logoSize = input.logoSize;
 
@@ -125,82 +128,159 @@ std::pair<CertificateFont, CertificateFont> fontsAt(const CertificateFont& first
             sized(rest, std::max(size * ratio, std::min(rest.size, kLegibleMinimum)))};
 }
 
-// Breaks a paragraph between words into lines no wider than the width.
-// Nothing when a word alone is wider, unless `cutWords`: such a word is then
-// cut between letters. Lines are filled by the widths of their words and
-// blanks, each measured once; a line that kerning makes wider when measured
-// whole gives its last word to the next.
-std::optional<QStringList> wrapWords(const QString& paragraph, const CertificateFont& font, double width,
-                                     bool cutWords, const CertificateMeasure& m) {
-    const double blank = m.width(QStringLiteral(" "), font);
-    QStringList lines;
-    QString line;
-    double lineWidth = 0;
-    for (QString word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
-        const double wordWidth = m.width(word, font);
-        if (!line.isEmpty() && lineWidth + blank + wordWidth <= width) {
-            line += u' ';
-            line += word;
-            lineWidth += blank + wordWidth;
-            continue;
-        }
-        if (!line.isEmpty()) lines << line;
-        line.clear();
-        lineWidth = wordWidth;
-        while (word.size() > 1 && m.width(word, font) > width) {
-            if (!cutWords) return std::nullopt;
-            // The longest beginning of the word that fits, at least one letter.
-            qsizetype lo = 1, hi = word.size() - 1;
-            while (lo < hi) {
-                const qsizetype mid = (lo + hi + 1) / 2;
-                if (m.width(word.left(mid), font) <= width) lo = mid;
-                else hi = mid - 1;
-            }
-            lines << word.left(lo);
-            word = word.mid(lo);
-            lineWidth = m.width(word, font);
-        }
-        line = word;
-    }
-    if (!line.isEmpty()) lines << line;
-    // A separator between items ("·") is dropped where a line breaks at it.
-    for (QString& l : lines) {
-        if (l.endsWith(QStringLiteral(" ·"))) l.chop(2);
-        if (l.startsWith(QStringLiteral("· "))) l.remove(0, 2);
-    }
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        while (m.width(lines[i], font) > width && lines[i].contains(u' ')) {
-            const qsizetype cut = lines[i].lastIndexOf(u' ');
-            const QString moved = lines[i].mid(cut + 1);
-            lines[i].truncate(cut);
-            if (i + 1 < lines.size()) lines[i + 1] = moved + u' ' + lines[i + 1];
-            else lines << moved;
-        }
-    }
-    return lines;
+// A piece of a paragraph that no line break splits, and what stands before
+// it on its line: the blanks or the separator after the piece before, or
+// nothing after a hyphen or slash. A line prints its first piece's lead not.
+struct Piece {
+    QString lead;
+    QString body;
+};
+
+// Punctuation alone, not an opening one: it stays with the word before it.
+bool staysWithWordBefore(const QString& word) {
+    for (const QChar c : word)
+        if (c.isLetterOrNumber()) return false;
+    const QChar::Category first = word.front().category();
+    return first != QChar::Punctuation_Open && first != QChar::Punctuation_InitialQuote;
 }
 
-FittedLine fittedLine(const QString& text, const CertificateFont& font, const CertificateMeasure& m) {
-    return {text, font, m.width(text, font), m.lineHeight(font)};
+// The pieces of a word: it breaks after a hyphen or a slash that stands
+// between a letter or digit and a letter.
+QStringList wordPieces(const QString& word) {
+    QStringList pieces;
+    qsizetype from = 0;
+    for (qsizetype k = 2; k < word.size(); ++k) {
+        const QChar mark = word.at(k - 1);
+        if ((mark == u'-' || mark == u'/') && word.at(k - 2).isLetterOrNumber() && word.at(k).isLetter()) {
+            pieces << word.mid(from, k - from);
+            from = k;
+        }
+    }
+    pieces << word.mid(from);
+    return pieces;
+}
+
+QList<Piece> piecesOf(const QString& paragraph, TextKind kind) {
+    QList<Piece> pieces;
+    QString lead;
+    bool separated = false;  // the lead holds a separator
+    qsizetype i = 0;
+    const qsizetype n = paragraph.size();
+    while (i < n) {
+        if (kind == TextKind::Joined && QStringView(paragraph).sliced(i).startsWith(kCertificateSeparator)) {
+            lead += kCertificateSeparator;
+            separated = true;
+            i += kCertificateSeparator.size();
+            continue;
+        }
+        if (paragraph.at(i) == u' ') {
+            lead += u' ';
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < n && paragraph.at(j) != u' ') ++j;
+        const QString word = paragraph.mid(i, j - i);
+        i = j;
+        if (!pieces.isEmpty() && !separated && staysWithWordBefore(word)) {
+            pieces.last().body += lead + word;
+        } else {
+            const QStringList parts = wordPieces(word);
+            for (qsizetype k = 0; k < parts.size(); ++k) pieces.append({k == 0 ? lead : QString(), parts[k]});
+        }
+        lead.clear();
+        separated = false;
+    }
+    return pieces;
+}
+
+QString lineText(const QList<Piece>& line) {
+    QString text;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (i > 0) text += line[i].lead;
+        text += line[i].body;
+    }
+    return text;
+}
+
+}  // namespace
+
+// Lines are filled by the widths of their pieces and leads, each measured
+// once; a line that kerning makes wider when measured whole gives its last
+// piece to the next.
+std::optional<QStringList> breakCertificateLines(const QString& paragraph, const CertificateFont& font,
+                                                 double width, bool cutWords, TextKind kind,
+                                                 const CertificateMeasure& m) {
+    QList<QList<Piece>> lines;
+    QList<Piece> line;
+    double lineWidth = 0;
+    for (Piece piece : piecesOf(paragraph, kind)) {
+        const double bodyWidth = m.width(piece.body, font);
+        if (!line.isEmpty()) {
+            const double wider = lineWidth + m.width(piece.lead, font) + bodyWidth;
+            if (wider <= width) {
+                line << piece;
+                lineWidth = wider;
+                continue;
+            }
+            lines << line;
+            line.clear();
+        }
+        lineWidth = bodyWidth;
+        while (piece.body.size() > 1 && lineWidth > width) {
+            if (!cutWords) return std::nullopt;
+            // The longest beginning of the piece that fits, at least one letter.
+            qsizetype lo = 1, hi = piece.body.size() - 1;
+            while (lo < hi) {
+                const qsizetype mid = (lo + hi + 1) / 2;
+                if (m.width(piece.body.left(mid), font) <= width) lo = mid;
+                else hi = mid - 1;
+            }
+            lines << QList<Piece>{{QString(), piece.body.left(lo)}};
+            piece.body = piece.body.mid(lo);
+            lineWidth = m.width(piece.body, font);
+        }
+        line << piece;
+    }
+    if (!line.isEmpty()) lines << line;
+    QStringList texts;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString text = lineText(lines[i]);
+        while (lines[i].size() > 1 && m.width(text, font) > width) {
+            const Piece moved = lines[i].takeLast();
+            if (i + 1 < lines.size()) lines[i + 1].prepend(moved);
+            else lines << QList<Piece>{moved};
+            text = lineText(lines[i]);
+        }
+        texts << text;
+    }
+    return texts;
+}
+
+namespace {
+
+FittedLine fittedLine(const QString& text, const CertificateFont& font, const CertificateMeasure& m,
+                      bool first = false) {
+    return {text, font, m.width(text, font), m.lineHeight(font), first};
 }
 
 // The paragraphs at one size, each on one line or broken between words; nothing when they do not fit.
 std::optional<FittedText> tryFit(const QList<Paragraph>& paragraphs, const CertificateFont& first,
                                  const CertificateFont& rest, double width, double height, bool wrap,
-                                 const CertificateMeasure& m) {
+                                 TextKind kind, const CertificateMeasure& m) {
     FittedText fitted;
     for (const Paragraph& p : paragraphs) {
         const CertificateFont& font = p.first ? first : rest;
         if (!wrap) {
-            FittedLine line = fittedLine(p.text, font, m);
+            FittedLine line = fittedLine(p.text, font, m, p.first);
             if (line.width > width) return std::nullopt;
             fitted.height += line.height;
             fitted.lines << line;
         } else {
-            const std::optional<QStringList> lines = wrapWords(p.text, font, width, false, m);
+            const std::optional<QStringList> lines = breakCertificateLines(p.text, font, width, false, kind, m);
             if (!lines) return std::nullopt;
             for (const QString& text : *lines) {
-                fitted.lines << fittedLine(text, font, m);
+                fitted.lines << fittedLine(text, font, m, p.first);
                 if (fitted.lines.last().width > width) return std::nullopt;
                 fitted.height += fitted.lines.last().height;
             }
@@ -216,13 +296,13 @@ std::optional<FittedText> tryFit(const QList<Paragraph>& paragraphs, const Certi
 std::optional<std::pair<double, FittedText>> largestFit(const QList<Paragraph>& paragraphs,
                                                         const CertificateFont& first, const CertificateFont& rest,
                                                         double width, double height, bool wrap,
-                                                        const CertificateMeasure& m) {
+                                                        TextKind kind, const CertificateMeasure& m) {
     const double bottom = std::min(first.size, kLegibleMinimum);
     const int steps = int(std::ceil((first.size - bottom) / kSizeStep - 1e-9));
     const auto sizeAt = [&](int step) { return std::max(first.size - step * kSizeStep, bottom); };
     const auto attempt = [&](int step) {
         const auto [f, r] = fontsAt(first, rest, sizeAt(step));
-        return tryFit(paragraphs, f, r, width, height, wrap, m);
+        return tryFit(paragraphs, f, r, width, height, wrap, kind, m);
     };
     std::optional<FittedText> fitted = attempt(0);
     if (fitted) return std::make_pair(sizeAt(0), std::move(*fitted));
@@ -244,14 +324,14 @@ std::optional<std::pair<double, FittedText>> largestFit(const QList<Paragraph>& 
 }  // namespace
 
 FittedText fitText(const QString& text, const CertificateFont& first, const CertificateFont& rest, double width,
-                   double height, const QString& mark, const CertificateMeasure& m) {
+                   double height, const QString& mark, const CertificateMeasure& m, TextKind kind) {
     QList<Paragraph> paragraphs;
     for (const QString& p : textParagraphs(text)) paragraphs.append({p, paragraphs.isEmpty()});
     if (paragraphs.isEmpty()) return {};
 
-    const auto whole = largestFit(paragraphs, first, rest, width, height, false, m);
+    const auto whole = largestFit(paragraphs, first, rest, width, height, false, kind, m);
     if (whole && whole->first >= first.size - 1e-9) return whole->second;  // fits as it is
-    const auto broken = largestFit(paragraphs, first, rest, width, height, true, m);
+    const auto broken = largestFit(paragraphs, first, rest, width, height, true, kind, m);
     if (whole && (!broken || whole->first * kWrapGain >= broken->first)) return whole->second;
     if (broken) return broken->second;
 
@@ -261,8 +341,8 @@ FittedText fitText(const QString& text, const CertificateFont& first, const Cert
     QList<FittedLine> all;
     for (const Paragraph& p : paragraphs) {
         const CertificateFont& font = p.first ? f : r;
-        const std::optional<QStringList> lines = wrapWords(p.text, font, width, true, m);
-        for (const QString& line : *lines) all << fittedLine(line, font, m);
+        const std::optional<QStringList> lines = breakCertificateLines(p.text, font, width, true, kind, m);
+        for (const QString& line : *lines) all << fittedLine(line, font, m, p.first);
     }
     FittedText fitted;
     fitted.elided = true;
@@ -274,9 +354,14 @@ FittedText fitText(const QString& text, const CertificateFont& first, const Cert
     FittedLine& last = fitted.lines.last();
     QString kept = last.text;
     for (;;) {
-        const QString candidate = kept.trimmed() + mark;
+        QString shown = kept.trimmed();
+        // A separator cut short is no part of the text.
+        const QString cutSeparator = kCertificateSeparator.left(kCertificateSeparator.indexOf(u'·') + 1);
+        if (kind == TextKind::Joined && shown.endsWith(cutSeparator))
+            shown = shown.chopped(cutSeparator.size()).trimmed();
+        const QString candidate = shown + mark;
         if (m.width(candidate, last.font) <= width || kept.isEmpty()) {
-            last = fittedLine(candidate, last.font, m);
+            last = fittedLine(candidate, last.font, m, last.first);
             break;
         }
         kept.chop(1);
@@ -349,9 +434,13 @@ public:
 private:
     // Fits a text and numbers it in the note when it had to be elided.
     FittedText fit(const QString& text, const CertificateFont& first, const CertificateFont& rest, double width,
-                   double height) {
-        const QString mark = QStringLiteral("… (%1)").arg(page_.notes.size() + 1);
-        FittedText fitted = fitText(text, first, rest, width, height, mark, m_);
+                   double height, TextKind kind = TextKind::Typed) {
+        const QString mark = nextMark();
+        return noted(text, fitText(text, first, rest, width, height, mark, m_, kind));
+    }
+    // The mark fit() ends an elided text with, and what it then notes.
+    QString nextMark() const { return QStringLiteral("… (%1)").arg(page_.notes.size() + 1); }
+    FittedText noted(const QString& text, FittedText fitted) {
         if (fitted.elided) page_.notes << textParagraphs(text).join(QStringLiteral(" — "));
         return fitted;
     }
@@ -372,7 +461,7 @@ private:
             t.height = line.height;
             t.text = line.text;
             t.font = line.font;
-            t.role = i == 0 ? first : rest;
+            t.role = line.first ? first : rest;
             t.area = area;
             t.box = box;
             t.elided = fitted.elided && i == fitted.lines.size() - 1;
@@ -401,6 +490,9 @@ private:
     double leastChartHeight() const;
     // The widest paragraph of a generation's cells at the least size.
     double longestLine(int generation) const;
+    // The sign of an ancestor's sex beside its name: its size, and the width it takes from the text.
+    double markSize(const CertificateFont& name) const { return std::min(lineHeight(name) * 0.72, 7.5 * s_); }
+    double markRoom(const CertificateFont& name) const { return markSize(name) + 1.5 * s_; }
     void chart(const QRectF& area);
     // The note's lines at its largest size that fits the width and height;
     // `complete` tells whether every whole text is in them.
@@ -457,7 +549,7 @@ double PageMaker::header(double top) {
     QStringList kennelLines = c_.kennelLines;
     if (tight_ && kennelLines.size() > 2) kennelLines = {kennelLines.first(), kennelLines.mid(1).join(kSeparator)};
     for (const QString& line : kennelLines) {
-        lines << fit(line, lineFont, lineFont, textColumn.width(), lineHeight(lineFont) * 2.05);
+        lines << fit(line, lineFont, lineFont, textColumn.width(), lineHeight(lineFont) * 2.05, TextKind::Joined);
         textHeight += lines.last().height;
     }
     const double height = std::max(textHeight, logoHeight);
@@ -566,14 +658,16 @@ double PageMaker::dogBlock(const QRectF& area, bool across) {
 
 double PageMaker::coiHeight(double width) const {
     const CertificateFont f = coiFont();
-    return fitText(c_.coiLine, f, f, width - 2 * coiPad(), lineHeight(f) * 3.05, QStringLiteral("… (99)"), m_).height +
+    return fitText(c_.coiLine, f, f, width - 2 * coiPad(), lineHeight(f) * 3.05, QStringLiteral("… (99)"), m_,
+                   TextKind::Joined)
+               .height +
            2 * coiPad();
 }
 
 void PageMaker::coi(const QPointF& bottomLeft, double width) {
     const CertificateFont f = coiFont();
     const double pad = coiPad();
-    const FittedText t = fit(c_.coiLine, f, f, width - 2 * pad, lineHeight(f) * 3.05);
+    const FittedText t = fit(c_.coiLine, f, f, width - 2 * pad, lineHeight(f) * 3.05, TextKind::Joined);
     const QRectF block(bottomLeft.x(), bottomLeft.y() - t.height - 2 * pad, width, t.height + 2 * pad);
     place(t, block.adjusted(pad, pad, -pad, -pad), Qt::AlignHCenter | Qt::AlignVCenter, Role::Coi, Role::Coi);
     page_.boxes << PlacedBox{PlacedBox::Kind::CoiBlock, block};
@@ -617,7 +711,7 @@ FittedText PageMaker::noteLines(double width, double height, bool* complete) con
     for (double size = 7 * s_;; size -= kSizeStep) {
         size = std::max(size, kLegibleMinimum);
         const CertificateFont f = font(Face::Narrow, size);
-        const std::optional<QStringList> lines = wrapWords(text, f, width, true, m_);
+        const std::optional<QStringList> lines = breakCertificateLines(text, f, width, true, TextKind::Typed, m_);
         const double line = m_.lineHeight(f);
         if (double(lines->size()) * line <= height + 1e-6 || size <= kLegibleMinimum) {
             FittedText fitted;
@@ -732,7 +826,7 @@ void PageMaker::chart(const QRectF& area) {
         const double base = usable * kWeights[G][g] / weights;
         width << base;
         if (g < G - widened) continue;
-        const double longest = longestLine(g + 1);
+        const double longest = longestLine(g + 1) + markRoom(font(Face::Narrow, kNameSizes[G][g] * s_, true));
         width[g] = std::clamp(longest + 2 * padX + 0.5, 0.7 * base, 1.45 * base);
         fixed += width[g];
     }
@@ -773,11 +867,37 @@ void PageMaker::chart(const QRectF& area) {
         const double room = slot - vgap;
         const CertificateFont name = font(Face::Narrow, kNameSizes[G][g - 1] * s_, true);
         const CertificateFont detail = font(Face::Narrow, std::max(kNameSizes[G][g - 1] * s_ * 0.82, kLegibleMinimum));
+        // The sign of the sex stands at the box's right edge, beside the
+        // first of its lines that leaves it room: the name's, as a rule.
+        // When none does, the text is fitted narrower to make the room.
+        const double full = width[g - 1] - 2 * padX;
+        const double markWanted = markSize(name);
+        const double markGap = markRoom(name) - markWanted;
+        const auto markFor = [&](const FittedLine& line) { return std::min(markWanted, line.height); };
+        const auto lineBeside = [&](const FittedText& text) {
+            for (qsizetype i = 0; i < text.lines.size(); ++i)
+                if (text.lines[i].width + markFor(text.lines[i]) + markGap <= full + 1e-9) return int(i);
+            return -1;
+        };
         QList<FittedText> fitted;
+        QList<double> textWidths;
+        QList<int> markLines;
         double content = 0;
         for (int p = 0; p < places; ++p) {
             const QString& cell = c_.cells.value((1 << g) - 2 + p);
-            fitted << fit(cell, name, detail, width[g - 1] - 2 * padX, room - 2 * padY);
+            // Fitted as fit() would, and noted only once its width is settled.
+            FittedText trial = fitText(cell, name, detail, full, room - 2 * padY, nextMark(), m_);
+            int markLine = lineBeside(trial);
+            double textWidth = full;
+            if (markLine < 0 && !trial.lines.isEmpty()) {
+                textWidth = full - markRoom(name);
+                markLine = 0;
+                fitted << fit(cell, name, detail, textWidth, room - 2 * padY);
+            } else {
+                fitted << noted(cell, std::move(trial));
+            }
+            textWidths << textWidth;
+            markLines << markLine;
             content = std::max(content, fitted.last().height);
         }
         const double least = std::min(room, lineHeight(name) * 2.2 + 2 * padY);
@@ -786,12 +906,22 @@ void PageMaker::chart(const QRectF& area) {
         for (int p = 0; p < places; ++p) {
             const QRectF box(left[g - 1], boxes.top() + p * slot + (slot - height) / 2, width[g - 1], height);
             row << box;
-            const bool known = !fitted[p].lines.isEmpty();
+            const FittedText& text = fitted[p];
+            const bool known = !text.lines.isEmpty();
             const int index = int(page_.boxes.size());
-            page_.boxes << PlacedBox{known ? PlacedBox::Kind::Ancestor : PlacedBox::Kind::Unknown, box, g, p};
+            PlacedBox placed{known ? PlacedBox::Kind::Ancestor : PlacedBox::Kind::Unknown, box, g, p};
+            const QRectF area(box.left() + padX, box.top() + padY, textWidths[p], box.height() - 2 * padY);
+            if (known && markLines[p] >= 0 && markLines[p] < text.lines.size()) {
+                // The line's place as place() puts it: the lines centred in the area's height.
+                double y = area.top() + (area.height() - text.height) / 2;
+                for (int i = 0; i < markLines[p]; ++i) y += text.lines[i].height;
+                const FittedLine& line = text.lines[markLines[p]];
+                const double d = markFor(line);
+                placed.sexMark = QRectF(box.right() - padX - d, y + (line.height - d) / 2, d, d);
+            }
+            page_.boxes << placed;
             page_.parts << box;
-            place(fitted[p], box.adjusted(padX, padY, -padX, -padY), Qt::AlignLeft | Qt::AlignVCenter,
-                  Role::AncestorName, Role::AncestorDetail, index);
+            place(text, area, Qt::AlignLeft | Qt::AlignVCenter, Role::AncestorName, Role::AncestorDetail, index);
         }
         rects << row;
     }

@@ -156,6 +156,10 @@ struct PlacedBox {
     QRectF rect;
     int generation = 0;  // ancestors: 1 to 5
     int place = 0;       // ancestors: 0 to 2^generation - 1; even places are sires
+    // A known ancestor's sign of its sex, "♂" for a sire and "♀" for a dam,
+    // drawn in the box's top right corner beside its text; empty for the rest.
+    QRectF sexMark = QRectF();
+    bool isSire() const { return place % 2 == 0; }
 };
 
 struct PlacedLine {
@@ -193,16 +197,33 @@ struct CertificatePage {
 CertificatePage layoutCertificate(const QSizeF& printable, const CertificateContent& content,
                                   const CertificateMeasure& measure);
 
+// The separator the page puts between the items it joins on one line (the
+// kennel's address and contact, the parts of the inbreeding figure).
+inline const QString kCertificateSeparator = QStringLiteral("  ·  ");
+
+// Where a line of a text may break, and what the break drops:
+//  - after a run of blanks, which the break drops;
+//  - after a hyphen or a slash inside a word, between a letter or digit and a
+//    letter ("SAN-" / "JUAN", "C/" / "MAYOR"; never in "12/03/23" or "T-101"),
+//    which stays at the line's end.
+// A word of punctuation alone ("·", "-", "/") stays on the line of the word
+// before it, so that no line begins with it. Nothing else is dropped: a "·"
+// typed in a cell stays where it was typed, and runs of blanks inside a line
+// stay as typed. Only a Joined text (one the page puts together from items)
+// drops a kCertificateSeparator where a line breaks at it.
+enum class TextKind { Typed, Joined };
+
 // The lines of a text placed to fit a width and a height: the text's
 // paragraphs (split at its line breaks; empty ones dropped), the first in
 // `first`'s font, the others in `rest`'s; both shrink by the same steps down
-// to kLegibleMinimum, then the paragraphs are broken between words, then the
-// text is elided with `mark` ("… (3)") at the end of its last line.
+// to kLegibleMinimum, then the paragraphs are broken into lines as above, then
+// the text is elided with `mark` ("… (3)") at the end of its last line.
 struct FittedLine {
     QString text;
     CertificateFont font;
     double width = 0;
     double height = 0;
+    bool first = false;  // a line of the text's first paragraph (an ancestor's name, all its lines)
 };
 struct FittedText {
     QList<FittedLine> lines;
@@ -210,7 +231,15 @@ struct FittedText {
     bool elided = false;
 };
 FittedText fitText(const QString& text, const CertificateFont& first, const CertificateFont& rest, double width,
-                   double height, const QString& mark, const CertificateMeasure& measure);
+                   double height, const QString& mark, const CertificateMeasure& measure,
+                   TextKind kind = TextKind::Typed);
+
+// A paragraph broken into lines no wider than the width, by the rules above;
+// nothing when a word alone is wider, unless `cutWords`: such a word is then
+// cut between letters.
+std::optional<QStringList> breakCertificateLines(const QString& paragraph, const CertificateFont& font,
+                                                 double width, bool cutWords, TextKind kind,
+                                                 const CertificateMeasure& measure);
 
 // A text's paragraphs: split at CR LF, lone CR or lone LF, blanks at either
 // end removed, empty ones dropped.

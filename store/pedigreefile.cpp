@@ -74,7 +74,80 @@ IoResult refusal(const PedigreeRead& copy) {
     return copy.result.ok() ? IoResult::failure(IoResult::ReadOnly, kPedigreeFile) : copy.result;
 }
 
+// Whether the stored upper case changes the character.
+bool changesInUpperCase(QChar c) {
+    if (c.unicode() < 128) return c >= u'a' && c <= u'z';
+    const QChar big = c.toUpper();
+    return big != c && isStorable(big);
+}
+
 }  // namespace
+
+QString pedigreeCellName(const QString& cell) {
+    const QChar* text = cell.constData();
+    const qsizetype size = cell.size();
+    // Most cells are already in the stored form: they are then shared, not copied.
+    bool plain = true;
+    qsizetype end = 0;
+    for (; end < size && text[end] != u'\r' && text[end] != u'\n'; ++end) {
+        const QChar c = text[end];
+        if (c.isSpace()) {
+            if (c != u' ' || end == 0 || text[end - 1] == u' ') plain = false;
+        } else if (changesInUpperCase(c)) {
+            plain = false;
+        }
+    }
+    if (end > 0 && text[end - 1].isSpace()) plain = false;
+    QString name;
+    if (!plain)
+        name = storedUpperCase(QStringView(cell).left(end).toString().simplified());
+    else if (end == size)
+        name = cell;
+    else
+        name = cell.left(end);
+    if (name == u"-") return {};
+    return name;
+}
+
+IoResult editPedigreeEntries(PedigreeRead& copy, const QList<PedigreeEdit>& edits) {
+    if (!copy.saveAllowed()) return refusal(copy);
+    // A key is one line of the file.
+    for (const PedigreeEdit& edit : edits)
+        if (edit.block == PedigreeEdit::kKey && (edit.text.contains(u'\r') || edit.text.contains(u'\n')))
+            return IoResult::failure(IoResult::Unstorable, kPedigreeFile);
+    // What the edited items held, to put back when the rewrite fails.
+    QList<std::pair<qsizetype, QString>> before;
+    QList<std::pair<qsizetype, QString>> keysBefore;
+    for (const PedigreeEdit& edit : edits) {
+        if (edit.entry < 0 || edit.entry >= copy.entryNames.size() || edit.block < PedigreeEdit::kKey ||
+            edit.block >= 2 * kCellsPerSide)
+            continue;
+        const qsizetype key = copy.keyPositions[edit.entry];
+        if (edit.block == PedigreeEdit::kKey) {
+            keysBefore.append({edit.entry, copy.entryNames[edit.entry]});
+            before.append({key, copy.image[key]});
+            copy.image[key] = edit.text;
+            copy.entryNames[edit.entry] = edit.text;
+            continue;
+        }
+        const QString text = edit.text.isEmpty() ? QStringLiteral("-") : edit.text;
+        const qsizetype count = key + 2 * edit.block + 1;
+        before.append({count, copy.image[count]});
+        before.append({count + 1, copy.image[count + 1]});
+        copy.image[count] = QString::number(text.size());
+        copy.image[count + 1] = text;
+    }
+    const IoResult result = rewriteIfUnchanged(copy.folder, kPedigreeFile, joinItems(copy.image), &copy.stamp);
+    if (result.ok()) {
+        copy.missingLineEnd.clear();
+        copy.wanted.reset();
+        return result;
+    }
+    // The file is as it was; so is the copy (the first change of an item put back last).
+    for (qsizetype i = before.size(); i-- > 0;) copy.image[before[i].first] = before[i].second;
+    for (qsizetype i = keysBefore.size(); i-- > 0;) copy.entryNames[keysBefore[i].first] = keysBefore[i].second;
+    return result;
+}
 
 PedigreeRead parsePedigreeText(const QString& text, const QString& wantedKey, bool checkMarkers) {
     PedigreeRead read;
@@ -121,6 +194,7 @@ PedigreeRead parsePedigreeText(const QString& text, const QString& wantedKey, bo
             read.wanted = std::move(cells);
         }
     }
+    if (read.result.ok() && read.entryNames.isEmpty()) read.result = recordlessDamage(kPedigreeFile, text);
     if (read.result.ok()) read.missingLineEnd = missingLineEnd(text, endsWithBlock);
     return read;
 }

@@ -37,8 +37,8 @@ struct PedigreeRead {
     QList<qsizetype> keyPositions;  // where each key of entryNames stands in the image
     // The cells of the wanted entry (the last one read under the wanted key).
     std::optional<PedigreeEntry> wanted;
-    // Ok; Damaged (with the line) when the read stopped at damage; otherwise
-    // why the file could not be read.
+    // Ok; Damaged (with the line) when the read stopped at damage; NoRecord
+    // for a file of text without any entry; otherwise why the file could not be read.
     IoResult result;
     // The folder the file was read from, where saves go.
     DataFolder folder;
@@ -54,7 +54,7 @@ struct PedigreeRead {
     // why changes cannot be saved in them.
     IoResult access;
 
-    bool damaged() const { return result.code == IoResult::Damaged; }
+    bool damaged() const { return result.isDamage(); }
     // Whether entries may be saved over this copy: only after a whole, clean
     // read of a file that may be written.
     bool saveAllowed() const { return result.ok() && access.ok(); }
@@ -90,6 +90,27 @@ IoResult replacePedigreeEntry(PedigreeRead& copy, PedigreeEntry& entry);
 // Refused without touching the file when the copy is not whole. A file read
 // with entries in it and removed since is written whole: the image, then the entry.
 IoResult appendPedigreeEntry(PedigreeRead& copy, PedigreeEntry& entry);
+
+// One change to an entry of the copy: its key, or one of its cells.
+struct PedigreeEdit {
+    static constexpr int kKey = -1;
+    qsizetype entry = 0;  // index into entryNames
+    // kKey, or the cell's block in file order: 2k for padre(k), 2k + 1 for madre(k).
+    int block = kKey;
+    QString text;  // the new key or cell text (an empty cell becomes "-")
+};
+
+// Makes the changes in the copy and rewrites the whole file from the image,
+// as a replace does (every count as bare digits, lines outside entries and
+// every other item kept). Refused without touching the file when the copy is
+// not whole; when the rewrite fails (another program changed the file, say)
+// the file and the copy stay as they were.
+IoResult editPedigreeEntries(PedigreeRead& copy, const QList<PedigreeEdit>& edits);
+
+// The name a cell (or an entry key, or a typed name) stands for: its first
+// line, blanks at either end removed and runs of blanks taken as one,
+// upper-cased as typed texts are stored; empty for "-" and an empty cell.
+QString pedigreeCellName(const QString& cell);
 
 // The text of one entry as an append writes it.
 QString pedigreeEntryText(const PedigreeEntry& entry);

@@ -18,23 +18,25 @@ namespace {
 
 constexpr double kEps = 1e-6;
 
-// The words of a text; the separators between items ("·"), dropped where a line breaks, do not count.
-QStringList words(const QString& text) {
+// The words of a text. The separators the page puts between the items it
+// joins ("·"), dropped where a line breaks, do not count unless `typed`: a "·"
+// typed in a cell is a word like any other.
+QStringList words(const QString& text, bool typed = false) {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     QStringList all = text.split(blanks, Qt::SkipEmptyParts);
-    all.removeAll(QStringLiteral("·"));
+    if (!typed) all.removeAll(QStringLiteral("·"));
     return all;
 }
 
 // The words of every placed text, in the order placed, elision marks left out.
-QStringList placedWords(const CertificatePage& page, int box = -2) {
+QStringList placedWords(const CertificatePage& page, int box = -2, bool typed = false) {
     static const QRegularExpression mark(QStringLiteral("… \\(\\d+\\)$"));
     QStringList all;
     for (const PlacedText& t : page.texts) {
         if (box != -2 && t.box != box) continue;
         QString text = t.text;
         text.remove(mark);
-        all += words(text);
+        all += words(text, typed);
     }
     return all;
 }
@@ -139,6 +141,16 @@ private slots:
         for (const PlacedBox& box : page.boxes)
             if (box.kind == PlacedBox::Kind::Ancestor || box.kind == PlacedBox::Kind::Unknown) ++ancestorBoxes;
         QCOMPARE(ancestorBoxes, chartPlaces(generations));
+        // A known ancestor's box bears the sign of its sex, inside it and clear of its text.
+        for (qsizetype i = 0; i < page.boxes.size(); ++i) {
+            const PlacedBox& box = page.boxes[i];
+            if (box.kind == PlacedBox::Kind::Unknown) QVERIFY(box.sexMark.isEmpty());
+            if (box.kind != PlacedBox::Kind::Ancestor) continue;
+            QVERIFY(!box.sexMark.isEmpty());
+            QVERIFY(inside(box.sexMark, box.rect));
+            for (const PlacedText& t : page.texts)
+                if (t.box == int(i)) QVERIFY(!overlap(QRectF(t.origin, QSizeF(t.width, t.height)), box.sexMark));
+        }
 
         // Every line fits its place as measured.
         for (const PlacedText& t : page.texts) {
@@ -148,6 +160,8 @@ private slots:
             QVERIFY(inside(t.area, page.frame));
             QVERIFY(t.font.size >= kLegibleMinimum - kEps);
             if (t.box >= 0) QVERIFY(inside(t.area, page.boxes[t.box].rect));
+            // An ancestor's name (bold) keeps the name's colour on every line it takes.
+            if (t.box >= 0) QCOMPARE(t.role == CertificateRole::AncestorName, t.font.bold);
             if (t.elided) {
                 const int n = noteNumber(t.text);
                 QVERIFY2(n >= 1 && n <= page.notes.size(), qPrintable(t.text));
@@ -175,7 +189,7 @@ private slots:
                     elided = true;
                     QCOMPARE(page.notes.value(noteNumber(t.text) - 1), whole(cell));
                 }
-            if (!elided) QCOMPARE(placedWords(page, int(i)), words(textParagraphs(cell).join(u' ')));
+            if (!elided) QCOMPARE(placedWords(page, int(i), true), words(textParagraphs(cell).join(u' '), true));
         }
         if (!longest) QVERIFY2(page.notes.isEmpty(), qPrintable(page.notes.join(" | ")));
     }
@@ -226,6 +240,68 @@ private slots:
         QCOMPARE(fitted.elided, elided);
         if (!fitted.lines.isEmpty()) QCOMPARE(fitted.lines.first().font.size, size);
         if (!elided) QVERIFY(fitted.height <= height + kEps);
+    }
+
+    // Where a line breaks, nothing visible is lost: each line is a piece of
+    // the paragraph as typed (blanks inside it kept), and only blanks stand
+    // between one line and the next (or, in a text the page joins from
+    // items, a whole separator). A "·" typed in a cell, a hyphen and a slash
+    // stay at the end of their line.
+    void lineBreaksKeepWhatWasTyped_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("letters");  // the width, in letters of the plain measure
+        QTest::addColumn<bool>("joined");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("typed dot at a line's end")
+            << "LOE 2345000 · HD A · ED 0" << 14 << false << QStringList{"LOE 2345000 ·", "HD A · ED 0"};
+        QTest::newRow("typed dot where a line would begin")
+            << "CH. ESPAÑA · LOE 12345" << 11 << false << QStringList{"CH.", "ESPAÑA ·", "LOE 12345"};
+        QTest::newRow("typed dot between blank runs")
+            << "HD A  ·  ED 0" << 7 << false << QStringList{"HD A  ·", "ED 0"};
+        QTest::newRow("hyphen between words")
+            << "JUAN-CARLOS DEL VALLE" << 9 << false << QStringList{"JUAN-", "CARLOS", "DEL VALLE"};
+        QTest::newRow("hyphen alone between words")
+            << "ZEUS - CAMPEÓN 2023" << 7 << false << QStringList{"ZEUS -", "CAMPEÓN", "2023"};
+        QTest::newRow("slash between words")
+            << "CRIADO EN ALCALÁ/MADRID" << 10 << false << QStringList{"CRIADO EN", "ALCALÁ/", "MADRID"};
+        QTest::newRow("no break inside a date or a number")
+            << "NACIDO 12/03/2023 T-101" << 12 << false << QStringList{"NACIDO", "12/03/2023", "T-101"};
+        QTest::newRow("blank runs kept inside a line, dropped at a break")
+            << "REX  DEL  VALLE ORO" << 12 << false << QStringList{"REX  DEL", "VALLE ORO"};
+        QTest::newRow("the page's separator dropped at a break")
+            << "Tel. 954  ·  correo@x.es" << 12 << true << QStringList{"Tel. 954", "correo@x.es"};
+        QTest::newRow("the page's separator kept inside a line")
+            << "Tel. 954  ·  correo@x.es" << 30 << true << QStringList{"Tel. 954  ·  correo@x.es"};
+        QTest::newRow("a dot typed in a joined item stays")
+            << "C/ Mayor 5 · 2º  ·  Sevilla" << 12 << true << QStringList{"C/ Mayor 5 ·", "2º", "Sevilla"};
+    }
+    void lineBreaksKeepWhatWasTyped() {
+        QFETCH(QString, text);
+        QFETCH(int, letters);
+        QFETCH(bool, joined);
+        QFETCH(QStringList, lines);
+        // At the least size, so that the text breaks instead of shrinking: 3 points a letter.
+        const CertificateMeasure m = plainMeasure();
+        const CertificateFont font{CertificateFont::Face::Sans, kLegibleMinimum, false, false};
+        const double width = letters * 3.0;
+        const FittedText fitted = fitText(text, font, font, width, 1000.0, QStringLiteral("… (1)"), m,
+                                          joined ? TextKind::Joined : TextKind::Typed);
+        QVERIFY(!fitted.elided);
+        QStringList got;
+        for (const FittedLine& line : fitted.lines) got << line.text;
+        QCOMPARE(got, lines);
+
+        qsizetype at = 0;
+        for (const QString& line : got) {
+            QVERIFY(m.width(line, font) <= width + kEps);
+            const qsizetype found = text.indexOf(line, at);
+            QVERIFY2(found >= 0, qPrintable(line));
+            QString between = text.mid(at, found - at);
+            if (joined) between.remove(kCertificateSeparator);
+            QVERIFY2(between.trimmed().isEmpty(), qPrintable(QStringLiteral("«%1» lost before «%2»").arg(between, line)));
+            at = found + line.size();
+        }
+        QCOMPARE(text.mid(at), QString());
     }
 
     void whatThePageSays() {

@@ -11,11 +11,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -30,6 +33,7 @@
 #include "tests/support/guitest.h"
 #include "tests/support/kennel.h"
 #include "tests/support/pedigreefixture.h"
+#include "tests/support/hugepng.h"
 #include "tests/support/scriptedtoolkit.h"
 #include "tests/support/tempfolder.h"
 #include "toolkit/printsetup.h"
@@ -75,11 +79,11 @@ struct Kennel {
     QMap<QString, QByteArray> before;
     QString photo, logo;
 
-    explicit Kennel(bool withKennelData = true, const QByteArray& pedigrees = {}) {
+    explicit Kennel(bool withKennelData = true, const QByteArray& pedigrees = {}, const QByteArray& logoBytes = {}) {
         photo = app.path() + "/rex.jpg";
         logo = app.path() + "/logo.bmp";
         writeBytes(photo, pictureBytes({90, 60}, "JPEG"));
-        writeBytes(logo, pictureBytes({100, 50}, "BMP"));
+        writeBytes(logo, logoBytes.isEmpty() ? pictureBytes({100, 50}, "BMP") : logoBytes);
         DogRecord rex = kennelDog("REX", photo);
         rex.birthDate = "07/03/23";
         app.writeFile("Perros.dat", dogsFile({rex, kennelDog("LAIKA", "-", false)}));
@@ -412,6 +416,47 @@ private slots:
         QVERIFY(colours > 100);
     }
 
+    // A logo the kennel's data name that cannot be shown (a picture too
+    // large to draw, bytes of no picture) is checked as one chosen is: the
+    // note says so and the certificate goes without it.
+    void logoThatCannotBeShownIsSaid_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("20000 x 20000 points") << hugePngFile() << "es una imagen demasiado grande para mostrarla "
+                                                                 "(20000 × 20000 puntos): el certificado se imprime sin él.";
+        QTest::newRow("random bytes") << QByteArray("\x13\x37\xc0\xde no es una imagen") << "no es una imagen de formato válido";
+    }
+    void logoThatCannotBeShownIsSaid() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, said);
+        Kennel k(true, {}, bytes);
+        QVERIFY2(k.window->kennelNote->text().contains(said), qPrintable(k.window->kennelNote->text()));
+        QVERIFY(k.window->kennelNote->text().contains(k.logo));
+        QVERIFY(k.window->content().hasHeader());
+        QCOMPARE(k.window->preview->page().pictures.size(), 1);  // the photo only
+    }
+
+    // "Imprimir" → "Archivo PDF" into a folder that cannot be written: the
+    // file and its folder are named, as "Guardar PDF" names them.
+    void printToAPdfFolderThatCannotBeWritten() {
+        Kennel k;
+        QTemporaryDir out;
+        const QString pdf = out.path() + "/no/existe/REX.pdf";
+        k.tk.printerChoices.enqueue([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        QTest::mouseClick(k.window->printButton, Qt::LeftButton);
+        QCOMPARE(k.tk.messages.size(), 1);
+        QCOMPARE(k.tk.messages[0].icon, MessageIcon::Error);
+        QVERIFY(!k.tk.messages[0].text.contains(QStringLiteral("Verifique la impresora")));
+        QVERIFY(k.tk.messages[0].text.startsWith(
+            QStringLiteral("No se pudo guardar el archivo PDF «REX.pdf» en la carpeta «%1»: ").arg(out.path() + "/no/existe")));
+        QVERIFY(!QFileInfo::exists(out.path() + "/no"));
+        QVERIFY(k.filesUnchanged());
+    }
+
     void withoutKennelDataThereIsNoHeader() {
         Kennel k(false);
         QVERIFY(!k.window->content().hasHeader());
@@ -430,6 +475,194 @@ private slots:
         QVERIFY(k.tk.messages[0].text.endsWith("El certificado usa lo leído hasta ahí."));
         QCOMPARE(k.window->content().cells[chartIndex(1, 0)], QStringLiteral("RP0"));
         QVERIFY(k.filesUnchanged());
+    }
+
+    // The chart has as many generations as the pedigree reaches (at least
+    // three), until the user chooses: then the choice stays, dog after dog.
+    void generationsFollowThePedigree_data() {
+        QTest::addColumn<QString>("dog");
+        QTest::addColumn<int>("generations");
+        QTest::newRow("a fifth generation from its ancestors' entries") << "REX" << 5;
+        QTest::newRow("four generations, none known beyond") << "OTRO" << 4;
+        QTest::newRow("the parents only") << "RP7" << 3;
+        QTest::newRow("no pedigree at all") << "LAIKA" << 3;
+    }
+    void generationsFollowThePedigree() {
+        QFETCH(QString, dog);
+        QFETCH(int, generations);
+        Kennel k;
+        k.window->dogChoice->setCurrentText(dog);
+        QCOMPARE(k.window->generations->value(), generations);
+        QCOMPARE(k.window->content().cells.size(), chartPlaces(generations));
+        QCOMPARE(k.window->content().headings.size(), generations);
+
+        // The user may still choose five (or fewer); the choice then stays for another dog.
+        const int chosen = generations == 5 ? 3 : 5;
+        k.window->generations->setValue(chosen);
+        QCOMPARE(k.window->content().cells.size(), chartPlaces(chosen));
+        k.window->dogChoice->setCurrentText(dog == "OTRO" ? "LAIKA" : "OTRO");
+        QCOMPARE(k.window->generations->value(), chosen);
+        QVERIFY(k.window->generationsNote->isHidden());
+    }
+
+    // A number out of 3 to 5 typed into the box is told while it is typed,
+    // and again, with a beep, when the box puts its number back.
+    void generationsOutOfRangeAreTold_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("too many") << "7";
+        QTest::newRow("too few") << "2";
+        QTest::newRow("nought") << "0";
+        QTest::newRow("two digits") << "12";
+        QTest::newRow("nothing") << "";
+    }
+    void generationsOutOfRangeAreTold() {
+        QFETCH(QString, typed);
+        Kennel k;
+        k.window->dogChoice->setCurrentText("OTRO");
+        QCOMPARE(k.window->generations->value(), 4);
+        QSpinBox* box = k.window->generations;
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, typed);
+        QCOMPARE(box->text(), typed);  // what was typed stands in the box, not refused
+        QVERIFY(k.window->generationsNote->isVisibleTo(k.window));
+        QCOMPARE(k.window->generationsNote->text(), QStringLiteral("El certificado lleva de 3 a 5 generaciones."));
+        QCOMPARE(k.tk.beeps, 0);
+
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(box->value(), 4);
+        QCOMPARE(box->text(), QStringLiteral("4"));
+        QCOMPARE(k.window->content().cells.size(), chartPlaces(4));
+        QVERIFY(k.window->generationsNote->isVisibleTo(k.window));
+        const QString told = typed.isEmpty() ? QString() : QStringLiteral("«%1» no se puede usar. ").arg(typed);
+        QCOMPARE(k.window->generationsNote->text(),
+                 told + QStringLiteral("El certificado lleva de 3 a 5 generaciones: se mantienen 4."));
+        QCOMPARE(k.tk.beeps, 1);
+
+        // A number that can be used is taken, and the note goes.
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, "3");
+        QCOMPARE(box->value(), 3);
+        QVERIFY(k.window->generationsNote->isHidden());
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(k.tk.beeps, 1);
+        QCOMPARE(k.window->content().cells.size(), chartPlaces(3));
+    }
+
+    // In black and white the sire's and the dam's boxes differ by more than
+    // their place: two boxes of the same name, one a sire and one a dam, are
+    // drawn differently.
+    void blackAndWhiteSiresAndDams() {
+        PedigreeEntry twins;
+        twins.key = "GEMELOS";
+        twins.padre[0] = "TORO";
+        twins.madre[0] = "TORO";
+        applyEmptyCellRule(twins);
+        Kennel k(false, entryBytes(twins));
+        k.window->dogChoice->setCurrentText("GEMELOS");
+        for (QRadioButton* ink : {k.window->blackAndWhite, k.window->colour}) {
+            ink->setChecked(true);
+            const CertificatePage& page = k.window->preview->page();
+            QList<QRectF> parents;
+            for (const PlacedBox& box : page.boxes)
+                if (box.kind == PlacedBox::Kind::Ancestor && box.generation == 1) parents << box.rect;
+            QCOMPARE(parents.size(), 2);
+            QCOMPARE(parents[0].size(), parents[1].size());
+            // Each box drawn at 4 pixels a point with its corner on the image's:
+            // the same box twice gives the same pixels.
+            const double scale = 4;
+            const auto drawn = [&](const QRectF& box) {
+                QImage image((box.size() * scale).toSize(), QImage::Format_RGB32);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                painter.scale(scale, scale);
+                painter.translate(-box.topLeft());
+                CertificatePictures none;
+                paintCertificate(painter, page, none, ink == k.window->colour);
+                return image;
+            };
+            QCOMPARE(drawn(parents[0]), drawn(parents[0]));
+            QVERIFY2(drawn(parents[0]) != drawn(parents[1]), qPrintable(ink->text()));
+        }
+    }
+
+    // The page can be seen whole in the window or at its real size, and
+    // zoomed in and out from either, with the buttons and with Ctrl++ and Ctrl+-.
+    void previewZooms() {
+        Kennel k;
+        k.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(k.window));
+        k.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(k.window));
+        CertificatePreview* preview = k.window->preview;
+        QWidget* viewport = k.window->previewArea->viewport();
+        const auto wholeSheetSeen = [&] {
+            return QRectF(viewport->rect()).contains(QRectF(preview->mapTo(viewport, QPoint(0, 0)), QSizeF(0, 0))
+                                                         .united(preview->sheet().translated(
+                                                             preview->mapTo(viewport, QPoint(0, 0)))));
+        };
+        QVERIFY(preview->fitsView());
+        QVERIFY(k.window->fitButton->isChecked());
+        QVERIFY(wholeSheetSeen());
+        // The label says the zoom the page is seen at, here less than its real size.
+        QVERIFY(preview->shownZoom() < 0.9);
+        QCOMPARE(k.window->zoomLabel->text(), QStringLiteral("%1 %").arg(std::lround(preview->shownZoom() * 100)));
+
+        QTest::mouseClick(k.window->actualSizeButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(!preview->fitsView());
+        QCOMPARE(preview->shownZoom(), 1.0);
+        QVERIFY(k.window->actualSizeButton->isChecked());
+        QVERIFY(!k.window->fitButton->isChecked());
+        QCOMPARE(k.window->zoomLabel->text(), QStringLiteral("100 %"));
+        // A4 at its real size: 210 mm wide on the screen.
+        QVERIFY(qAbs(preview->sheet().width() - 210 / 25.4 * preview->logicalDpiX()) < 1.5);
+        QVERIFY(!wholeSheetSeen());  // larger than the window: the scroll bars move over it
+        QVERIFY(k.window->previewArea->verticalScrollBar()->maximum() > 0);
+
+        QTest::keyClick(k.window, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(k.window->zoomLabel->text(), QStringLiteral("125 %"));
+        QTest::keyClick(k.window, Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(k.window, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(k.window->zoomLabel->text(), QStringLiteral("90 %"));
+        QTest::mouseClick(k.window->zoomOutButton, Qt::LeftButton);
+        QCOMPARE(preview->shownZoom(), 0.75);
+
+        QTest::mouseClick(k.window->fitButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(preview->fitsView());
+        QVERIFY(wholeSheetSeen());
+        // From the fitted page, one step nearer.
+        const double fitted = preview->shownZoom();
+        QTest::mouseClick(k.window->zoomInButton, Qt::LeftButton);
+        QVERIFY(preview->shownZoom() > fitted);
+        QVERIFY(!preview->fitsView());
+        // The least zoom is as far as it goes.
+        for (int i = 0; i < 20; ++i) QTest::mouseClick(k.window->zoomOutButton, Qt::LeftButton);
+        QCOMPARE(preview->shownZoom(), CertificatePreview::kLeastZoom);
+        QVERIFY(!k.window->zoomOutButton->isEnabled());
+    }
+
+    // On a large screen the window opens large enough to read the page; on a
+    // small one it stays inside the screen.
+    void opensLargeOnLargeScreens_data() {
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("least");  // at least that large
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080) << QSize(1500, 990);
+        QTest::newRow("2560 x 1440") << QSize(2560, 1400) << QSize(1600, 1280);
+        QTest::newRow("1366 x 768") << QSize(1366, 740) << QSize(1090, 680);
+        QTest::newRow("1024 x 768") << QSize(1024, 740) << QSize(1000, 680);
+        QTest::newRow("800 x 600") << QSize(800, 600) << QSize(780, 540);
+    }
+    void opensLargeOnLargeScreens() {
+        QFETCH(QSize, available);
+        QFETCH(QSize, least);
+        const QSize usual(1000, 700);
+        const QSize size = CertificateWindow::openingSize(available, usual);
+        QVERIFY2(size.width() >= least.width() && size.height() >= least.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+        QVERIFY(size.width() <= available.width() - 20 && size.height() <= available.height() - 60);
     }
 
     void nothingToCertify() {

@@ -28,6 +28,8 @@
 #include "copies/restore.h"
 #include "store/folderaccess.h"
 #include "store/pedigreefile.h"
+#include "app/helpwindow.h"
+#include "tests/support/accessletters.h"
 #include "tests/support/guitest.h"
 #include "tests/support/kennel.h"
 #include "tests/support/register.h"
@@ -196,6 +198,7 @@ private slots:
                                "Perros.dat.velmora-abcdef", ".Otro.dat.velmora-abcdef", ".Perros.dat.velmora-ab.def",
                                ".Perros.dat.tmp"};
         for (const QString& name : leftovers + kept) app.writeFile(name, "x");
+        app.writeFile("Pedigree.dat", "\r\n");  // a data file holding "x" would be damaged, and asked about
         ScriptedToolkit tk(app.path());
         Principal principal(tk);
         principal.start();
@@ -268,7 +271,7 @@ private slots:
         QTest::newRow("planificadas") << "planificadas" << "&Planificadas" << "Ctrl+P";
         QTest::newRow("nacidas") << "nacidas" << "&Nacidas" << "Ctrl+N";
         QTest::newRow("ayuda") << "ayuda" << "&Ayuda" << "F1";
-        QTest::newRow("acercade") << "acercade" << "Acerca de Velmora..." << "";
+        QTest::newRow("acercade") << "acercade" << "A&cerca de Velmora..." << "";
     }
     void menus() {
         QFETCH(QString, name);
@@ -296,15 +299,100 @@ private slots:
         QCOMPARE(top, (QStringList{"&Archivo", "&Perros", "&Exposiciones", "&Crías", "A&yuda"}));
         QStringList help;
         for (QAction* a : p.menuayuda->actions()) help << (a->isSeparator() ? "-" : a->text());
-        QCOMPARE(help, (QStringList{"&Ayuda", "-", "Acerca de Velmora..."}));
+        QCOMPARE(help, (QStringList{"&Ayuda", "-", "A&cerca de Velmora..."}));
         // The menus of the program's layout, and after them the entries for copies, the kennel's data and
         // certificates, and inbreeding.
         QStringList litters, file;
         for (QAction* a : p.menucrias->actions()) litters << (a->isSeparator() ? "-" : a->text());
         for (QAction* a : p.menuarchivo->actions()) file << (a->isSeparator() ? "-" : a->text());
-        QCOMPARE(litters, (QStringList{"&Planificadas", "&Nacidas", "-", "&Consanguinidad..."}));
-        QCOMPARE(file, (QStringList{"&Copia de seguridad...", "&Restaurar copia...", "&Exportar a planilla...", "-",
-                                    "Datos del &criadero...", "Certificado de &pedigree...", "-", "&Salir"}));
+        QCOMPARE(litters, (QStringList{"&Planificadas", "&Nacidas", "-", "&Consanguinidad...", "C&elos y cubriciones...",
+                                       "&Agenda..."}));
+        QCOMPARE(file, (QStringList{"&Copia de seguridad...", "&Restaurar copia...", "&Exportar a planilla...",
+                                    "Corre&gir un nombre en los pedigríes...", "-", "&Datos del criadero...",
+                                    "Certificado de &pedigree...", "-", "&Salir"}));
+    }
+
+    // The check of access letters itself, on menus made for it: what it
+    // must find, and what it must let pass.
+    void accessLetterCheck_data() {
+        QTest::addColumn<QStringList>("bar");    // the menus' titles
+        QTest::addColumn<QStringList>("items");  // the first menu's items ("-" a separator, ">" a submenu's items follow)
+        QTest::addColumn<QStringList>("found");  // what each problem says, in part
+        QTest::newRow("letters of their own") << QStringList{"&Archivo", "&Perros"}
+                                              << QStringList{"&Copia...", "-", "&Datos...", "&Salir"} << QStringList{};
+        QTest::newRow("two items share a letter")
+            << QStringList{"&Archivo"} << QStringList{"&Copia de seguridad...", "Datos del &criadero..."}
+            << QStringList{"share Alt+C"};
+        QTest::newRow("capitals do not make another letter")
+            << QStringList{"A&yuda"} << QStringList{"&ayuda", "&Acerca de..."} << QStringList{"share Alt+A"};
+        QTest::newRow("an item without a letter")
+            << QStringList{"A&yuda"} << QStringList{"&Ayuda", "-", "Acerca de Velmora..."}
+            << QStringList{"«Acerca de Velmora...» has no access letter"};
+        QTest::newRow("a doubled ampersand is no letter")
+            << QStringList{"&Archivo"} << QStringList{"Perros && gatos"} << QStringList{"has no access letter"};
+        QTest::newRow("two menus share a letter on the bar")
+            << QStringList{"&Crías", "&Copias"} << QStringList{"&Uno"} << QStringList{"the menu bar"};
+        QTest::newRow("a menu without a letter on the bar")
+            << QStringList{"&Archivo", "Salud"} << QStringList{"&Uno"} << QStringList{"«Salud» has no access letter"};
+        QTest::newRow("the same letter in two menus")
+            << QStringList{"&Archivo", "A&yuda"} << QStringList{"&Ayuda"} << QStringList{};
+        QTest::newRow("a submenu's items among themselves")
+            << QStringList{"&Archivo"} << QStringList{"&Uno", ">", "&Dos", "&Doce"} << QStringList{"share Alt+D"};
+        QTest::newRow("a submenu's items beside its menu's")
+            << QStringList{"&Archivo"} << QStringList{"&Uno", ">", "&Uno"} << QStringList{};
+    }
+    void accessLetterCheck() {
+        QFETCH(QStringList, bar);
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, found);
+        QWidget window;
+        auto* menuBar = new QMenuBar(&window);
+        QList<QMenu*> menus;
+        for (const QString& title : bar) menus << menuBar->addMenu(title);
+        QMenu* into = menus.first();
+        for (const QString& item : items) {
+            if (item == "-") into->addSeparator();
+            else if (item == ">") into = into->addMenu(QStringLiteral("&Más"));
+            else into->addAction(item);
+        }
+        const QStringList problems = testing::accessLetterProblems(&window);
+        QCOMPARE(problems.size(), found.size());
+        for (qsizetype i = 0; i < found.size(); ++i)
+            QVERIFY2(problems[i].contains(found[i]), qPrintable(problems[i]));
+    }
+
+    // Every menu of the main window, and of every window its menus open,
+    // gives each of its entries a letter of its own.
+    void everyMenuHasLettersOfItsOwn() {
+        TempAppFolder app;
+        ScriptedToolkit tk(app.path());
+        tk.programFolderPath = QFINDTESTDATA("../docs");
+        Principal p(tk);
+        p.start();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        const QStringList problems = testing::accessLetterProblems(&p);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        const QList<const QMenu*> menus = testing::menusOf(&p);
+        QVERIFY(menus.contains(p.menuarchivo) && menus.contains(p.menucrias) && menus.contains(p.menuayuda));
+        // Each item of the menus in turn: the window it opens, if any, with its own menus.
+        QList<QList<QAction*>> entries{p.menuBar()->actions()};
+        for (const QMenu* menu : menus) entries << menu->actions();
+        int windows = 0;
+        for (const QList<QAction*>& list : entries) {
+            for (QAction* action : list) {
+                if (action->isSeparator() || action->menu() || action == p.salir) continue;
+                action->trigger();
+                QWidget* opened = p.openWindow();
+                if (!opened) opened = p.helpWindow();
+                if (!opened) continue;
+                ++windows;
+                const QStringList inWindow = testing::accessLetterProblems(opened);
+                QVERIFY2(inWindow.isEmpty(), qPrintable(action->text() + ": " + inWindow.join(u'\n')));
+                if (p.openWindow()) p.returnToMain(p.openWindow());
+                if (p.helpWindow()) delete p.helpWindow();
+            }
+        }
+        QVERIFY(windows >= 9);  // the register, the notebook, the litters... the about window and the help
     }
 
     void ctrlSEndsAtOnce() {
@@ -410,6 +498,97 @@ private slots:
         QVERIFY(tk.messages[0].text.contains("\"Perros.dat\" está dañado"));
         QCOMPARE(tk.messages[0].icon, MessageIcon::Error);
         QCOMPARE(app.readFile("Perros.dat"), QByteArray("~~\r\nREX\r\nQuizas\r\n"));
+    }
+
+    // A data file whose first bytes are garbage (its first record marker
+    // gone) holds text but no record: at start-up the user is asked, before
+    // anything is written over it, whether to start it again (the damaged
+    // file kept beside it) or to leave it as it is (read-only, told again by
+    // the window that reads it).
+    void fileDamagedFromTheStartIsAskedAbout_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("startAgain");
+        for (const QString& file : {QStringLiteral("Perros.dat"), QStringLiteral("Pedigree.dat"),
+                                    QStringLiteral("Criasplanificadas.dat"), QStringLiteral("Criasnacidas.dat"),
+                                    QStringLiteral("Criadero.dat")}) {
+            QTest::newRow(qPrintable(file + QStringLiteral(", kept"))) << file << false;
+            QTest::newRow(qPrintable(file + QStringLiteral(", started again"))) << file << true;
+        }
+    }
+    void fileDamagedFromTheStartIsAskedAbout() {
+        QFETCH(QString, file);
+        QFETCH(bool, startAgain);
+        TempAppFolder app;
+        writeKennel(app);
+        app.writeFile("Perros.dat", dogBytes("REX"));  // one record, whose marker the garbage takes
+        const QByteArray garbage = app.readFile(file).replace(0, 4, "\xef\xbb\xbf#").prepend("\x01\x02");
+        app.writeFile(file, garbage.isEmpty() ? QByteArray("\x01\x02basura") : garbage);
+        const QByteArray damaged = app.readFile(file);
+        ScriptedToolkit tk(app.path());
+        tk.answers.enqueue(startAgain ? MessageAnswer::Yes : MessageAnswer::No);
+        Principal p(tk);
+        p.setClock([] { return QDateTime(QDate(2026, 3, 16), QTime(10, 15, 0)); });
+        p.start();
+        QVERIFY(!tk.messages.isEmpty());
+        QCOMPARE(tk.messages[0].buttons, MessageButtons::YesNo);
+        QVERIFY2(tk.messages[0].text.contains(QStringLiteral("«%1»").arg(file)), qPrintable(tk.messages[0].text));
+        QVERIFY(tk.messages[0].text.contains(QStringLiteral("dañado desde el comienzo")));
+        const QString kept = file.chopped(4) + QStringLiteral("-dañado-2026-03-16-101500.dat");
+        QVERIFY(tk.messages[0].text.contains(kept));
+        if (startAgain) {
+            QCOMPARE(tk.messages.size(), 2);
+            QVERIFY(tk.messages[1].text.contains(kept));
+            QCOMPARE(app.readFile(kept), damaged);
+            QCOMPARE(app.readFile(file), QByteArray());
+        } else {
+            QCOMPARE(tk.messages.size(), 1);  // the question says it all, the dogs' file too
+            QCOMPARE(app.readFile(file), damaged);
+            QVERIFY(!app.exists(kept));
+        }
+        // The window that reads the file: told again when kept, and nothing written over it.
+        tk.messages.clear();
+        if (file == "Perros.dat") {
+            QCOMPARE(p.dogs().isReadOnly(), !startAgain);
+            p.menuperros->trigger();
+        } else if (file == "Pedigree.dat") {
+            p.certificado->trigger();
+        } else if (file == "Criasplanificadas.dat") {
+            p.planificadas->trigger();
+        } else if (file == "Criasnacidas.dat") {
+            p.nacidas->trigger();
+        } else {
+            p.criadero->trigger();
+        }
+        QVERIFY(p.openWindow());
+        const auto told = [&] {
+            return std::any_of(tk.messages.cbegin(), tk.messages.cend(), [&](const Shown& shown) {
+                return shown.text.contains(QStringLiteral("\"%1\" está dañado desde el comienzo").arg(file));
+            });
+        };
+        if (startAgain) {
+            QTest::qWait(20);
+            QVERIFY(!told());
+        } else {
+            QTRY_VERIFY(told());
+            QCOMPARE(app.readFile(file), damaged);
+        }
+    }
+
+    // A data folder that cannot be written takes no new start: the file is only told about.
+    void fileDamagedFromTheStartInAReadOnlyFolder() {
+        TempAppFolder app;
+        writeKennel(app);
+        app.writeFile("Criadero.dat", "x~\r\nEL PINAR\r\n");
+        FolderMode mode(app.dataFolder(), 0555);
+        ScriptedToolkit tk(app.path());
+        Principal p(tk);
+        p.start();
+        QVERIFY(std::any_of(tk.messages.cbegin(), tk.messages.cend(), [](const Shown& shown) {
+            return shown.text.contains(QStringLiteral("«Criadero.dat»")) && shown.buttons == MessageButtons::Ok;
+        }));
+        QVERIFY(std::none_of(tk.messages.cbegin(), tk.messages.cend(),
+                             [](const Shown& shown) { return shown.buttons == MessageButtons::YesNo; }));
+        QCOMPARE(app.readFile("Criadero.dat"), QByteArray("x~\r\nEL PINAR\r\n"));
     }
 
     // ----- start-up: the lock and the data folder -----

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QDir>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -218,6 +219,111 @@ private slots:
         tk.fileChoices.enqueue(QStringLiteral("/tmp/x.jpg"));
         QCOMPARE(tk.chooseFile(nullptr, {{"Todos", "*.*"}}), std::optional<QString>("/tmp/x.jpg"));
         QCOMPARE(tk.chooseFile(nullptr, {}), std::nullopt);
+    }
+
+    // Each kind of file dialog opens where the last one of its kind was
+    // answered, for the run; the first time in the documents folder (a save
+    // dialog: where its caller proposes the file). Steps: "open KIND" /
+    // "save KIND" / "folder KIND" opens one and expects it in the folder
+    // named after it ("docs" for the documents folder, "given" for the
+    // caller's), then answers the next choice of the row.
+    void dialogsOpenWhereTheirKindWasLastAnswered_data() {
+        QTest::addColumn<QStringList>("steps");  // "open foto docs a/x.jpg": kind, expected folder, answer ("-": cancel)
+        QTest::newRow("the first time, the documents folder")
+            << QStringList{"open foto docs -", "folder planilla docs -", "save certificado given -"};
+        QTest::newRow("then the folder of the file chosen")
+            << QStringList{"open foto docs a/rex.jpg", "open foto a b/laika.png", "open foto b -", "open foto b -"};
+        QTest::newRow("each kind its own folder")
+            << QStringList{"open foto docs a/rex.jpg", "open copia docs -", "save certificado given b/REX.pdf",
+                           "save consanguinidad given -", "save certificado b -", "open foto a -"};
+        QTest::newRow("a save dialog proposes its name in the folder last used")
+            << QStringList{"save pedigree given a/uno.pdf", "save pedigree a -"};
+        QTest::newRow("a folder dialog remembers the folder itself")
+            << QStringList{"folder planilla docs a", "folder planilla a -"};
+        QTest::newRow("a cancelled dialog changes nothing")
+            << QStringList{"open foto docs a/rex.jpg", "open foto a -", "open foto a -"};
+        QTest::newRow("a folder removed since: the documents folder again")
+            << QStringList{"open foto docs gone/rex.jpg", "open foto docs -"};
+    }
+    void dialogsOpenWhereTheirKindWasLastAnswered() {
+        QFETCH(QStringList, steps);
+        QTemporaryDir dir;
+        for (const char* folder : {"a", "b", "gone"}) QVERIFY(QDir(dir.path()).mkpath(QString::fromLatin1(folder)));
+        ScriptedToolkit tk;
+        const auto pathOf = [&](const QString& name) {
+            if (name == "docs") return Toolkit::documentsFolder();
+            return dir.filePath(name);
+        };
+        const QString given = dir.filePath(QStringLiteral("propuesto/Documento.pdf"));
+        for (const QString& step : steps) {
+            const QStringList parts = step.split(u' ');
+            const QString& how = parts[0];
+            const QString& kind = parts[1];
+            const QString& expected = parts[2];
+            const std::optional<QString> answer =
+                parts[3] == "-" ? std::nullopt : std::optional<QString>(dir.filePath(parts[3]));
+            if (how == "open") {
+                tk.fileChoices.enqueue(answer);
+                QCOMPARE(tk.chooseFile(nullptr, {{"Todos", "*"}}, kind), answer);
+                QCOMPARE(tk.fileDialogFolders.last(), pathOf(expected));
+            } else if (how == "save") {
+                tk.saveChoices.enqueue(answer);
+                QCOMPARE(tk.chooseSaveFile(nullptr, "Guardar", "PDF (*.pdf)", given, kind), answer);
+                QCOMPARE(tk.saveDialogs.last().suggested,
+                         expected == "given" ? given : QDir(pathOf(expected)).filePath("Documento.pdf"));
+            } else {
+                tk.folderChoices.enqueue(answer);
+                QCOMPARE(tk.chooseFolder(nullptr, "Carpeta", kind), answer);
+                QCOMPARE(tk.folderDialogFolders.last(), pathOf(expected));
+            }
+            if (answer && answer->contains("gone")) QVERIFY(QDir(dir.filePath("gone")).removeRecursively());
+        }
+        // Nothing is kept for the next run: a new toolkit starts afresh.
+        ScriptedToolkit next;
+        QCOMPARE(next.dialogFolder(QStringLiteral("foto")), Toolkit::documentsFolder());
+    }
+
+    // The real dialogs open in the folder they are given.
+    void realDialogsOpenInTheirKindsFolder_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("open") << "open";
+        QTest::newRow("save") << "save";
+        QTest::newRow("folder") << "folder";
+    }
+    void realDialogsOpenInTheirKindsFolder() {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("elegida"));
+        const QString chosen = dir.filePath("elegida");
+        QtToolkit tk(dir.path());
+        // The first dialog is answered in the folder: the second opens there.
+        QString shownIn;
+        for (int round = 0; round < 2; ++round) {
+            QTimer::singleShot(0, [&, round] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                shownIn = dialog->directory().absolutePath();
+                if (round == 0) {
+                    dialog->setDirectory(chosen);
+                    if (how == "folder") dialog->selectFile(chosen);
+                    else dialog->selectFile(QDir(chosen).filePath("x.pdf"));
+                    if (how == "open") QFile(QDir(chosen).filePath("x.pdf")).open(QIODevice::WriteOnly);
+                    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                } else {
+                    dialog->reject();
+                }
+            });
+            std::optional<QString> answer;
+            if (how == "open") answer = tk.chooseFile(nullptr, {{"Todos", "*"}}, "prueba");
+            else if (how == "save") answer = tk.chooseSaveFile(nullptr, "Guardar", "PDF (*.pdf)", "x.pdf", "prueba");
+            else answer = tk.chooseFolder(nullptr, "Carpeta", "prueba");
+            if (round == 0) {
+                QVERIFY2(answer.has_value(), qPrintable(how));
+                QCOMPARE(shownIn, QDir(Toolkit::documentsFolder()).absolutePath());
+            } else {
+                QCOMPARE(shownIn, chosen);
+            }
+        }
     }
 
     // A box's maximum length limits what the user types or pastes, never what

@@ -3,8 +3,12 @@
 // above its owner; and bringing forward a window that waits on another (a
 // click on the disabled main window, Alt+Tab to the register while its
 // pedigree is open) hands the keyboard to the window in front.
+#include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTreeWidget>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -54,7 +58,9 @@ QAction* menuEntry(Principal& p, const QString& name) {
     const QMap<QString, QAction*> entries = {{"menuperros", p.menuperros},       {"menuexposiciones", p.menuexposiciones},
                                              {"planificadas", p.planificadas},   {"nacidas", p.nacidas},
                                              {"consanguinidad", p.consanguinidad}, {"acercade", p.acercade},
-                                             {"criadero", p.criadero},           {"certificado", p.certificado}};
+                                             {"criadero", p.criadero},           {"certificado", p.certificado},
+                                             {"celos", p.celos},                 {"agenda", p.agenda},
+                                             {"corregirnombre", p.corregirnombre}};
     return entries.value(name);
 }
 
@@ -78,6 +84,17 @@ void writeManual(const QString& folder) {
     file.write("<html><body><h2>Uno</h2><p>Ayuda</p></body></html>\n");
 }
 
+// The heading the help window shows at the top of its text, and the one that
+// bears the id in the manual.
+QString headingAtTop(HelpWindow* help) { return help->Texto->cursorForPosition(QPoint(20, 8)).block().text(); }
+QString headingWithId(HelpWindow* help, const QString& id) {
+    const QTextDocument* document = help->Texto->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().anchorNames().contains(id)) return block.text();
+    return {};
+}
+
 }  // namespace
 
 class TestWindows : public QObject {
@@ -95,6 +112,9 @@ private slots:
         QTest::newRow("about") << "acercade";
         QTest::newRow("kennel's data") << "criadero";
         QTest::newRow("certificate") << "certificado";
+        QTest::newRow("seasons") << "celos";
+        QTest::newRow("agenda") << "agenda";
+        QTest::newRow("name correction") << "corregirnombre";
     }
     void windowsOfTheMenusAreOwnedByTheMainWindow() {
         QFETCH(QString, menu);
@@ -187,6 +207,113 @@ private slots:
         // Not a window of the menus: the main window stays usable.
         QVERIFY(f.principal.isEnabled());
         QCOMPARE(frontOfChain(&f.principal), help);
+    }
+
+    // The keys of each window: the windows beyond the program's original
+    // layouts open the manual at their own section with F1 (and with their
+    // "?" button) and close with Escape, as dialogs do; the original ones
+    // keep their keys (the about window closes with Escape, as its layout says).
+    void keysOfEachWindow_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("section");  // empty: F1 opens nothing
+        QTest::addColumn<bool>("escapeCloses");
+        QTest::newRow("register") << "menuperros" << "" << false;
+        QTest::newRow("notebook") << "menuexposiciones" << "" << false;
+        QTest::newRow("planned litters") << "planificadas" << "" << false;
+        QTest::newRow("born litters") << "nacidas" << "" << false;
+        QTest::newRow("about") << "acercade" << "" << true;
+        QTest::newRow("pedigree") << "pedigree" << "" << false;
+        QTest::newRow("inbreeding") << "consanguinidad" << "consanguinidad" << true;
+        QTest::newRow("kennel's data") << "criadero" << "criadero" << true;
+        QTest::newRow("certificate") << "certificado" << "certificado" << true;
+        QTest::newRow("seasons") << "celos" << "celos" << true;
+        QTest::newRow("agenda") << "agenda" << "agenda" << true;
+        QTest::newRow("name correction") << "corregirnombre" << "corregirnombre" << true;
+    }
+    void keysOfEachWindow() {
+        QFETCH(QString, menu);
+        QFETCH(QString, section);
+        QFETCH(bool, escapeCloses);
+        MainWindow f;
+        writeKennel(f.app);
+        f.tk.programFolderPath = QStringLiteral(VELMORA_PROGRAM_DIR);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.principal));
+        QWidget* window = nullptr;
+        if (menu == "pedigree") {
+            window = openPedigree(f, "menuperros");
+        } else {
+            menuEntry(f.principal, menu)->trigger();
+            window = f.principal.openWindow();
+        }
+        QVERIFY(window);
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        const auto keyboard = [&] { return QApplication::focusWidget() ? QApplication::focusWidget() : window; };
+
+        QTest::keyClick(keyboard(), Qt::Key_F1);
+        auto* button = window->findChild<QAbstractButton*>(QStringLiteral("ayuda"));
+        if (section.isEmpty()) {
+            QCOMPARE(f.principal.helpWindow(), nullptr);
+            QVERIFY(!button);
+        } else {
+            HelpWindow* help = f.principal.helpWindow();
+            QVERIFY(help);
+            QVERIFY(QTest::qWaitForWindowExposed(help));
+            QCOMPARE(help->Texto->source().fragment(), section);
+            const QString heading = headingWithId(help, section);
+            QVERIFY2(!heading.isEmpty(), qPrintable(section));
+            QTRY_COMPARE(headingAtTop(help), heading);
+            // The "?" button, beside the window's own: the same section again,
+            // after the user read elsewhere.
+            QVERIFY(button);
+            help->showAnchor(QStringLiteral("inicio"));
+            QTRY_VERIFY(headingAtTop(help) != heading);
+            window->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), window);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(f.principal.helpWindow(), help);
+            QTRY_COMPARE(headingAtTop(help), heading);
+            QVERIFY(f.tk.messages.isEmpty());
+            window->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), window);
+        }
+
+        QPointer<QWidget> shown = window;
+        QTest::keyClick(keyboard(), Qt::Key_Escape);
+        if (escapeCloses) {
+            QTRY_VERIFY(shown.isNull() || !shown->isVisible());
+            QCOMPARE(f.principal.openWindow(), nullptr);
+            QVERIFY(f.principal.isEnabled());
+        } else {
+            QVERIFY(shown && shown->isVisible());
+        }
+    }
+
+    // Escape in the help window closes its search bar, then the window; F1
+    // there shows the manual's section about the help.
+    void keysOfTheHelpWindow() {
+        MainWindow f;
+        f.tk.programFolderPath = QStringLiteral(VELMORA_PROGRAM_DIR);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.principal));
+        f.principal.ayuda->trigger();
+        QPointer<HelpWindow> help = f.principal.helpWindow();
+        QVERIFY(help);
+        help->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), help.data());
+        QTest::keyClick(help->Texto, Qt::Key_F1);
+        QCOMPARE(help->Texto->source().fragment(), HelpWindow::ownSection());
+        QTRY_COMPARE(headingAtTop(help), headingWithId(help, HelpWindow::ownSection()));
+        help->openSearch();
+        QTest::keyClick(help->Buscar, Qt::Key_Escape);
+        QVERIFY(!help->barraBuscar->isVisible());
+        QVERIFY(help->isVisible());
+        for (QWidget* where : {static_cast<QWidget*>(help->Contenido), static_cast<QWidget*>(help->Texto)}) {
+            if (!help) break;
+            where->setFocus();
+            QTest::keyClick(where, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(help.isNull());
+        QCOMPARE(f.principal.helpWindow(), nullptr);
     }
 
     // The dialogs of the real toolkit are owned by the window that asks.

@@ -71,7 +71,8 @@ CopyChooser::CopyChooser(Toolkit& toolkit, const QList<CopyChoice>& copies, QWid
 void CopyChooser::openZip() {
     const std::optional<QString> file =
         toolkit_.chooseFile(this, {{QStringLiteral("Copias de seguridad de Velmora (*.zip)"), QStringLiteral("*.zip")},
-                                   {QStringLiteral("Todos los archivos (*.*)"), QStringLiteral("*.*")}});
+                                   {QStringLiteral("Todos los archivos (*.*)"), QStringLiteral("*.*")}},
+                            dialogkind::kBackup);
     if (!file) return;
     chosen_ = *file;
     accept();

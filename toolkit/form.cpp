@@ -2,8 +2,11 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
+#include <QToolButton>
 
 #include "toolkit/ownership.h"
 
@@ -70,6 +73,37 @@ void Form::unload() {
     hide();
     emit unloaded();
     deleteLater();
+}
+
+void Form::setHelpAnchor(const QString& anchor) {
+    helpAnchor_ = anchor;
+    if (helpKey_) return;
+    helpKey_ = true;
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setObjectName(QStringLiteral("ayudaF1"));
+    f1->setContext(Qt::WindowShortcut);
+    connect(f1, &QShortcut::activated, this, [this] { toolkit_.showHelp(this, helpAnchor_); });
+}
+
+QAbstractButton* Form::makeHelpButton(QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("ayuda"));
+    button->setText(QStringLiteral("?"));
+    button->setToolTip(QStringLiteral("Ayuda sobre esta ventana (F1)"));
+    button->setAccessibleName(QStringLiteral("Ayuda"));
+    button->setFocusPolicy(Qt::TabFocus);
+    connect(button, &QToolButton::clicked, this, [this] { toolkit_.showHelp(this, helpAnchor_); });
+    return button;
+}
+
+void Form::keyPressEvent(QKeyEvent* event) {
+    // Reached only when the control with the keyboard left the key alone.
+    if (closesOnEscape_ && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        closedByUser();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Form::closeEvent(QCloseEvent* event) {

@@ -14,6 +14,8 @@
 // read of it is exposed read-only.
 #include <QWidget>
 
+class QAbstractButton;
+
 #include "store/datafile.h"
 #include "toolkit/toolkit.h"
 
@@ -41,6 +43,27 @@ public:
     void unload();
     bool isUnloading() const { return unloading_; }
 
+    // Keys of the windows beyond the program's original window layouts (the
+    // inbreeding window, the kennel's data, the certificate, and every window
+    // added since): each calls both in its constructor. The original windows
+    // (the register, the pedigree, the litters, the notebook, the about
+    // window) call neither and keep their own keys.
+    //
+    // F1 opens the manual (Toolkit::showHelp) at the window's own section:
+    // the id of a heading of docs/ayuda.html, "certificado" for
+    // <h2 id="certificado">. Wherever the keyboard is in the window.
+    void setHelpAnchor(const QString& anchor);
+    const QString& helpAnchor() const { return helpAnchor_; }
+    // A "?" button that opens the manual at the window's section, for the
+    // window to place where it fits (beside its other buttons).
+    QAbstractButton* makeHelpButton(QWidget* parent);
+    // Escape closes the window as its title-bar button does (closedByUser:
+    // a window with changes not saved asks first), as a dialog closes: when
+    // the control that has the keyboard does not use Escape itself (an open
+    // list, a chart with a box chosen).
+    void setClosesOnEscape(bool closes) { closesOnEscape_ = closes; }
+    bool closesOnEscape() const { return closesOnEscape_; }
+
 signals:
     void unloaded();
     // The window is done and gives control back to whoever opened it ("&Volver",
@@ -56,6 +79,7 @@ protected:
     // What closing with the title-bar button does; by default the window just closes.
     virtual void closedByUser() { unload(); }
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // Brought forward while it waits on a window it opened (the register while
     // its pedigree is open), it hands the keyboard to that window.
     void changeEvent(QEvent* event) override;
@@ -63,6 +87,9 @@ protected:
 private:
     Toolkit& toolkit_;
     bool unloading_ = false;
+    QString helpAnchor_;
+    bool helpKey_ = false;  // F1 is set up
+    bool closesOnEscape_ = false;
 };
 
 }  // namespace velmora

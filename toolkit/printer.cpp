@@ -8,8 +8,12 @@
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "print/layout.h"
+#include "store/durablefile.h"
 #include "toolkit/fonts.h"
 #include "toolkit/printjob.h"
 #include "toolkit/printsetup.h"
@@ -45,9 +49,10 @@ QString suggestedPdfPath(const QString& title) {
 namespace {
 
 // Asks for the PDF file the pages go to; false when cancelled.
-bool choosePdfFile(Toolkit& toolkit, QWidget* parent, QPrinter& printer, const QString& caption) {
+bool choosePdfFile(Toolkit& toolkit, QWidget* parent, QPrinter& printer, const QString& caption,
+                   const QString& kind) {
     const std::optional<QString> file = toolkit.chooseSaveFile(
-        parent, caption, QStringLiteral("Documentos PDF (*.pdf)"), suggestedPdfPath(printer.docName()));
+        parent, caption, QStringLiteral("Documentos PDF (*.pdf)"), suggestedPdfPath(printer.docName()), kind);
     if (!file) return false;
     QString path = *file;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
@@ -86,7 +91,31 @@ bool printOnQueue(QPrinter& printer, const std::function<bool(QPrinter&)>& draw,
 #endif
 }
 
+// Why a PDF file cannot be written at the path (the system's words, in
+// Spanish); empty when it can. A file that was not there is not left behind.
+QString pdfFileProblem(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const bool existed = ::access(native.constData(), F_OK) == 0;
+    const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return errno == ENOENT ? QStringLiteral("la carpeta no existe") : systemErrorText(errno);
+    ::close(fd);
+    if (!existed) ::unlink(native.constData());
+    return {};
+}
+
+PrintOutcome printWith(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
+                       const std::function<bool(QPrinter&)>& draw, const DocumentPage& page,
+                       const QString& dialogKind, bool namePdfFile);
+
 }  // namespace
+
+QString pdfFailureMessage(const QString& path, const QString& problem) {
+    const QFileInfo file(path);
+    return QStringLiteral("No se pudo guardar el archivo PDF «%1» en la carpeta «%2»%3. Elija otra carpeta y vuelva "
+                          "a imprimir.")
+        .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()),
+             problem.isEmpty() ? QString() : QStringLiteral(": %1").arg(problem));
+}
 
 QString printErrorMessage() { return QStringLiteral("Error al imprimir. Verifique la impresora"); }
 
@@ -136,7 +165,16 @@ bool drawPedigreePage(QPrinter& printer, const Toolkit& toolkit, const PedigreeE
 }
 
 PrintOutcome printDocument(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
-                           const std::function<bool(QPrinter&)>& draw, const DocumentPage& page) {
+                           const std::function<bool(QPrinter&)>& draw, const DocumentPage& page,
+                           const QString& dialogKind) {
+    return printWith(toolkit, parent, title, pdfCaption, draw, page, dialogKind, true);
+}
+
+namespace {
+
+PrintOutcome printWith(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
+                       const std::function<bool(QPrinter&)>& draw, const DocumentPage& page,
+                       const QString& dialogKind, bool namePdfFile) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
     if (page.paper) printer.setPageSize(*page.paper);
@@ -146,30 +184,44 @@ PrintOutcome printDocument(Toolkit& toolkit, QWidget* parent, const QString& tit
         // Queues set up but a print system that does not answer: say why a file is asked for.
         const QString why = toolkit.printSystemProblem();
         if (!why.isEmpty()) toolkit.message(parent, why, MessageIcon::Information);
-        if (!choosePdfFile(toolkit, parent, printer, pdfCaption)) return PrintOutcome::Cancelled;
+        if (!choosePdfFile(toolkit, parent, printer, pdfCaption, dialogKind)) return PrintOutcome::Cancelled;
     }
     const bool chosen = toolkit.choosePrinter(parent, printer);
     PrintSetupDialog::proposePage({});
     if (!chosen) return PrintOutcome::Cancelled;
     // The PDF file chosen in the set-up dialog among the printers.
     if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty() &&
-        !choosePdfFile(toolkit, parent, printer, pdfCaption))
+        !choosePdfFile(toolkit, parent, printer, pdfCaption, dialogKind))
         return PrintOutcome::Cancelled;
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    // A PDF file whose folder cannot be written is said, with its name and
+    // its folder, before anything is drawn.
+    if (toFile && namePdfFile) {
+        if (const QString problem = pdfFileProblem(printer.outputFileName()); !problem.isEmpty()) {
+            toolkit.message(parent, pdfFailureMessage(printer.outputFileName(), problem), MessageIcon::Error);
+            return PrintOutcome::Failed;
+        }
+    }
     QString why;
-    const bool printed =
-        printer.outputFormat() == QPrinter::PdfFormat ? draw(printer) : printOnQueue(printer, draw, &why);
+    const bool printed = toFile ? draw(printer) : printOnQueue(printer, draw, &why);
     if (!printed) {
+        if (toFile && namePdfFile) why = pdfFailureMessage(printer.outputFileName(), {});
         toolkit.message(parent, why.isEmpty() ? printErrorMessage() : why, MessageIcon::Error);
         return PrintOutcome::Failed;
     }
     return PrintOutcome::Printed;
 }
 
+}  // namespace
+
 PrintOutcome printPedigree(Toolkit& toolkit, QWidget* parent, const PedigreeEntry& cells,
                            const QFont& windowFont) {
-    return printDocument(toolkit, parent, pedigreeJobTitle(cells.key),
+    // The pedigree's printout keeps the one message of its layout for every
+    // failure, a PDF file's included.
+    return printWith(toolkit, parent, pedigreeJobTitle(cells.key),
                          QStringLiteral("Imprimir el pedigree en un archivo PDF"),
-                         [&](QPrinter& printer) { return drawPedigreePage(printer, toolkit, cells, windowFont); });
+                     [&](QPrinter& printer) { return drawPedigreePage(printer, toolkit, cells, windowFont); }, {},
+                     dialogkind::kPedigreePdf, false);
 }
 
 }  // namespace velmora

@@ -1,9 +1,7 @@
 #include "toolkit/qttoolkit.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QProgressDialog>
-#include <QStandardPaths>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -59,7 +57,8 @@ MessageAnswer QtToolkit::showMessage(QWidget* parent, const QString& text, Messa
 
 void QtToolkit::beep() { QApplication::beep(); }
 
-std::optional<QString> QtToolkit::chooseFile(QWidget* parent, const QList<FileFilter>& filters) {
+std::optional<QString> QtToolkit::showOpenDialog(QWidget* parent, const QList<FileFilter>& filters,
+                                                 const QString& folder) {
     QStringList names;
     for (const FileFilter& f : filters) {
         QString patterns = f.patterns;
@@ -74,6 +73,7 @@ std::optional<QString> QtToolkit::chooseFile(QWidget* parent, const QList<FileFi
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setNameFilters(names);
     if (!names.isEmpty()) dialog.selectNameFilter(names.first());
+    dialog.setDirectory(folder);
     fitFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first();
@@ -91,7 +91,7 @@ bool QtToolkit::hasPrinters() { return !QPrinterInfo::availablePrinterNames().is
 
 QString QtToolkit::printSystemProblem() { return velmora::printSystemProblem(); }
 
-std::optional<QString> QtToolkit::chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
+std::optional<QString> QtToolkit::showSaveDialog(QWidget* parent, const QString& caption, const QString& filter,
                                                  const QString& suggested) {
     QFileDialog dialog(parent, caption);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -107,13 +107,12 @@ std::optional<QString> QtToolkit::chooseSaveFile(QWidget* parent, const QString&
     return dialog.selectedFiles().first();
 }
 
-std::optional<QString> QtToolkit::chooseFolder(QWidget* parent, const QString& caption) {
+std::optional<QString> QtToolkit::showFolderDialog(QWidget* parent, const QString& caption, const QString& folder) {
     QFileDialog dialog(parent, caption);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    dialog.setDirectory(QFileInfo(documents).isDir() ? documents : QDir::homePath());
+    dialog.setDirectory(folder);
     fitFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first();

@@ -10,13 +10,9 @@ public:
     MessageAnswer showMessage(QWidget* parent, const QString& text, MessageIcon icon,
                               MessageButtons buttons) override;
     void beep() override;
-    std::optional<QString> chooseFile(QWidget* parent, const QList<FileFilter>& filters) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
     bool hasPrinters() override;
     QString printSystemProblem() override;
-    std::optional<QString> chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
-                                          const QString& suggested) override;
-    std::optional<QString> chooseFolder(QWidget* parent, const QString& caption) override;
     std::optional<QString> chooseCopy(QWidget* parent, const QList<CopyChoice>& copies) override;
     std::unique_ptr<Progress> startProgress(QWidget* parent, const QString& text) override;
     QString applicationFolder() override { return applicationFolder_; }
@@ -24,6 +20,13 @@ public:
     bool openDocument(const QString& path) override;
     bool openAddress(const QUrl& address) override;
     void endProgram() override;
+
+protected:
+    std::optional<QString> showOpenDialog(QWidget* parent, const QList<FileFilter>& filters,
+                                          const QString& folder) override;
+    std::optional<QString> showSaveDialog(QWidget* parent, const QString& caption, const QString& filter,
+                                          const QString& proposed) override;
+    std::optional<QString> showFolderDialog(QWidget* parent, const QString& caption, const QString& folder) override;
 
 private:
     QString applicationFolder_;

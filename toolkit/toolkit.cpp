@@ -1,9 +1,12 @@
 #include "toolkit/toolkit.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStringList>
 #include <cmath>
 
@@ -22,6 +25,48 @@ double Toolkit::logicalDpiY() const {
 }
 
 QString Toolkit::programFolder() { return executableFolder(); }
+
+void Toolkit::showHelp(QWidget* parent, const QString& section) {
+    if (helpOpener_) helpOpener_(parent, section);
+}
+
+QString Toolkit::documentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString Toolkit::dialogFolder(const QString& kind) const {
+    const QString last = dialogFolders_.value(kind);
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : documentsFolder();
+}
+
+std::optional<QString> Toolkit::chooseFile(QWidget* parent, const QList<FileFilter>& filters, const QString& kind) {
+    std::optional<QString> chosen = showOpenDialog(parent, filters, dialogFolder(kind));
+    if (chosen && !chosen->isEmpty()) dialogFolders_.insert(kind, QFileInfo(*chosen).absolutePath());
+    return chosen;
+}
+
+std::optional<QString> Toolkit::chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
+                                               const QString& suggested, const QString& kind) {
+    // The first time, the file where the caller proposes it (in the documents
+    // folder); then its name in the folder last chosen.
+    const QFileInfo given(suggested);
+    const QString last = dialogFolders_.value(kind);
+    QString proposed = suggested;
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        proposed = given.fileName().isEmpty() ? last : QDir(last).filePath(given.fileName());
+    else if (!given.isAbsolute())
+        proposed = QDir(documentsFolder()).filePath(suggested);
+    std::optional<QString> chosen = showSaveDialog(parent, caption, filter, proposed);
+    if (chosen && !chosen->isEmpty()) dialogFolders_.insert(kind, QFileInfo(*chosen).absolutePath());
+    return chosen;
+}
+
+std::optional<QString> Toolkit::chooseFolder(QWidget* parent, const QString& caption, const QString& kind) {
+    std::optional<QString> chosen = showFolderDialog(parent, caption, dialogFolder(kind));
+    if (chosen && !chosen->isEmpty()) dialogFolders_.insert(kind, QFileInfo(*chosen).absoluteFilePath());
+    return chosen;
+}
 
 DataFolder Toolkit::dataFolder() { return dataFolder_ ? *dataFolder_ : DataFolder(applicationFolder()); }
 

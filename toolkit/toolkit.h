@@ -10,11 +10,31 @@
 
 #include "store/datafile.h"
 
+#include <QHash>
+#include <functional>
+
 class QWidget;
 class QPrinter;
 class QUrl;
 
 namespace velmora {
+
+// What a file dialog is for. Each kind opens in the folder last used for it
+// during the run (the user's documents folder the first time); nothing is
+// written anywhere for this, so the next run starts in the documents folder
+// again. Any text names a kind: a new kind needs no entry here.
+namespace dialogkind {
+inline const QString kCertificate = QStringLiteral("certificado");     // certificates saved as PDF
+inline const QString kChart = QStringLiteral("consanguinidad");        // the inbreeding chart and report as PDF
+inline const QString kPedigreePdf = QStringLiteral("pedigree");        // the printed pedigree as PDF
+inline const QString kBackup = QStringLiteral("copia");                // backups made and opened
+inline const QString kExport = QStringLiteral("planilla");             // the spreadsheet export's folder
+inline const QString kPicture = QStringLiteral("foto");                // dogs' pictures and the kennel's logo
+inline const QString kImport = QStringLiteral("importar");             // pedigrees imported
+inline const QString kPedigreeExport = QStringLiteral("exportar");     // pedigrees exported
+inline const QString kCalendar = QStringLiteral("agenda");             // the calendar exported
+inline const QString kHealth = QStringLiteral("salud");                // health results' attachments
+}  // namespace dialogkind
 
 enum class MessageIcon { Error, Question, Information };
 enum class MessageButtons { Ok, YesNo };
@@ -53,8 +73,11 @@ public:
     virtual MessageAnswer showMessage(QWidget* parent, const QString& text, MessageIcon icon,
                                       MessageButtons buttons) = 0;
     virtual void beep() = 0;
-    // A modal file-open dialog for an existing file; the first filter is selected.
-    virtual std::optional<QString> chooseFile(QWidget* parent, const QList<FileFilter>& filters) = 0;
+    // A modal file-open dialog for an existing file; the first filter is
+    // selected. It opens in the folder of its kind (see dialogkind), which
+    // then becomes the folder of the file chosen.
+    std::optional<QString> chooseFile(QWidget* parent, const QList<FileFilter>& filters,
+                                      const QString& kind = {});
     // A modal print set-up dialog (printer, paper, orientation). False when cancelled.
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
     // Whether the system knows any printer (else printouts go to a PDF file).
@@ -63,11 +86,20 @@ public:
     // does not answer), in Spanish; empty when there is nothing to tell.
     virtual QString printSystemProblem() { return {}; }
     // A modal file-save dialog: caption, one filter ("Documentos PDF (*.pdf)")
-    // and the proposed file. Nothing when cancelled.
-    virtual std::optional<QString> chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
-                                                  const QString& suggested) = 0;
-    // A modal dialog choosing an existing folder. Nothing when cancelled.
-    virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& caption) = 0;
+    // and the proposed file: where it is given the first time (a bare name in
+    // the documents folder), then its name in the folder last chosen in a
+    // dialog of its kind. Nothing when cancelled.
+    std::optional<QString> chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
+                                          const QString& suggested, const QString& kind = {});
+    // A modal dialog choosing an existing folder, opened in the folder of its
+    // kind. Nothing when cancelled.
+    std::optional<QString> chooseFolder(QWidget* parent, const QString& caption, const QString& kind = {});
+    // Where the next file-open or folder dialog of the kind opens: the folder
+    // last chosen in one during this run while it still exists, else the
+    // documents folder.
+    QString dialogFolder(const QString& kind) const;
+    // The user's documents folder (the home folder when there is none).
+    static QString documentsFolder();
     // The modal list of copies to restore from, which can also open a backup
     // .zip file: the chosen folder or file, nothing when cancelled.
     virtual std::optional<QString> chooseCopy(QWidget* parent, const QList<CopyChoice>& copies) = 0;
@@ -89,6 +121,12 @@ public:
     virtual bool openAddress(const QUrl& address) = 0;
     // The folder holding the program's executable, where its manual lies.
     virtual QString programFolder();
+    // Opens the manual at a section (the id of one of its headings; empty:
+    // its top), for the window asking. The program says how (its help
+    // window); until then nothing opens.
+    using HelpOpener = std::function<void(QWidget* parent, const QString& section)>;
+    void setHelpOpener(HelpOpener opener) { helpOpener_ = std::move(opener); }
+    void showHelp(QWidget* parent, const QString& section);
     // Ends the program at once: windows close and none of their actions runs.
     virtual void endProgram() = 0;
 
@@ -102,8 +140,20 @@ public:
     double textWidthTwips(const QFont& font, const QString& text) const;
     double textHeightTwips(const QFont& font, const QString& text) const;
 
+protected:
+    // The dialogs themselves, given the folder they open in (for a save
+    // dialog, the proposed file in it).
+    virtual std::optional<QString> showOpenDialog(QWidget* parent, const QList<FileFilter>& filters,
+                                                  const QString& folder) = 0;
+    virtual std::optional<QString> showSaveDialog(QWidget* parent, const QString& caption, const QString& filter,
+                                                  const QString& proposed) = 0;
+    virtual std::optional<QString> showFolderDialog(QWidget* parent, const QString& caption,
+                                                    const QString& folder) = 0;
+
 private:
     std::optional<DataFolder> dataFolder_;
+    QHash<QString, QString> dialogFolders_;  // kind -> the folder last chosen in it
+    HelpOpener helpOpener_;
 };
 
 }  // namespace velmora

@@ -33,3 +33,8 @@ find_library(LIBHEIF_LIBRARY NAMES heif libheif)
 if(LIBHEIF_LIBRARY)
   target_link_libraries(PkgConfig::LIBHEIF INTERFACE ${LIBHEIF_LIBRARY})
 endif()
+
+# The agenda's calendar files: libical (built by tools/build-windows).
+find_path(LIBICAL_INCLUDE_DIR libical/ical.h REQUIRED)
+add_library(PkgConfig::LIBICAL INTERFACE IMPORTED)
+target_include_directories(PkgConfig::LIBICAL INTERFACE ${LIBICAL_INCLUDE_DIR} ${LIBICAL_INCLUDE_DIR}/libical)

@@ -90,6 +90,13 @@ NANDU_PRINTED = cells(p0="Zeus del Río\nCampeón 1983\nMejor de raza", m0="Hera
                       m14="Nix")
 
 
+# REX's pedigree names his sire without the accent ÑANDÚ's and ÁUREA's give him;
+# "Corregir un nombre en los pedigríes" then writes the name as the others
+# name him, in the stored upper case.
+REX = cells(p0="Zeus del Rio", m0="Hera")
+REX_MENDED = cells(p0="ZEUS DEL RÍO", m0="Hera")
+
+
 def litter(sire_name, sire, dam_name, dam):
     """A litter's pedigree put together from its parents': each parent becomes cell 0 of its side
     and its own generations I to III move one column to the right."""
@@ -124,11 +131,14 @@ def pedigree(state):
         "nandu": [("ÑANDÚ", NANDU)],
         "nandu-aurea": [("ÑANDÚ", NANDU), ("ÁUREA", AUREA)],
         "plan": [("ÑANDÚ", NANDU), ("ÁUREA", AUREA), (PLAN_KEY, PLAN)],
-        # Accepting a pedigree that is already stored rewrites the whole file:
-        # every entry keeps its place, every count is written as bare digits.
-        "final": [("ÑANDÚ", NANDU_PRINTED), ("ÁUREA", AUREA), (PLAN_KEY, PLAN)],
+        "rex": [("ÑANDÚ", NANDU), ("ÁUREA", AUREA), (PLAN_KEY, PLAN), ("REX", REX)],
+        # Mending a name, like accepting a pedigree that is already stored,
+        # rewrites the whole file: every entry keeps its place, every count is
+        # written as bare digits.
+        "rex-mended": [("ÑANDÚ", NANDU), ("ÁUREA", AUREA), (PLAN_KEY, PLAN), ("REX", REX_MENDED)],
+        "final": [("ÑANDÚ", NANDU_PRINTED), ("ÁUREA", AUREA), (PLAN_KEY, PLAN), ("REX", REX_MENDED)],
     }[state]
-    bare = state == "final"
+    bare = state in ("rex-mended", "final")
     return b"".join(entry(key, ped, bare) for key, ped in entries)
 
 
@@ -158,8 +168,9 @@ def expo():
 # ------------------------------------------------------------ Criadero.dat
 
 def criadero(photo):
-    # As typed, the address on two lines; the logo lies beside the dog's picture.
-    logo = photo.rsplit("/", 1)[0] + "/logo.bmp"
+    # As typed, the address on two lines; the logo lies in the documents of the
+    # run's home, beside the folder of the dog's picture.
+    logo = photo.rsplit("/", 2)[0] + "/home/Documentos/Criadero/logo.png"
     return (marker() + value("Criadero Río Claro") + value("José Pérez")
             + block("Camino del Río 7\n41370 Cazalla de la Sierra") + value("Cazalla de la Sierra")
             + value("954 88 12 34") + value("jose@rioclaro.example") + value("www.rioclaro.example") + value(logo))

@@ -8,8 +8,10 @@ MessageAnswer ScriptedToolkit::showMessage(QWidget*, const QString& text, Messag
     return answers.isEmpty() ? MessageAnswer::No : answers.dequeue();
 }
 
-std::optional<QString> ScriptedToolkit::chooseFile(QWidget*, const QList<FileFilter>& filters) {
+std::optional<QString> ScriptedToolkit::showOpenDialog(QWidget*, const QList<FileFilter>& filters,
+                                                       const QString& folder) {
     fileDialogs.append(filters);
+    fileDialogFolders.append(folder);
     return fileChoices.isEmpty() ? std::nullopt : fileChoices.dequeue();
 }
 
@@ -19,10 +21,15 @@ bool ScriptedToolkit::choosePrinter(QWidget*, QPrinter& printer) {
     return printerChoices.dequeue()(printer);
 }
 
-std::optional<QString> ScriptedToolkit::chooseSaveFile(QWidget*, const QString& caption, const QString& filter,
-                                                       const QString& suggested) {
-    saveDialogs.append({caption, filter, suggested});
+std::optional<QString> ScriptedToolkit::showSaveDialog(QWidget*, const QString& caption, const QString& filter,
+                                                       const QString& proposed) {
+    saveDialogs.append({caption, filter, proposed});
     return saveChoices.isEmpty() ? std::nullopt : saveChoices.dequeue();
+}
+
+std::optional<QString> ScriptedToolkit::showFolderDialog(QWidget*, const QString&, const QString& folder) {
+    folderDialogFolders.append(folder);
+    return folderChoices.isEmpty() ? std::nullopt : folderChoices.dequeue();
 }
 
 bool ScriptedToolkit::startDetached(const QString& program, const QStringList& arguments) {

@@ -39,11 +39,12 @@ public:
     // Record.
     QList<Shown> messages;
     QList<QList<FileFilter>> fileDialogs;
+    QStringList fileDialogFolders;  // the folder each file-open dialog opened in
     int printerDialogs = 0;
     struct SaveDialog {
         QString caption;
         QString filter;
-        QString suggested;
+        QString suggested;  // the file proposed, in the folder of the dialog's kind
     };
     QList<SaveDialog> saveDialogs;
     int beeps = 0;
@@ -55,25 +56,20 @@ public:
     MessageAnswer showMessage(QWidget* parent, const QString& text, MessageIcon icon,
                               MessageButtons buttons) override;
     void beep() override { ++beeps; }
-    std::optional<QString> chooseFile(QWidget* parent, const QList<FileFilter>& filters) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
     bool hasPrinters() override { return printersInstalled; }
     // What the print system is said to answer (empty: nothing to tell).
     QString printSystemSays;
     QString printSystemProblem() override { return printSystemSays; }
-    std::optional<QString> chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
-                                          const QString& suggested) override;
     // Answers of folder dialogs and of the list of copies (nullopt = cancel),
     // the lists of copies shown, and the progress reported.
     QQueue<std::optional<QString>> folderChoices;
     QQueue<std::optional<QString>> copyChoices;
     QList<QList<CopyChoice>> copyLists;
+    QStringList folderDialogFolders;  // the folder each folder dialog opened in
     QList<QString> progressTexts;
     int progressUpdates = 0;
     bool cancelProgress = false;  // the user stops every long task
-    std::optional<QString> chooseFolder(QWidget*, const QString&) override {
-        return folderChoices.isEmpty() ? std::nullopt : folderChoices.dequeue();
-    }
     std::optional<QString> chooseCopy(QWidget*, const QList<CopyChoice>& copies) override {
         copyLists << copies;
         return copyChoices.isEmpty() ? std::nullopt : copyChoices.dequeue();
@@ -91,6 +87,13 @@ public:
     // Fixed 96 dpi, as on the offscreen platform, so measures do not depend on the machine.
     double logicalDpiX() const override { return 96.0; }
     double logicalDpiY() const override { return 96.0; }
+
+protected:
+    std::optional<QString> showOpenDialog(QWidget* parent, const QList<FileFilter>& filters,
+                                          const QString& folder) override;
+    std::optional<QString> showSaveDialog(QWidget* parent, const QString& caption, const QString& filter,
+                                          const QString& proposed) override;
+    std::optional<QString> showFolderDialog(QWidget* parent, const QString& caption, const QString& folder) override;
 
 private:
     QString applicationFolder_;
