@@ -123,7 +123,11 @@ struct Entry {
 
 void makeZip(const QString& path, const QList<Entry>& entries) {
     int error = 0;
+#ifdef Q_OS_WIN  // libzip for Windows takes its names in UTF-8
+    zip_t* zip = zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+#else
     zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+#endif
     if (!zip) qFatal("zip_open failed");
     QList<QByteArray> keep;
     for (const Entry& entry : entries) {

@@ -452,7 +452,7 @@ private slots:
         QCOMPARE(k.tk.messages[0].icon, MessageIcon::Error);
         QVERIFY(!k.tk.messages[0].text.contains(QStringLiteral("Verifique la impresora")));
         QVERIFY(k.tk.messages[0].text.startsWith(
-            QStringLiteral("No se pudo guardar el archivo PDF «REX.pdf» en la carpeta «%1»: ").arg(out.path() + "/no/existe")));
+            QStringLiteral("No se pudo guardar el archivo PDF «REX.pdf» en la carpeta «%1»: ").arg(QDir::toNativeSeparators(out.path() + "/no/existe"))));
         QVERIFY(!QFileInfo::exists(out.path() + "/no"));
         QVERIFY(k.filesUnchanged());
     }

@@ -356,9 +356,11 @@ private slots:
         QVERIFY(setAsideDamagedFile(app.folder(), kKennelFile, text, when, &kept).ok());
         QCOMPARE(kept, QStringLiteral("Criadero-dañado-2026-03-16-101500.dat"));
         QCOMPARE(app.readFile(kept), garbage);
+#ifndef Q_OS_WIN  // permission bits: on Windows a file takes its folder's access list
         struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(app.dataFile(kept)).constData(), &info), 0);
         QCOMPARE(info.st_mode & 0777, mode_t(0600));
+#endif
         QCOMPARE(app.readFile(kKennelFile), QByteArray());
         KennelFile kennel(app.folder());
         QVERIFY(kennel.read().ok());

@@ -403,7 +403,7 @@ private slots:
         QCOMPARE(k.tk.messages.size(), 1);
         const QString told = k.tk.messages[0].text;
         QVERIFY2(told.startsWith(QStringLiteral("No se pudo guardar el archivo PDF «grafico.pdf» en la carpeta «%1»: ")
-                                     .arg(out.filePath(folder))),
+                                     .arg(QDir::toNativeSeparators(out.filePath(folder)))),
                  qPrintable(told));
         QVERIFY(!told.contains(QStringLiteral("Verifique la impresora")));
         QCOMPARE(k.tk.messages[0].icon, MessageIcon::Error);

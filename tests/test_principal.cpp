@@ -575,6 +575,9 @@ private slots:
     }
 
     // A data folder that cannot be written takes no new start: the file is only told about.
+#ifdef Q_OS_WIN
+    VELMORA_POSIX_ONLY_CASE(fileDamagedFromTheStartInAReadOnlyFolder, "a folder without write bits: the read-only mark of a folder means nothing to Windows")
+#else
     void fileDamagedFromTheStartInAReadOnlyFolder() {
         TempAppFolder app;
         writeKennel(app);
@@ -590,9 +593,9 @@ private slots:
                              [](const Shown& shown) { return shown.buttons == MessageButtons::YesNo; }));
         QCOMPARE(app.readFile("Criadero.dat"), QByteArray("x~\r\nEL PINAR\r\n"));
     }
+#endif
 
     // ----- start-up: the lock and the data folder -----
-
     void lockAtStartUp_data() {
         QTest::addColumn<QByteArray>("lock");  // "<none>", "<held>" by a copy running here, or the file's bytes
         QTest::addColumn<int>("answer");       // to a question, if one is asked

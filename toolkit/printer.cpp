@@ -9,8 +9,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cerrno>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include "print/layout.h"
 #include "store/durablefile.h"
@@ -93,6 +97,22 @@ bool printOnQueue(QPrinter& printer, const std::function<bool(QPrinter&)>& draw,
 
 // Why a PDF file cannot be written at the path (the system's words, in
 // Spanish); empty when it can. A file that was not there is not left behind.
+#ifdef Q_OS_WIN
+QString pdfFileProblem(const QString& path) {
+    const std::wstring native = windowsPath(path);
+    HANDLE file = CreateFileW(native.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        return code == ERROR_PATH_NOT_FOUND ? QStringLiteral("la carpeta no existe") : windowsErrorText(code);
+    }
+    // OPEN_ALWAYS says whether the file was there already.
+    const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+    CloseHandle(file);
+    if (!existed) DeleteFileW(native.c_str());
+    return {};
+}
+#else
 QString pdfFileProblem(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     const bool existed = ::access(native.constData(), F_OK) == 0;
@@ -102,6 +122,7 @@ QString pdfFileProblem(const QString& path) {
     if (!existed) ::unlink(native.constData());
     return {};
 }
+#endif
 
 PrintOutcome printWith(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
                        const std::function<bool(QPrinter&)>& draw, const DocumentPage& page,
