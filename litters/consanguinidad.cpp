@@ -58,6 +58,27 @@ QString relativeText(DamRelative relative) {
     return {};
 }
 
+// 4 to 12 generations, and after 12 "todas": every generation the data hold.
+class GenerationsBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QString textFromValue(int value) const override {
+        return value > kMaxKinshipGenerations ? QStringLiteral("todas") : QSpinBox::textFromValue(value);
+    }
+    int valueFromText(const QString& text) const override {
+        return text.trimmed().startsWith(u't', Qt::CaseInsensitive) ? kMaxKinshipGenerations + 1
+                                                                     : QSpinBox::valueFromText(text);
+    }
+    QValidator::State validate(QString& text, int& pos) const override {
+        const QString t = text.trimmed();
+        if (!t.isEmpty() && QStringLiteral("todas").startsWith(t, Qt::CaseInsensitive))
+            return t.size() == 5 ? QValidator::Acceptable : QValidator::Intermediate;
+        return QSpinBox::validate(text, pos);
+    }
+};
+
 QIcon swatchIcon(const ChartLegendEntry& entry) {
     QPixmap pixmap(22, 18);
     pixmap.fill(Qt::transparent);
@@ -122,9 +143,11 @@ void Consanguinidad::buildControls() {
     dogBox = combo("dogBox", QStringLiteral("Perro"));
     generationsLabel = new QLabel(QStringLiteral("&Generaciones:"), what);
     named(generationsLabel, "generationsLabel");
-    generations = new QSpinBox(what);
+    generations = new GenerationsBox(what);
     named(generations, "generations");
-    generations->setRange(kMinKinshipGenerations, kMaxKinshipGenerations);
+    generations->setRange(kMinKinshipGenerations, kMaxKinshipGenerations + 1);
+    generations->setToolTip(QStringLiteral("De 4 a 12 generaciones, o «todas»: el COI de todas las que tienen los datos "
+                                           "(el gráfico llega a 12)"));
     generations->setValue(kDefaultKinshipGenerations);
     generations->setAccessibleName(QStringLiteral("Generaciones"));
     generationsLabel->setBuddy(generations);
@@ -215,6 +238,12 @@ void Consanguinidad::buildControls() {
     named(side, "sidePanel");
     figures = new ChartFigures(side);
     named(figures, "figures");
+    wholeTreeCoi = new QLabel(side);
+    named(wholeTreeCoi, "wholeTreeCoi");
+    wholeTreeCoi->setWordWrap(true);
+    wholeTreeCoi->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    wholeTreeCoi->setToolTip(QStringLiteral("El coeficiente de Wright sobre todo el árbol familiar que tienen los pedigríes, "
+                                            "sin límite de generaciones"));
     // Names of the chart that are probably one dog, said beside the COI.
     auto* sameDogPane = new QFrame(side);
     named(sameDogPane, "sameDogPane");
@@ -272,6 +301,7 @@ void Consanguinidad::buildControls() {
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     sideLayout->addWidget(figures);
+    sideLayout->addWidget(wholeTreeCoi);
     sideLayout->addWidget(sameDogPane);
     sideLayout->addWidget(sideSplit, 1);
 
@@ -418,9 +448,14 @@ void Consanguinidad::analysePair(const QString& sire, const QString& dam) {
 
 void Consanguinidad::calculate() {
     const MatingAnalysis analysis =
-        dogMode->isChecked() ? analyseDog(pedigree_, dogBox->currentText(), generations->value())
-                             : analyseMating(pedigree_, sireBox->currentText(), damBox->currentText(), generations->value());
+        dogMode->isChecked() ? analyseDog(pedigree_, dogBox->currentText(), analysedGenerations())
+                             : analyseMating(pedigree_, sireBox->currentText(), damBox->currentText(), analysedGenerations());
     reportText->setPlainText(kinshipReport(analysis));
+    wholeTreeCoi->setText(analysis.wholeTreeGenerations > 0
+                              ? QStringLiteral("COI (%1 generaciones): %2\n%3")
+                                    .arg(analysis.generations)
+                                    .arg(coiText(analysis), wholeTreeCoiText(analysis))
+                              : QString());
     showChart(analysis);
 }
 
@@ -470,6 +505,10 @@ void Consanguinidad::showSelection(int box) {
 
 QString Consanguinidad::report() const { return reportText->toPlainText(); }
 
+int Consanguinidad::analysedGenerations() const {
+    return generations->value() > kMaxKinshipGenerations ? kAllGenerations : generations->value();
+}
+
 void Consanguinidad::openNameCorrection() {
     if (!layout_ || layout_->analysis().likelySame.isEmpty() || correction_) return;
     const LikelySameDog& same = layout_->analysis().likelySame.first();
@@ -493,7 +532,7 @@ void Consanguinidad::readPedigreesAgain() {
 void Consanguinidad::rankMales() {
     trialMatings->clear();
     if (ancestorName(damBox->currentText()).isEmpty()) return;
-    for (const TrialMating& trial : rankTrialMatings(pedigree_, dogs_, damBox->currentText(), generations->value())) {
+    for (const TrialMating& trial : rankTrialMatings(pedigree_, dogs_, damBox->currentText(), analysedGenerations())) {
         const QString coi = trial.hasData ? percentText(trial.coi) : QStringLiteral("sin datos");
         auto* item = new QTreeWidgetItem(trialMatings, {trial.sire, relativeText(trial.relative), coi,
                                                         percentText(trial.completeness)});
@@ -511,7 +550,7 @@ void Consanguinidad::rankMales() {
 
 void Consanguinidad::listPlannedLitters() {
     plannedLitters->clear();
-    for (const PlannedLitterKinship& litter : analysePlannedLitters(pedigree_, planned_, generations->value()).litters) {
+    for (const PlannedLitterKinship& litter : analysePlannedLitters(pedigree_, planned_, analysedGenerations()).litters) {
         auto* item = new QTreeWidgetItem(plannedLitters,
                                          {litter.listText, percentText(litter.coi), percentText(litter.completeness)});
         item->setData(0, Qt::UserRole, litter.sire);

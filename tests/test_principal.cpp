@@ -308,6 +308,7 @@ private slots:
         QCOMPARE(litters, (QStringList{"&Planificadas", "&Nacidas", "-", "&Consanguinidad...", "C&elos y cubriciones...",
                                        "&Agenda..."}));
         QCOMPARE(file, (QStringList{"&Copia de seguridad...", "&Restaurar copia...", "&Exportar a planilla...",
+                                    "&Importar pedigríes...", "E&xportar pedigríes...",
                                     "Corre&gir un nombre en los pedigríes...", "-", "&Datos del criadero...",
                                     "Certificado de &pedigree...", "-", "&Salir"}));
     }
