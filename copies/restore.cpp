@@ -640,14 +640,25 @@ RestoreResult replaceDataFiles(const QString& dataFolder, const QMap<QString, QB
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         Destination destination;
         destination.path = writeTarget(dataFolder + u'/' + it.key());
+#ifdef Q_OS_WIN
+        const QFileInfo st(destination.path);
+        destination.existed = st.exists();
+        if (destination.existed && !st.isFile())
+#else
         struct stat st {};
         destination.existed = ::stat(QFile::encodeName(destination.path).constData(), &st) == 0;
         if (destination.existed && !S_ISREG(st.st_mode))
+#endif
             return stop(RestoreResult::Failed, QStringLiteral("«%1» no es un archivo, y Velmora no lo reemplaza. %2")
                                                    .arg(shown(destination.path), notChanged));
         if (destination.existed) {
+#ifdef Q_OS_WIN
+            destination.mode = 0600;  // permissions come from the folder
+            needed += st.size();
+#else
             destination.mode = int(st.st_mode & 07777);
             needed += qint64(st.st_size);
+#endif
         }
         needed += it.value().size();
         destinations.insert(it.key(), destination);

@@ -18,6 +18,9 @@ QString shownFileName(const LibraryName& name) {
 }  // namespace
 
 QString missingLibraryText(const LibraryName& name, const QString& missingFunction) {
+    if (!name.inThisBuild)
+        return QStringLiteral("la biblioteca %1 no está disponible en esta versión de Velmora para Windows")
+            .arg(name.name);
     // No package: the library comes with the program itself (Windows).
     if (name.package.isEmpty()) {
         if (!missingFunction.isEmpty())

@@ -34,6 +34,7 @@ struct LibraryName {
     QStringList fileNames;  // "libzip.so.4": its file names (with their ABI version), tried in turn
     QString package;        // "libzip4": the Debian package that installs it; none
                             // where the library comes with the program (Windows)
+    bool inThisBuild = true;  // false: this build of the program has it not (Windows: not built there yet)
 };
 
 // Resolves the functions of a loaded library into a table, noting what is missing.

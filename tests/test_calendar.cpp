@@ -145,7 +145,11 @@ private slots:
         const CalendarText text = calendarText(sampleEvents(), kStamp);
         QVERIFY(!text.ok());
         QVERIFY(text.problem.contains("libical"));
+#ifdef Q_OS_WIN  // there the library comes with the program
+        QVERIFY(text.problem.contains("«libical.dll»"));
+#else
         QVERIFY(text.problem.contains("«libical3»"));
+#endif
         const QString message = writeCalendarFile(dir.filePath("a.ics"), sampleEvents(), kStamp);
         QVERIFY(message.startsWith("No se pudo exportar el calendario: falta la biblioteca libical"));
         QVERIFY(!QFile::exists(dir.filePath("a.ics")));
