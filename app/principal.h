@@ -19,6 +19,7 @@ class Expo;
 class HelpWindow;
 class LitterWindow;
 class SeasonsWindow;
+class PuppiesWindow;
 
 class Principal : public QMainWindow {
     Q_OBJECT
@@ -82,6 +83,7 @@ public:
     QAction* sep2 = nullptr;  // a separator line
     QAction* consanguinidad = nullptr;  // "&Consanguinidad..."
     QAction* celos = nullptr;           // "C&elos y cubriciones..."
+    QAction* cachorros = nullptr;       // "Cac&horros..."
     QAction* agenda = nullptr;          // "&Agenda..."
     QMenu* menuayuda = nullptr;  // "A&yuda"
     QAction* ayuda = nullptr;  // "&Ayuda", F1
@@ -107,6 +109,8 @@ private:
     void openConsanguinidad();
     void openKennel();
     void openSeasons();
+    void openPuppies();
+    PuppiesWindow* makePuppiesWindow();
     void openAgenda();
     // The seasons window, loaded, as the menu and the agenda open it.
     SeasonsWindow* makeSeasonsWindow();

@@ -66,7 +66,7 @@ public:
     QSpinBox* generations = nullptr;      // 4 to 12, then "todas" (13), 8 at first
     QPushButton* calculateButton = nullptr;  // "&Calcular"
     QTabWidget* views = nullptr;          // "Grá&fico" and "I&nforme"
-    QPushButton* treeView = nullptr;      // "Á&rbol"
+    QPushButton* treeView = nullptr;      // "Árb&ol"
     QPushButton* fanView = nullptr;       // "A&banico"
     QPushButton* zoomOut = nullptr;       // "−"
     QPushButton* zoomIn = nullptr;        // "+"

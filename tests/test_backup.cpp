@@ -65,7 +65,8 @@ struct Kennel {
                  {"Criasnacidas.dat", bornFile(1)},
                  {"Expo.dat", notebookFile("Exposición de Madrid: Rex excelente.\r\nEntrada: 30 €")},
                  {"Criadero.dat", kennelDataFile("Criadero Peña")},
-                 {"Celos.dat", seasonsDataFile("LAIKA")}};
+                 {"Celos.dat", seasonsDataFile("LAIKA")},
+                 {"Cachorros.dat", puppiesDataFile("Luna")}};
         for (auto it = files.cbegin(); it != files.cend(); ++it) app.writeFile(it.key(), it.value());
     }
 };
@@ -80,6 +81,7 @@ QMap<QString, QByteArray> changeKennel(const TempAppFolder& app, const Kennel& k
     app.writeFile("Expo.dat", notebookFile("Otra cosa"));
     app.writeFile("Criadero.dat", kennelDataFile("Otro criadero"));
     app.writeFile("Celos.dat", seasonsDataFile("NUBE"));
+    app.writeFile("Cachorros.dat", puppiesDataFile("Nube"));
     QFile::remove(app.dataFile("Criasnacidas.dat"));
     QMap<QString, QByteArray> changed;
     for (const QString& name : kennelFileNames())
@@ -247,7 +249,7 @@ private slots:
         QVERIFY(!result.logo);
 
         QCOMPARE(readWithPython(zipPath),
-                 (QStringList{"Celos.dat", "Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat",
+                 (QStringList{"Cachorros.dat", "Celos.dat", "Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat",
                               "Fotos/Laika.PNG",
                               "Fotos/NUBE.GIF", "Fotos/rex (2).jpg", "Fotos/rex.jpg", "LEEME.txt",
                               "Pedigree.dat", "Perros.dat", "velmora-copia.txt", "bad: None"}));
@@ -280,7 +282,7 @@ private slots:
         QCOMPARE(info.summary.pictures, 4);
         QCOMPARE(info.summary.seasons, 2);
         QCOMPARE(info.summary.describe().mid(5),
-                 (QStringList{"Criadero: Criadero Peña", "Celos: 2", "Fotos: 4"}));
+                 (QStringList{"Criadero: Criadero Peña", "Celos: 2", "Cachorros: 2", "Fotos: 4"}));
         QStringList tied;
         for (const BackupPicture& p : info.pictures)
             tied << QStringLiteral("%1 %2 %3").arg(p.dog).arg(p.dogName, p.entry);
@@ -388,7 +390,7 @@ private slots:
             QDir(app.dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         left.removeAll("Fotos");
         left.removeAll("Copias");
-        QCOMPARE(left, (QStringList{"Celos.dat", "Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat",
+        QCOMPARE(left, (QStringList{"Cachorros.dat", "Celos.dat", "Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat",
                                     "Pedigree.dat", "Perros.dat"}));
 
         // Restoring again finds every picture in place and writes none.
@@ -683,7 +685,7 @@ private slots:
         const QString damaged = elsewhere.path() + "/dañada.zip";
         makeZip(damaged, {{"Perros.dat", dogsFile({kennelDog("REX")})},
                           {kManifestName, manifestWith()},
-                          {"Celos.dat", QByteArray("\x89PNG\x1a\n\0\0\0\rIHDR", 16)}});
+                          {"Celos.dat", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)}});
         const QMap<QString, QByteArray> before = treeOf(app.path());
         const BackupInfo refused = inspectBackup(damaged);
         QVERIFY(!refused.ok);
@@ -707,6 +709,41 @@ private slots:
         QVERIFY(restored.read().ok());
         QVERIFY(restored.records().isEmpty());
         QCOMPARE(readBytes(result.beforeRestoreFolder + "/Celos.dat"), kennel.files["Celos.dat"]);
+    }
+
+    // A puppies file that is garbage from its first byte makes the backup one
+    // that cannot be restored; a good one is restored byte for byte, and the
+    // puppies it held are there again.
+    void puppiesFileInBackups() {
+        TempAppFolder app;
+        const Kennel kennel(app);
+        QTemporaryDir elsewhere;
+        const QString damaged = elsewhere.path() + "/dañada.zip";
+        makeZip(damaged, {{"Perros.dat", dogsFile({kennelDog("REX")})},
+                          {kManifestName, manifestWith()},
+                          {"Cachorros.dat", QByteArray("PK\x03\x04\x14\0\0\0\x08\0", 10)}});
+        const QMap<QString, QByteArray> before = treeOf(app.path());
+        const BackupInfo refused = inspectBackup(damaged);
+        QVERIFY(!refused.ok);
+        QVERIFY2(refused.problem.contains("«Cachorros.dat» está dañado (línea 1)"), qPrintable(refused.problem));
+        QCOMPARE(restoreBackup(app.dataFolder(), damaged, at(kRestored)).code, RestoreResult::Refused);
+        QCOMPARE(treeDifferences(treeOf(app.path()), before), QStringList());
+
+        const QString good = elsewhere.path() + "/buena.zip";
+        QList<Entry> entries{{kManifestName, manifestWith()}};
+        for (const QString& name : kennelFileNames()) entries << Entry{name, kennel.files[name]};
+        makeZip(good, entries);
+        app.writeFile("Cachorros.dat", puppiesDataFile("Otra"));
+        const BackupInfo info = inspectBackup(good);
+        QVERIFY2(info.ok, qPrintable(info.problem));
+        QCOMPARE(info.summary.puppies, 2);
+        const RestoreResult result = restoreBackup(app.dataFolder(), good, at(kRestored));
+        QVERIFY2(result.ok(), qPrintable(result.message));
+        QCOMPARE(app.readFile("Cachorros.dat"), kennel.files["Cachorros.dat"]);
+        QCOMPARE(readBytes(result.beforeRestoreFolder + "/Cachorros.dat"), puppiesDataFile("Otra"));
+        PuppyFile restored(app.folder());
+        QVERIFY(restored.read().ok());
+        QCOMPARE(restored.records().size(), 7);
     }
 
     // A damaged kennel file makes the backup one that cannot be restored.
