@@ -621,6 +621,7 @@ private slots:
         QTest::newRow("fan, Letter") << int(ChartView::Fan) << int(QPageSize::Letter);
     }
     void printedPageFillsThePaper() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(int, view);
         QFETCH(int, paper);
         const auto layout = layoutOf(kennelPedigree(8), "ZAFIRO DE RÍO CLARO", "LUNA DE RÍO CLARO", 8);

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include "tests/support/posixonly.h"
 #include "app/principal.h"
 #include "breedingui/agendawindow.h"
 #include "breedingui/growthchart.h"
@@ -436,6 +437,7 @@ private slots:
 
     // The chart on one landscape page.
     void chartPrintedOnOnePage() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         Open o(threePuppies());
         QTemporaryDir out;
         const QString pdf = out.filePath("grafica.pdf");
@@ -460,6 +462,7 @@ private slots:
         QTest::newRow("Letter") << QPageSize::Letter;
     }
     void sheetOnOnePage() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(QPageSize::PageSizeId, paper);
         Open o(threePuppies());
         o.window->cachorros->selectRow(0);
