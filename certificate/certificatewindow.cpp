@@ -147,6 +147,7 @@ void CertificateWindow::buildControls() {
     generations->setValue(kDefaultCertificateGenerations);
     generationsNote = new QLabel(pageGroup);
     generationsNote->setObjectName(QStringLiteral("generationsNote"));
+    generationsNote->setTextFormat(Qt::PlainText);
     generationsNote->setWordWrap(true);
     generationsNote->hide();
     paper = new QComboBox(pageGroup);
@@ -190,6 +191,8 @@ void CertificateWindow::buildControls() {
 
     kennelNote = new QLabel(this);
     kennelNote->setObjectName(QStringLiteral("kennelNote"));
+    // It may quote the kennel's data (the logo's path): words, never a page.
+    kennelNote->setTextFormat(Qt::PlainText);
     kennelNote->setWordWrap(true);
 
     preview = new CertificatePreview;

@@ -5,6 +5,7 @@
 // pdffonts (every font embedded); "Imprimir" through the print set-up dialog,
 // which offers the window's paper; black and white; no kennel data, no
 // header. The window never writes a data file.
+#include <QAccessible>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
@@ -31,6 +32,7 @@
 #include "certificate/certificatepreview.h"
 #include "certificate/certificatewindow.h"
 #include "kinship/certificatechart.h"
+#include "tests/support/guardedfifo.h"
 #include "tests/support/guitest.h"
 #include "tests/support/kennel.h"
 #include "tests/support/pedigreefixture.h"
@@ -80,7 +82,8 @@ struct Kennel {
     QMap<QString, QByteArray> before;
     QString photo, logo;
 
-    explicit Kennel(bool withKennelData = true, const QByteArray& pedigrees = {}, const QByteArray& logoBytes = {}) {
+    explicit Kennel(bool withKennelData = true, const QByteArray& pedigrees = {}, const QByteArray& logoBytes = {},
+                    const QString& logoPath = {}) {
         photo = app.path() + "/rex.jpg";
         logo = app.path() + "/logo.bmp";
         writeBytes(photo, pictureBytes({90, 60}, "JPEG"));
@@ -110,7 +113,7 @@ struct Kennel {
             k.town = "Sevilla";
             k.phone = "954 000 000";
             k.email = "ana@example.es";
-            k.logoPath = logo;
+            k.logoPath = logoPath.isEmpty() ? logo : logoPath;
             RecordWriter writer;
             KennelFile::writeRecord(writer, k);
             app.writeFile("Criadero.dat", *encodeText(writer.text()));
@@ -441,6 +444,20 @@ private slots:
         QVERIFY(k.window->kennelNote->text().contains(k.logo));
         QVERIFY(k.window->content().hasHeader());
         QCOMPARE(k.window->preview->page().pictures.size(), 1);  // the photo only
+    }
+
+    // A logo's path as the kennel's data hold it, however it reads (here
+    // like a page's picture naming a FIFO): said as written, and nothing is
+    // read for it.
+    void logoPathIsSaidAsWritten() {
+        QTemporaryDir dir;
+        GuardedFifo fifo(dir.filePath("tubo.png"), QByteArray("x"));
+        const QString path = QStringLiteral("<img src=\"%1\">").arg(dir.filePath("tubo.png"));
+        Kennel k(true, {}, {}, path);
+        (void)k.window->grab();  // laid out and drawn
+        const QString note = QAccessible::queryAccessibleInterface(k.window->kennelNote)->text(QAccessible::Name);
+        QVERIFY2(note.contains("«" + path + "»"), qPrintable(note));
+        QVERIFY(!fifo.fired());
     }
 
     // "Imprimir" → "Archivo PDF" into a folder that cannot be written: the
