@@ -213,6 +213,7 @@ private slots:
 
     // An item overdue since yesterday reads so, on screen and on paper.
     void overdueSinceYesterday() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         // LUNA's scan window ended on 12 February.
         Open o(true, {}, QDateTime(QDate(2026, 2, 13), QTime(9, 0)));
         QVERIFY(o.shown().contains("  07/02/2026 | Ecografía de LUNA (desde ayer)"));

@@ -189,7 +189,7 @@ private slots:
         const QString tipText = o.window->logoFile->toolTip();
         if (Qt::mightBeRichText(tipText)) tip.setHtml(tipText);
         else tip.setPlainText(tipText);
-        QCOMPARE(tip.toPlainText(), path);
+        QCOMPARE(tip.toPlainText(), QDir::toNativeSeparators(path));
         QVERIFY(!fifo.fired());
     }
 
