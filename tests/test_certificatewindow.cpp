@@ -83,7 +83,7 @@ struct Kennel {
     QString photo, logo;
 
     explicit Kennel(bool withKennelData = true, const QByteArray& pedigrees = {}, const QByteArray& logoBytes = {},
-                    const QString& logoPath = {}) {
+                    const QString& logoPath = {}, const QByteArray& health = {}) {
         photo = app.path() + "/rex.jpg";
         logo = app.path() + "/logo.bmp";
         writeBytes(photo, pictureBytes({90, 60}, "JPEG"));
@@ -118,6 +118,7 @@ struct Kennel {
             KennelFile::writeRecord(writer, k);
             app.writeFile("Criadero.dat", *encodeText(writer.text()));
         }
+        if (!health.isEmpty()) app.writeFile("Salud.dat", health);
         for (const QString& f : app.dataFiles()) before[f] = app.readFile(f);
         principal = std::make_unique<Principal>(tk);
         principal->setClock([] { return kToday; });
@@ -256,6 +257,43 @@ private slots:
         const QString info = run("pdfinfo", {pdf + ".pdf"});
         QVERIFY(info.contains(QRegularExpression("Pages:\\s+1\\n")));
         QVERIFY2(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)")), qPrintable(info));
+        QVERIFY(k.filesUnchanged());
+    }
+
+    // One short health line under the dog's name and in each box of an
+    // ancestor with results; a puppy's says what its parents make it free of.
+    void healthLines() {
+        const auto result = [](const QString& dog, const QString& kind, const QString& test, const QString& scheme,
+                               const QString& value) {
+            return cp1252(QStringLiteral("~~\r\n%1\r\n%2\r\n%3\r\n%4\r\n\r\n\r\n%5\r\n01/02/2024\r\n\r\n\r\n-\r\n 0 \r\n\r\n")
+                              .arg(dog, kind, test, scheme, value));
+        };
+        const QByteArray health = result("REX", "HD", "", "FCI", "A") + result("REX", "ED", "", "IEWG", "0") +
+                                  result("RP0", "ADN", "CEA", "", "libre (N/N)") +
+                                  result("RM0", "ADN", "CEA", "", "libre (N/N)") +
+                                  result("RP7", "ADN", "DM", "", "portador (N/m)");
+        Kennel k(true, {}, {}, {}, health);
+        const CertificateContent c = k.window->content();
+        QCOMPARE(c.dogHealth, QStringLiteral("HD A · ED 0 · CEA libre por herencia"));
+        QCOMPARE(c.health[chartIndex(1, 0)], QStringLiteral("CEA libre"));
+        QCOMPARE(c.health[chartIndex(1, 1)], QStringLiteral("CEA libre"));
+        QCOMPARE(c.health[chartIndex(4, 0)], QStringLiteral("DM portador"));
+        QCOMPARE(c.health[chartIndex(2, 0)], QString());
+        QTemporaryDir out;
+        k.tk.saveChoices.enqueue(out.path() + "/rex.pdf");
+        QTest::mouseClick(k.window->pdfButton, Qt::LeftButton);
+        const QString text = run("pdftotext", {"-enc", "UTF-8", out.path() + "/rex.pdf", "-"});
+        QVERIFY2(text.contains(QStringLiteral("HD A · ED 0 · CEA libre por herencia")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("DM portador")));
+
+        // REX × LAIKA: LAIKA untested, so nothing by inheritance.
+        k.window->puppyChoice->setChecked(true);
+        typeText(k.window->puppyName, QStringLiteral("Ñandú"));
+        QCOMPARE(k.window->content().dogHealth, QString());
+        Kennel tested(true, {}, {}, {}, health + result("LAIKA", "ADN", "CEA", "", "libre (N/N)"));
+        tested.window->puppyChoice->setChecked(true);
+        typeText(tested.window->puppyName, QStringLiteral("Ñandú"));
+        QCOMPARE(tested.window->content().dogHealth, QStringLiteral("CEA libre por herencia"));
         QVERIFY(k.filesUnchanged());
     }
 
