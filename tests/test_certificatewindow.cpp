@@ -263,6 +263,7 @@ private slots:
     // One short health line under the dog's name and in each box of an
     // ancestor with results; a puppy's says what its parents make it free of.
     void healthLines() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         const auto result = [](const QString& dog, const QString& kind, const QString& test, const QString& scheme,
                                const QString& value) {
             return cp1252(QStringLiteral("~~\r\n%1\r\n%2\r\n%3\r\n%4\r\n\r\n\r\n%5\r\n01/02/2024\r\n\r\n\r\n-\r\n 0 \r\n\r\n")
