@@ -32,7 +32,11 @@ bool bindCsv(SymbolBinder& b, CsvFunctions& f) {
 
 LibraryFunctions<CsvFunctions>& csvLibrary() {
     static LibraryFunctions<CsvFunctions> library(
+#ifdef Q_OS_WIN
+        {QStringLiteral("libcsv"), {QStringLiteral("libcsv.dll")}, {}}, bindCsv);
+#else
         {QStringLiteral("libcsv"), {QStringLiteral("libcsv.so.3")}, QStringLiteral("libcsv3")}, bindCsv);
+#endif
     return library;
 }
 
@@ -47,12 +51,11 @@ public:
             kind_ = Table;
             QByteArray all(256, '\0');
             for (int b = 0; b < 256; ++b) all[b] = char(b);
-            const QString chars = QStringDecoder("windows-1252").decode(all);
+            const QString chars = CodecDecoder("windows-1252").decode(all);
             for (int b = 0; b < 256; ++b) table_[size_t(b)] = chars[b];
         } else {
             kind_ = Codec;
-            decoder_ = std::make_unique<QStringDecoder>(codec.constData());
-            if (!decoder_->isValid()) decoder_ = std::make_unique<QStringDecoder>("windows-1252");
+            decoder_ = std::make_unique<CodecDecoder>(codec);
         }
     }
     QString decode(const char* bytes, size_t size) {
@@ -72,7 +75,7 @@ public:
 private:
     enum Kind { Utf8, Table, Codec } kind_ = Utf8;
     std::array<QChar, 256> table_{};
-    std::unique_ptr<QStringDecoder> decoder_;
+    std::unique_ptr<CodecDecoder> decoder_;
 };
 
 struct Parse {

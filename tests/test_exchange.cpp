@@ -141,7 +141,11 @@ private slots:
         ScopedLibraryRefusal refuse({QStringLiteral("libcsv")});
         const CsvTable table = csv("a;b\r\n");
         QVERIFY(table.rows.isEmpty());
+#ifdef Q_OS_WIN  // there the library comes with the program
+        QVERIFY2(table.refusal.contains(QStringLiteral("«libcsv.dll»")), qPrintable(table.refusal));
+#else
         QVERIFY2(table.refusal.contains(QStringLiteral("libcsv3")), qPrintable(table.refusal));
+#endif
     }
 
     void csvTooManyRowsIsRefused() {
@@ -270,6 +274,9 @@ private slots:
     void transliteration() {
         QFETCH(QString, text);
         QFETCH(QString, stored);
+#ifdef Q_OS_WIN
+        QSKIP("ICU's transliterator is not built for Windows yet");
+#endif
         QVERIFY(transliteratorAvailable());
         QCOMPARE(toStorable(text), stored);
         QVERIFY(isStorable(toStorable(text)));
@@ -442,6 +449,9 @@ private slots:
     }
 
     void namesChangedAndLoopsCut() {
+#ifdef Q_OS_WIN
+        QSKIP("ICU's transliterator is not built for Windows yet");
+#endif
         const ImportSource s = csvSource("Nombre;Padre;Madre\r\n"
                                          "Černý;Łoś;Alba\r\n"
                                          "A;B;\r\nB;A;\r\n"

@@ -22,6 +22,7 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
+#include "tests/support/posixonly.h"
 #include "app/principal.h"
 #include "chart/chartfigures.h"
 #include "chart/chartpainter.h"
@@ -302,6 +303,7 @@ private slots:
 
     // The report printed to a PDF file through the printer path of the pedigree.
     void printsTheReport() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         Kennel k;
         k.window->sireBox->setCurrentText("REX");
         k.window->damBox->setCurrentText("LAIKA");
@@ -643,6 +645,7 @@ private slots:
         QTest::newRow("fan, the kennel's name") << true << QStringLiteral("Los Álamos");
     }
     void printsTheChart() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(bool, fan);
         QFETCH(QString, kennel);
         Kennel k(kennel);
@@ -719,7 +722,7 @@ private slots:
         QCOMPARE(k.tk.messages.size(), 1);
         const QString told = k.tk.messages[0].text;
         QVERIFY2(told.startsWith(QStringLiteral("No se pudo guardar el archivo PDF «grafico.pdf» en la carpeta «%1»: ")
-                                     .arg(out.filePath(folder))),
+                                     .arg(QDir::toNativeSeparators(out.filePath(folder)))),
                  qPrintable(told));
         QVERIFY(!told.contains(QStringLiteral("Verifique la impresora")));
         QCOMPARE(k.tk.messages[0].icon, MessageIcon::Error);

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/support/posixonly.h"
 #include "services/sharedlibrary.h"
 #include "toolkit/printer.h"
 #include "toolkit/printjob.h"
@@ -121,6 +122,7 @@ private slots:
         QTest::newRow("letter portrait") << int(QPageSize::Letter) << false;
     }
     void printsWhereTheLayoutSays() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(int, pageSize);
         QFETCH(bool, landscape);
         QTemporaryDir dir;
@@ -205,6 +207,7 @@ private slots:
 
     // Without an installed printer the user chooses a PDF file first.
     void withoutPrinterAsksForAFile() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QTemporaryDir dir;
         ScriptedToolkit tk;
         tk.printersInstalled = false;
@@ -239,6 +242,7 @@ private slots:
         QTest::newRow("file dialog cancelled") << false;
     }
     void pdfFileChosenAmongThePrinters() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(bool, fileChosen);
         QTemporaryDir dir;
         ScriptedToolkit tk;
@@ -537,6 +541,9 @@ private slots:
     // cannot be loaded (not installed), a job is not sent and says why, and
     // the print system's state says the same, so that a PDF file is offered.
     // (test_cups prints from the window on a real queue without it.)
+#ifdef Q_OS_WIN
+    VELMORA_POSIX_ONLY_CASE(withoutLibcups, "Windows prints through its own spooler, not libcups")
+#else
     void withoutLibcups() {
         const ScopedLibraryRefusal refusal({QStringLiteral("libcups")});
         const QString missing =
@@ -559,6 +566,7 @@ private slots:
         QCOMPARE(tk.messages[0].text, tk.printSystemSays);
         QCOMPARE(tk.saveDialogs.size(), 1);  // the PDF file is asked for
     }
+#endif
 };
 
 QTEST_MAIN(TestPrintPdf)

@@ -28,6 +28,7 @@
 #include <QGraphicsTextItem>
 #include <QHelpEvent>
 
+#include "tests/support/posixonly.h"
 #include "app/principal.h"
 #include "breedingui/agendawindow.h"
 #include "breedingui/growthchart.h"
@@ -480,6 +481,7 @@ private slots:
 
     // The chart on one landscape page.
     void chartPrintedOnOnePage() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         Open o(threePuppies());
         QTemporaryDir out;
         const QString pdf = out.filePath("grafica.pdf");
@@ -507,6 +509,7 @@ private slots:
         QTest::newRow("Letter") << QPageSize::Letter;
     }
     void sheetOnOnePage() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(QPageSize::PageSizeId, paper);
         Open o(threePuppies());
         o.window->cachorros->selectRow(0);

@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include "tests/support/posixonly.h"
 #include "copies/snapshots.h"
 #include "tests/support/kennel.h"
 #include "tests/support/tempfolder.h"
@@ -143,6 +144,9 @@ private slots:
         QTest::newRow("owner may only read") << 0500 << false;
         QTest::newRow("writable") << 0755 << true;
     }
+#ifdef Q_OS_WIN
+    VELMORA_POSIX_ONLY_CASE(readOnlyDataFolderMakesNoCopy, "a folder without write bits: the read-only mark of a folder means nothing to Windows")
+#else
     void readOnlyDataFolderMakesNoCopy() {
         QFETCH(int, mode);
         QFETCH(bool, made);
@@ -157,6 +161,7 @@ private slots:
         QVERIFY(!result.failed());
         QCOMPARE(QFileInfo::exists(app.dataFolder() + "/Copias"), made);
     }
+#endif
 
     void nothingToCopy_data() {
         QTest::addColumn<bool>("folderExists");
@@ -188,8 +193,8 @@ private slots:
         QVERIFY(failed.failed());
         QVERIFY2(
             failed.userMessage().startsWith(
-                QStringLiteral("No se pudo hacer la copia diaria de los datos en «%1/Copias/2026-12-16»: ")
-                    .arg(app.dataFolder())),
+                QStringLiteral("No se pudo hacer la copia diaria de los datos en «%1»: ")
+                    .arg(QDir::toNativeSeparators(app.dataFolder() + "/Copias/2026-12-16"))),
             qPrintable(failed.userMessage()));
         QVERIFY(!failed.detail.isEmpty());
         QVERIFY(failed.userMessage().contains(failed.detail));

@@ -9,9 +9,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cerrno>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "print/layout.h"
 #include "store/durablefile.h"
@@ -67,6 +71,12 @@ bool choosePdfFile(Toolkit& toolkit, QWidget* parent, QPrinter& printer, const Q
 // system refuses is known and told, never taken for printed.
 // A failure that needs words of its own (libcups missing) is told in *why.
 bool printOnQueue(QPrinter& printer, const std::function<bool(QPrinter&)>& draw, QString* why) {
+#ifdef Q_OS_WIN
+    // Windows: the pages go to the printer's own driver through the spooler;
+    // a job it refuses fails the page's start or end, and is told.
+    (void)why;
+    return draw(printer);
+#else
     const QTemporaryDir folder;
     if (!folder.isValid()) return false;
     const QString path = folder.filePath(QStringLiteral("pedigree.pdf"));
@@ -83,6 +93,7 @@ bool printOnQueue(QPrinter& printer, const std::function<bool(QPrinter&)>& draw,
                    "un archivo.")
                    .arg(job.error, PrintSetupDialog::pdfChoiceText());
     return job.accepted();
+#endif
 }
 
 // Why a file cannot be made at the path when the system says ENOENT: its
@@ -101,6 +112,22 @@ QString missingPlaceProblem(const QString& path) {
 
 // Why a PDF file cannot be written at the path (the system's words, in
 // Spanish); empty when it can. A file that was not there is not left behind.
+#ifdef Q_OS_WIN
+QString pdfFileProblem(const QString& path) {
+    const std::wstring native = windowsPath(path);
+    HANDLE file = CreateFileW(native.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        return code == ERROR_PATH_NOT_FOUND ? QStringLiteral("la carpeta no existe") : windowsErrorText(code);
+    }
+    // OPEN_ALWAYS says whether the file was there already.
+    const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+    CloseHandle(file);
+    if (!existed) DeleteFileW(native.c_str());
+    return {};
+}
+#else
 QString pdfFileProblem(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     const bool existed = ::access(native.constData(), F_OK) == 0;
@@ -110,6 +137,7 @@ QString pdfFileProblem(const QString& path) {
     if (!existed) ::unlink(native.constData());
     return {};
 }
+#endif
 
 // How a printout treats a PDF file: the pedigree's printout keeps the one
 // message of its layout for every failure and says nothing once it printed;
