@@ -65,7 +65,8 @@ struct Kennel {
                  {"Expo.dat", notebookFile("Exposición de Madrid: Rex excelente.\r\nEntrada: 30 €")},
                  {"Criadero.dat", kennelDataFile("Criadero Peña")},
                  {"Celos.dat", seasonsDataFile("LAIKA")},
-                 {"Cachorros.dat", puppiesDataFile("Luna")}};
+                 {"Cachorros.dat", puppiesDataFile("Luna")},
+                 {"Importaciones.dat", importColumnsDataFile("perro")}};
         for (auto it = files.cbegin(); it != files.cend(); ++it) app.writeFile(it.key(), it.value());
     }
 };
@@ -81,6 +82,7 @@ QMap<QString, QByteArray> changeKennel(const TempAppFolder& app, const Kennel& k
     app.writeFile("Criadero.dat", kennelDataFile("Otro criadero"));
     app.writeFile("Celos.dat", seasonsDataFile("NUBE"));
     app.writeFile("Cachorros.dat", puppiesDataFile("Nube"));
+    app.writeFile("Importaciones.dat", importColumnsDataFile("ejemplar"));
     QFile::remove(app.dataFile("Criasnacidas.dat"));
     QMap<QString, QByteArray> changed;
     for (const QString& name : kennelFileNames())
@@ -245,7 +247,7 @@ private slots:
         QCOMPARE(readWithPython(zipPath),
                  (QStringList{"Cachorros.dat", "Celos.dat", "Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat",
                               "Fotos/Laika.PNG",
-                              "Fotos/NUBE.GIF", "Fotos/rex (2).jpg", "Fotos/rex.jpg", "LEEME.txt",
+                              "Fotos/NUBE.GIF", "Fotos/rex (2).jpg", "Fotos/rex.jpg", "Importaciones.dat", "LEEME.txt",
                               "Pedigree.dat", "Perros.dat", "velmora-copia.txt", "bad: None"}));
         QTemporaryDir unpacked;
         QProcess unzip;
@@ -367,7 +369,7 @@ private slots:
             QDir(app.dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         left.removeAll("Fotos");
         left.removeAll("Copias");
-        QCOMPARE(left, (QStringList{"Cachorros.dat", "Celos.dat", "Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat",
+        QCOMPARE(left, (QStringList{"Cachorros.dat", "Celos.dat", "Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat", "Importaciones.dat",
                                     "Pedigree.dat", "Perros.dat"}));
 
         // Restoring again finds every picture in place and writes none.
