@@ -234,7 +234,9 @@ void ImportWindow::buildControls() {
     connect(backButton, &QPushButton::clicked, this, &Form::returned);
     connect(shortenNames, &QCheckBox::toggled, this, &ImportWindow::rebuildPlan);
     connect(registerList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
-        if (filling_ || column != 0 || item->checkState(0) != Qt::Checked) {
+        // While the lists are filled every item changes; the counts follow once, at the end.
+        if (filling_) return;
+        if (column != 0 || item->checkState(0) != Qt::Checked) {
             updateCounts();
             return;
         }
