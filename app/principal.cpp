@@ -18,6 +18,7 @@
 #include "certificate/certificatewindow.h"
 #include "certificate/kennelwindow.h"
 #include "dogs/perros.h"
+#include "healthui/healthwindow.h"
 #include "exchangeui/importwindow.h"
 #include "litters/consanguinidad.h"
 #include "litters/criasn.h"
@@ -92,6 +93,10 @@ void Principal::buildMenus() {
     connect(cachorros, &QAction::triggered, this, [this] { whenReady(&Principal::openPuppies); });
     agenda = menucrias->addAction(QStringLiteral("&Agenda..."));
     connect(agenda, &QAction::triggered, this, [this] { whenReady(&Principal::openAgenda); });
+
+    menusalud = bar->addMenu(QStringLiteral("&Salud"));
+    saludypruebas = menusalud->addAction(QStringLiteral("&Salud y pruebas..."));
+    connect(saludypruebas, &QAction::triggered, this, [this] { whenReady(&Principal::openHealth); });
 
     menuayuda = bar->addMenu(QStringLiteral("A&yuda"));
     ayuda = menuayuda->addAction(QStringLiteral("&Ayuda"));
@@ -303,6 +308,14 @@ void Principal::openCertificate() {
     auto* window = new CertificateWindow(toolkit_, dogs_, clock_);
     openFromMain(window);
     window->warnAboutFiles();
+}
+
+void Principal::openHealth() {
+    // The register's dogs as the file holds them now, also after another program changed it.
+    if (dogs_.changedOutside()) (void)dogs_.load();
+    auto* window = new HealthWindow(toolkit_, dogs_);
+    openFromMain(window);
+    window->load();
 }
 
 void Principal::openImport() {

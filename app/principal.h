@@ -85,6 +85,8 @@ public:
     QAction* celos = nullptr;           // "C&elos y cubriciones..."
     QAction* cachorros = nullptr;       // "Cac&horros..."
     QAction* agenda = nullptr;          // "&Agenda..."
+    QMenu* menusalud = nullptr;  // "&Salud"
+    QAction* saludypruebas = nullptr;  // "&Salud y pruebas..."
     QMenu* menuayuda = nullptr;  // "A&yuda"
     QAction* ayuda = nullptr;  // "&Ayuda", F1
     QAction* sep1 = nullptr;  // a separator line
@@ -116,6 +118,7 @@ private:
     SeasonsWindow* makeSeasonsWindow();
     void openCertificate();
     void openNameCorrection();
+    void openHealth();
     void makeBackup();
     void restoreCopy();
     void exportSpreadsheets();

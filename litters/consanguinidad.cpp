@@ -60,6 +60,18 @@ QString relativeText(DamRelative relative) {
     return {};
 }
 
+// A row's DNA column: "⚠ CEA" in red where affected puppies would come, "? DM"
+// where they might; every test's outcome in its tooltip.
+void showMatingHealth(QTreeWidgetItem* item, int column, const MatingHealth& health) {
+    item->setText(column, health.summary());
+    item->setToolTip(column, health.tests.isEmpty() ? QStringLiteral("Sin pruebas de ADN de los padres")
+                                                    : health.lines().join(u'\n'));
+    if (!health.anyWarning()) return;
+    item->setForeground(column, QColor(0xb0, 0x00, 0x20));
+    QFont bold = item->font(column);
+    bold.setBold(true);
+    item->setFont(column, bold);
+}
 // What the "Datos" figure of a trial mating says, for its hover text.
 QString dataKnownText(double completeness, int completeGenerations, int generations) {
     return QStringLiteral("Se conoce %1 de los antepasados de la cría en %2 generaciones; completas: %3.")
@@ -102,7 +114,8 @@ QIcon swatchIcon(const ChartLegendEntry& entry) {
 Consanguinidad::Consanguinidad(Toolkit& tk, const DogTable& dogs)
     : Form(tk, QStringLiteral("Consanguinidad"), 13455, 8415),
       dogs_(dogs),
-      planned_(plannedLitterLayout(), tk.dataFolder()) {
+      planned_(plannedLitterLayout(), tk.dataFolder()),
+      healthFile_(tk.dataFolder()) {
     setObjectName(QStringLiteral("Consanguinidad"));
     makeResizable(17700, 11700, 11400, 7800);
     setHelpAnchor(QStringLiteral("consanguinidad"));
@@ -284,9 +297,15 @@ void Consanguinidad::buildControls() {
     legend->setIconSize(QSize(22, 18));
     trialTabs = new QTabWidget(side);
     named(trialTabs, "trialTabs");
+    healthInfo = new QLabel(side);
+    named(healthInfo, "healthInfo");
+    healthInfo->setWordWrap(true);
+    healthInfo->setTextFormat(Qt::PlainText);
+    healthInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    healthInfo->hide();
     trialMatings = makeTable(trialTabs, "trialMatings",
                              {QStringLiteral("Padre"), QStringLiteral("Parentesco"), QStringLiteral("COI"),
-                              QStringLiteral("Datos")},
+                              QStringLiteral("Datos"), QStringLiteral("ADN")},
                              QStringLiteral("Machos para la madre elegida"));
     trialMatings->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     trialMatings->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -298,7 +317,8 @@ void Consanguinidad::buildControls() {
     trialMatings->headerItem()->setToolTip(3, dataKnown);
     trialMatings->headerItem()->setToolTip(2, QStringLiteral("COI que tendría la cría de ese macho con la madre"));
     plannedLitters = makeTable(trialTabs, "plannedLitters",
-                               {QStringLiteral("Cría"), QStringLiteral("COI"), QStringLiteral("Datos")},
+                               {QStringLiteral("Cría"), QStringLiteral("COI"), QStringLiteral("Datos"),
+                                QStringLiteral("ADN")},
                                QStringLiteral("Crías planificadas"));
     plannedLitters->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     plannedLitters->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -317,6 +337,7 @@ void Consanguinidad::buildControls() {
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     sideLayout->addWidget(figures);
+    sideLayout->addWidget(healthInfo);
     sideLayout->addWidget(wholeTreeCoi);
     sideLayout->addWidget(sameDogPane);
     sideLayout->addWidget(sideSplit, 1);
@@ -434,6 +455,8 @@ void Consanguinidad::buildControls() {
 void Consanguinidad::readFiles() {
     pedigree_ = KinshipPedigree::fromFile(dataFolder());
     (void)planned_.load();
+    (void)healthFile_.read();
+    health_ = HealthIndex(healthFile_.records(), &pedigree_);
     QStringList dogNames;
     for (int entry = 1; entry <= dogs_.dogCount(); ++entry) {
         const DogRecord& dog = dogs_.dogAt(entry);
@@ -455,6 +478,8 @@ void Consanguinidad::readFiles() {
                          ? QStringLiteral(" El análisis usa lo leído hasta ahí.\n")
                          : QStringLiteral("\n"));
     if (planned_.isReadOnly()) opening_ += u'\n' + userMessage(planned_.problem()) + u'\n';
+    if (healthFile_.problem().isDamage() || healthFile_.problem().code == IoResult::ReadFailed)
+        opening_ += u'\n' + userMessage(healthFile_.problem()) + QStringLiteral(" Las pruebas de ADN usan lo leído hasta ahí.\n");
     reportText->setPlainText(opening_);
     selectionInfo->setText(opening_.trimmed());
     listPlannedLitters();
@@ -480,20 +505,62 @@ void Consanguinidad::calculate() {
     const MatingAnalysis analysis =
         dogMode->isChecked() ? analyseDog(pedigree_, dogBox->currentText(), analysedGenerations())
                              : analyseMating(pedigree_, sireBox->currentText(), damBox->currentText(), analysedGenerations());
-    reportText->setPlainText(kinshipReport(analysis));
+    ChartLayout layout = ChartLayout::build(pedigree_, analysis);
+    const ReportHealth health = showHealth(analysis, layout);
+    reportText->setPlainText(health.head + kinshipReport(analysis) + health.tail);
     wholeTreeCoi->setText(analysis.wholeTreeGenerations > 0
                               ? QStringLiteral("COI (%1 generaciones): %2\n%3")
                                     .arg(analysis.generations)
                                     .arg(coiText(analysis), wholeTreeCoiText(analysis))
                               : QString());
-    showChart(analysis);
+    showChart(std::move(layout));
 }
 
-void Consanguinidad::showChart(const MatingAnalysis& analysis) {
-    layout_ = std::make_shared<const ChartLayout>(ChartLayout::build(pedigree_, analysis));
+Consanguinidad::ReportHealth Consanguinidad::showHealth(const MatingAnalysis& analysis, ChartLayout& layout) {
+    healthInfo->setStyleSheet(QString());
+    if (analysis.ofDog) {
+        const QString line = health_.healthLine(analysis.dog);
+        healthInfo->setVisible(!line.isEmpty());
+        healthInfo->setText(QStringLiteral("Salud: %1").arg(line));
+        if (line.isEmpty()) return {};
+        return {QString(), QStringLiteral("\nSalud: %1\n").arg(line)};
+    }
+    const MatingHealth mating = health_.mating(analysis.sire, analysis.dam);
+    // A kennel that keeps no health results is not told about them at every mating.
+    healthInfo->setVisible(!health_.dogs().isEmpty());
+    if (health_.dogs().isEmpty()) return {};
+    if (mating.tests.isEmpty()) {
+        const QString none = QStringLiteral("Pruebas de ADN: ninguno de los padres tiene resultados en «Salud y pruebas».");
+        healthInfo->setText(none);
+        return {QString(), QStringLiteral("\n%1\n").arg(none)};
+    }
+    QString text = QStringLiteral("Pruebas de ADN, cachorros esperados:\n") + mating.lines().join(u'\n');
+    QString top;
+    if (mating.anyWarning()) {
+        const QString warning = QStringLiteral("¡AVISO! Esta cruza daría cachorros afectados de %1.")
+                                    .arg(mating.warningTests().join(QStringLiteral(", ")));
+        text = QStringLiteral("⚠ ") + warning + u'\n' + text;
+        top = warning + QStringLiteral(" Vea «Pruebas de ADN» al final.\n\n");
+        healthInfo->setStyleSheet(QStringLiteral("QLabel { background: #fde8ea; color: #8c0018; border: 2px solid "
+                                                 "#c62828; padding: 4px; font-weight: bold; }"));
+        // The parents' boxes carry the mark, each with what it hands on.
+        for (const TestOutcome& t : mating.tests) {
+            if (!t.warning()) continue;
+            const QString why = QStringLiteral("Salud: %1 %2 × %3: %4").arg(t.test, t.sire.text(), t.dam.text(), t.text());
+            layout.addWarning(layout.boxAt(1, 0), why);
+            layout.addWarning(layout.boxAt(1, 1), why);
+        }
+    }
+    healthInfo->setText(text);
+    return {top, QStringLiteral("\nPruebas de ADN (cachorros esperados):\n  ") +
+                     mating.lines().join(QStringLiteral("\n  ")) + u'\n'};
+}
+
+void Consanguinidad::showChart(ChartLayout layout) {
+    layout_ = std::make_shared<const ChartLayout>(std::move(layout));
     chart->setChart(layout_);
     figures->setChart(layout_);
-    const QString same = likelySameNote(analysis, false);
+    const QString same = likelySameNote(layout_->analysis(), false);
     sameDogNote->setText(same);
     sameDogNote->parentWidget()->setVisible(!same.isEmpty());
     fillLegend();
@@ -579,6 +646,7 @@ void Consanguinidad::rankMales() {
         }
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+        showMatingHealth(item, 4, health_.mating(trial.sire, damBox->currentText()));
         item->setToolTip(3, dataKnownText(trial.completeness, trial.completeGenerations, generations->value()));
     }
 }
@@ -592,6 +660,7 @@ void Consanguinidad::listPlannedLitters() {
         item->setData(1, Qt::UserRole, litter.dam);
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        showMatingHealth(item, 3, health_.mating(litter.sire, litter.dam));
     }
 }
 

@@ -514,6 +514,27 @@ ReadOutcome readPuppies(const QString& text) {
     return unlessRecordless({true, {}, records, 0}, int(records.size()), text);
 }
 
+// "Salud.dat": after a marker, eleven values and a block.
+ReadOutcome readHealth(const QString& text) {
+    Cursor in(text);
+    QStringList records;
+    Damage damage;
+    while (!in.atEnd()) {
+        if (*in.value() != kMark) continue;
+        RecordLines lines{in, damage};
+        QStringList values(11);
+        for (QString& v : values) lines.value(&v);
+        QString note;
+        lines.block(&note);
+        if (!lines.whole) return damaged(records, damage.line);
+        QString record = kMark + kCrLf;
+        for (const QString& v : values) record += v + kCrLf;
+        record += QStringLiteral(" %1 ").arg(note.size()) + kCrLf + note + kCrLf;
+        records << record;
+    }
+    return unlessRecordless({true, {}, records, 0}, int(records.size()), text);
+}
+
 // "Importaciones.dat": after a marker, the word COLUMNAS, a Boolean (the
 // first row names the columns), the number of columns (one to three digits,
 // 1 to 999), a block of the names (one line each, as many as the columns when
@@ -690,6 +711,7 @@ ReadOutcome referenceRead(const QString& reader, const QString& text) {
     if (reader == u"notebook") return {true, {}, {text.endsWith(kCrLf) ? text.chopped(2) : text}, 0};
     if (reader == u"kennel") return readKennel(text);
     if (reader == u"seasons") return readSeasons(text);
+    if (reader == u"health") return readHealth(text);
     if (reader == u"puppies") return readPuppies(text);
     if (reader == u"import-columns") return readImportColumns(text);
     qFatal("no reference reader named %s", qPrintable(reader));
