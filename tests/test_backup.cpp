@@ -67,7 +67,8 @@ struct Kennel {
                  {"Criadero.dat", kennelDataFile("Criadero Peña")},
                  {"Salud.dat", healthDataFile()},
                  {"Celos.dat", seasonsDataFile("LAIKA")},
-                 {"Cachorros.dat", puppiesDataFile("Luna")}};
+                 {"Cachorros.dat", puppiesDataFile("Luna")},
+                 {"Importaciones.dat", importColumnsDataFile("perro")}};
         for (auto it = files.cbegin(); it != files.cend(); ++it) app.writeFile(it.key(), it.value());
     }
 };
@@ -84,6 +85,7 @@ QMap<QString, QByteArray> changeKennel(const TempAppFolder& app, const Kennel& k
     app.writeFile("Salud.dat", healthDataFile("NUEVO"));
     app.writeFile("Celos.dat", seasonsDataFile("NUBE"));
     app.writeFile("Cachorros.dat", puppiesDataFile("Nube"));
+    app.writeFile("Importaciones.dat", importColumnsDataFile("ejemplar"));
     QFile::remove(app.dataFile("Criasnacidas.dat"));
     QMap<QString, QByteArray> changed;
     for (const QString& name : kennelFileNames())
@@ -253,7 +255,7 @@ private slots:
         QCOMPARE(readWithPython(zipPath),
                  (QStringList{"Cachorros.dat", "Celos.dat", "Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat",
                               "Fotos/Laika.PNG",
-                              "Fotos/NUBE.GIF", "Fotos/rex (2).jpg", "Fotos/rex.jpg", "LEEME.txt",
+                              "Fotos/NUBE.GIF", "Fotos/rex (2).jpg", "Fotos/rex.jpg", "Importaciones.dat", "LEEME.txt",
                               "Pedigree.dat", "Perros.dat", "Salud.dat", "velmora-copia.txt", "bad: None"}));
         QTemporaryDir unpacked;
         QProcess unzip;
@@ -394,7 +396,7 @@ private slots:
         left.removeAll("Fotos");
         left.removeAll("Copias");
         QCOMPARE(left, (QStringList{"Cachorros.dat", "Celos.dat", "Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat",
-                                    "Pedigree.dat", "Perros.dat", "Salud.dat"}));
+                                    "Importaciones.dat", "Pedigree.dat", "Perros.dat", "Salud.dat"}));
 
         // Restoring again finds every picture in place and writes none.
         const QMap<QString, QByteArray> data = treeOf(app.dataFolder());

@@ -328,6 +328,65 @@ private slots:
         QCOMPARE(litterPuppiesOf(o.read().records(), kLitter).puppies[2].weighings.last().grams, 450);
     }
 
+    // A born litter whose description was changed in "Crías nacidas" leaves
+    // its puppies under the old list text: they are listed apart with their
+    // names, and after a question pass to the litter chosen, their weighings,
+    // treatments and owner with them, numbers that clash given anew.
+    void puppiesOfALitterNoLongerListedArePassedOn() {
+        const QString old = QStringLiteral("A     [PRIMAVERA 2026]");
+        RecordWriter writer;
+        for (const PuppyFileRecord& r : QList<PuppyFileRecord>{
+                 PuppyRecord{kLitter, "1", "Nube", "", PuppySex::Female, {}, {}, 380, PuppyStatus::AtKennel, {}},
+                 PuppyRecord{old, "1", "Luna", "ROJO", PuppySex::Female, {}, {}, 400, PuppyStatus::AtKennel, {}},
+                 PuppyRecord{old, "2", "", "AZUL", PuppySex::Male, {}, {}, 350, PuppyStatus::AtKennel, {}},
+                 WeighingRecord{old, "1", QDate(2026, 3, 2), QTime(8, 0), 450},
+                 OwnerRecord{old, "2", "Ana Núñez", "600 111 222", {}, {}, QDate(2026, 3, 10), 15000, 90000, {}, {}}})
+            PuppyFormat::write(writer, r);
+        const QByteArray before = *encodeText(writer.text());
+        Open o(before);
+        QVERIFY(o.tk.messages.isEmpty());
+        QVERIFY(o.window->fueraDeLaLista->isVisibleTo(o.window));
+        QCOMPARE(o.window->huerfanas->count(), 1);
+        QCOMPARE(o.window->huerfanas->itemText(0), QStringLiteral("A [PRIMAVERA 2026]: 2 cachorros (Luna, Collar azul)"));
+        QCOMPARE(o.window->litter(), kLitter);
+        QCOMPARE(o.window->cachorros->rowCount(), 1);
+        QVERIFY(o.window->pasarACamada->isEnabled());
+
+        o.tk.answers.enqueue(MessageAnswer::No);
+        o.window->pasarACamada->click();
+        QVERIFY(o.tk.messages.last().text.contains(QStringLiteral("¿Pasar los 2 cachorros de «A [PRIMAVERA 2026]» a "
+                                                                  "la camada «A [PRIMAVERA]»?")));
+        QCOMPARE(o.file(), before);
+
+        o.tk.answers.enqueue(MessageAnswer::Yes);
+        o.window->pasarACamada->click();
+        const LitterPuppies moved = litterPuppiesOf(o.read().records(), kLitter);
+        QCOMPARE(moved.puppies.size(), 3);
+        QCOMPARE(moved.puppies[1].record.name, QStringLiteral("Luna"));
+        QCOMPARE(moved.puppies[1].record.id, QStringLiteral("2"));  // "1" was Nube's
+        QCOMPARE(moved.puppies[1].weighings.size(), 1);
+        QCOMPARE(moved.puppies[2].record.id, QStringLiteral("3"));
+        QCOMPARE(moved.puppies[2].owner->name, QStringLiteral("Ana Núñez"));
+        QCOMPARE(moved.puppies[0].record.name, QStringLiteral("Nube"));
+        QVERIFY(litterPuppiesOf(o.read().records(), old).puppies.isEmpty());
+        QVERIFY(!o.window->fueraDeLaLista->isVisibleTo(o.window));
+        QCOMPARE(o.window->cachorros->rowCount(), 3);
+    }
+
+    // Read-only, the puppies of a litter no longer listed are still shown, and not moved.
+    void leftPuppiesOfAFileThatCannotBeChangedAreOnlyShown() {
+        RecordWriter writer;
+        PuppyFormat::write(writer, PuppyRecord{"C     [INVIERNO]", "1", "Copo", "", PuppySex::Male, {}, {}, 0,
+                                               PuppyStatus::AtKennel, {}});
+        const QByteArray bytes = *encodeText(writer.text() + "~~\r\nPESO\r\nA\r\n1\r\n31/02/2026\r\n");
+        Open o(bytes);
+        QCOMPARE(o.window->huerfanas->count(), 1);
+        QVERIFY(o.window->huerfanas->itemText(0).contains(QStringLiteral("Copo")));
+        QVERIFY(!o.window->pasarACamada->isEnabled());
+        o.window->moveLeftLitter();
+        QCOMPARE(o.file(), bytes);
+    }
+
     // "Certificado..." opens the certificate for the puppy, its data filled in.
     void certificateOfThePuppy() {
         Open o(threePuppies());

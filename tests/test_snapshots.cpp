@@ -52,7 +52,7 @@ private slots:
         QTest::addColumn<QStringList>("present");
         QTest::newRow("every data file") << QStringList{"Perros.dat", "Pedigree.dat", "Criasplanificadas.dat",
                                                         "Criasnacidas.dat", "Expo.dat", "Criadero.dat", "Celos.dat",
-                                                        "Salud.dat", "Cachorros.dat"};
+                                                        "Salud.dat", "Cachorros.dat", "Importaciones.dat"};
         QTest::newRow("dogs only") << QStringList{"Perros.dat"};
         QTest::newRow("notebook and litters")
             << QStringList{"Expo.dat", "Criasnacidas.dat", "Criasplanificadas.dat"};
@@ -68,7 +68,8 @@ private slots:
                                                {"Criadero.dat", kennelDataFile("Los Álamos")},
                                                {"Salud.dat", healthDataFile()},
                                                {"Celos.dat", seasonsDataFile("LAIKA")},
-                                               {"Cachorros.dat", puppiesDataFile("Luna")}};
+                                               {"Cachorros.dat", puppiesDataFile("Luna")},
+                                               {"Importaciones.dat", importColumnsDataFile("perro")}};
         for (const QString& name : present) app.writeFile(name, before[name]);
         writeBytes(app.dataFolder() + "/Fotos/rex.jpg", "picture");
         TestClock time;
@@ -255,7 +256,7 @@ private slots:
         QCOMPARE(list[3].summary.dogs, 1);
         QCOMPARE(list[3].summary.missingFiles,
                  (QStringList{"Pedigree.dat", "Criasplanificadas.dat", "Criasnacidas.dat", "Expo.dat",
-                              "Criadero.dat", "Salud.dat", "Celos.dat", "Cachorros.dat"}));
+                              "Criadero.dat", "Salud.dat", "Celos.dat", "Cachorros.dat", "Importaciones.dat"}));
         QCOMPARE(list[3].summary.describe().last(), QStringLiteral("Libreta de exposiciones: vacía"));
     }
 };
