@@ -280,8 +280,13 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("shown");  // "~" stands for the file's path
+#ifdef Q_OS_WIN
+        const char* const gedcomName = "árbol.ged";  // Windows takes no "<" or ">" in a file's name
+#else
+        const char* const gedcomName = "<b>árbol.ged";
+#endif
         QTest::newRow("a genealogy file's version, and the file's name")
-            << "<b>árbol.ged" << QByteArray("0 HEAD\n1 GEDC\n2 VERS <IMG SRC=\"TUBO.PNG\">\n0 @I1@ INDI\n1 NAME Alba\n0 TRLR\n")
+            << gedcomName << QByteArray("0 HEAD\n1 GEDC\n2 VERS <IMG SRC=\"TUBO.PNG\">\n0 @I1@ INDI\n1 NAME Alba\n0 TRLR\n")
             << "fileLabel" << "~\nArchivo GEDCOM <IMG SRC=\"TUBO.PNG\"> (UTF-8)";
         QTest::newRow("a dog in two rows")
             << "perros.csv"

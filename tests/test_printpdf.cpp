@@ -51,6 +51,17 @@ QString unescape(QString s) {
     return s.replace("&amp;", "&");
 }
 
+// The pages a PDF file written by Qt holds, counted in its own objects
+// (read without poppler, which Windows lacks).
+int pagesOfPdf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+    int pages = 0;
+    for (auto it = page.globalMatch(QString::fromLatin1(file.readAll())); it.hasNext(); it.next()) ++pages;
+    return pages;
+}
+
 PdfText readPdf(const QString& path) {
     PdfText pdf;
     QProcess process;
@@ -477,7 +488,7 @@ private slots:
         QCOMPARE(printDocument(tk, nullptr, QStringLiteral("Hoja"), QStringLiteral("Guardar la hoja"), draw, {}, {}, what),
                  PrintOutcome::Printed);
         QCOMPARE(drawn, 1);
-        QCOMPARE(readPdf(pdf).pages, 1);
+        QCOMPARE(pagesOfPdf(pdf), 1);
         QCOMPARE(tk.messages.size(), 1);
         QCOMPARE(tk.messages[0].icon, MessageIcon::Information);
         QCOMPARE(tk.messages[0].text, QStringLiteral("%1 se guardó en «%2».").arg(subject, QDir::toNativeSeparators(pdf)));
@@ -490,9 +501,11 @@ private slots:
         QTest::addColumn<QString>("place");  // "~" stands for a temporary folder
         QTest::addColumn<QString>("why");
         QTest::newRow("no such folder") << "~/no/existe/hoja.pdf" << "la carpeta no existe";
+#ifndef Q_OS_WIN  // a system folder of Linux, and a symbolic link
         QTest::newRow("a folder of the system's own") << "/proc/hoja.pdf"
                                                       << "la carpeta existe, pero no admite archivos nuevos";
         QTest::newRow("a link to a folder that is gone") << "~/enlace.pdf" << "la carpeta no existe";
+#endif
     }
     void pdfFolderThatCannotHoldIt() {
         QFETCH(QString, place);

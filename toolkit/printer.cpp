@@ -96,20 +96,6 @@ bool printOnQueue(QPrinter& printer, const std::function<bool(QPrinter&)>& draw,
 #endif
 }
 
-// Why a file cannot be made at the path when the system says ENOENT: its
-// folder is missing, or it is there and takes no new files (a folder of the
-// system's own, such as /proc). A path that is a link to nowhere has its
-// target's folder missing.
-QString missingPlaceProblem(const QString& path) {
-    struct stat file {};
-    const bool link = ::lstat(QFile::encodeName(path).constData(), &file) == 0 && S_ISLNK(file.st_mode);
-    struct stat folder {};
-    if (!link && ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0 &&
-        S_ISDIR(folder.st_mode))
-        return QStringLiteral("la carpeta existe, pero no admite archivos nuevos");
-    return QStringLiteral("la carpeta no existe");
-}
-
 // Why a PDF file cannot be written at the path (the system's words, in
 // Spanish); empty when it can. A file that was not there is not left behind.
 #ifdef Q_OS_WIN
@@ -128,6 +114,20 @@ QString pdfFileProblem(const QString& path) {
     return {};
 }
 #else
+// Why a file cannot be made at the path when the system says ENOENT: its
+// folder is missing, or it is there and takes no new files (a folder of the
+// system's own, such as /proc). A path that is a link to nowhere has its
+// target's folder missing.
+QString missingPlaceProblem(const QString& path) {
+    struct stat file {};
+    const bool link = ::lstat(QFile::encodeName(path).constData(), &file) == 0 && S_ISLNK(file.st_mode);
+    struct stat folder {};
+    if (!link && ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0 &&
+        S_ISDIR(folder.st_mode))
+        return QStringLiteral("la carpeta existe, pero no admite archivos nuevos");
+    return QStringLiteral("la carpeta no existe");
+}
+
 QString pdfFileProblem(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     const bool existed = ::access(native.constData(), F_OK) == 0;
