@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #if VELMORA_METAFILES
@@ -236,6 +237,55 @@ QSize jpegRequest(QSize wanted, QSize stored) {
     return request;
 }
 
+// Whether the metafile's header and records hold together: libwmf trusts the
+// header's largest record size for its buffers (a damaged one asks for
+// gigabytes) and walks the records by their sizes.
+bool wmfIsWhole(const QByteArray& bytes) {
+    const qsizetype start = le32(bytes, 0) == 0x9AC6CDD7u ? 22 : 0;  // after the placeable header
+    const qsizetype first = start + 18;                              // after META_HEADER
+    if (bytes.size() < first || le16(bytes, start + 2) != 9) return false;
+    const quint32 largest = le32(bytes, start + 12);  // in 16-bit words
+    if (largest < 3 || largest > quint64(bytes.size() - first) / 2) return false;
+    qsizetype at = first;
+    while (at + 6 <= bytes.size()) {
+        const quint32 size = le32(bytes, at);
+        if (size < 3 || size > largest || size > quint64(bytes.size() - at) / 2) return false;
+        if (le16(bytes, at + 4) == 0x0000) return true;  // META_EOF
+        at += qsizetype(size) * 2;
+    }
+    return false;
+}
+
+// Where the enhanced metafile's end record ends, when its header record lies
+// within the file and every record up to the end record is whole, as the
+// format has it; nothing otherwise. The description (two texts in UTF-16)
+// must lie within the header record: libemf2svg reads it where the header
+// says without looking, and then reads past its end by as much as its first
+// text is long (found by fuzz_pictures).
+std::optional<qsizetype> emfEnd(const QByteArray& bytes) {
+    const quint32 headerSize = le32(bytes, 4);
+    if (headerSize < 88 || headerSize > quint32(bytes.size())) return std::nullopt;
+    qsizetype at = 0;
+    bool ended = false;
+    while (at + 8 <= bytes.size()) {
+        const quint32 type = le32(bytes, at);
+        const quint32 size = le32(bytes, at + 4);
+        if (size < 8 || size % 4 != 0 || size > quint64(bytes.size() - at)) return std::nullopt;
+        at += size;
+        if (type == 14) {  // EMR_EOF
+            ended = true;
+            break;
+        }
+    }
+    if (!ended) return std::nullopt;
+    const quint32 descriptionLength = le32(bytes, 60);  // in UTF-16 units
+    const quint32 descriptionAt = le32(bytes, 64);
+    if (descriptionAt != 0 &&
+        (descriptionAt < 88 || quint64(descriptionAt) + 2 * quint64(descriptionLength) > headerSize))
+        return std::nullopt;
+    return at;
+}
+
 #if VELMORA_METAFILES
 // The font files libwmf measures text with: the Liberation fonts stand in for
 // the PostScript fonts that the library maps Windows font names to.
@@ -277,25 +327,6 @@ struct WmfFonts {
 };
 
 // The metafile turned into an SVG document by libwmf.
-// Whether the metafile's header and records hold together: libwmf trusts the
-// header's largest record size for its buffers (a damaged one asks for
-// gigabytes) and walks the records by their sizes.
-bool wmfIsWhole(const QByteArray& bytes) {
-    const qsizetype start = le32(bytes, 0) == 0x9AC6CDD7u ? 22 : 0;  // after the placeable header
-    const qsizetype first = start + 18;                              // after META_HEADER
-    if (bytes.size() < first || le16(bytes, start + 2) != 9) return false;
-    const quint32 largest = le32(bytes, start + 12);  // in 16-bit words
-    if (largest < 3 || largest > quint64(bytes.size() - first) / 2) return false;
-    qsizetype at = first;
-    while (at + 6 <= bytes.size()) {
-        const quint32 size = le32(bytes, at);
-        if (size < 3 || size > largest || size > quint64(bytes.size() - at) / 2) return false;
-        if (le16(bytes, at + 4) == 0x0000) return true;  // META_EOF
-        at += qsizetype(size) * 2;
-    }
-    return false;
-}
-
 std::optional<QByteArray> wmfToSvg(const QByteArray& bytes, QString* problem) {
     if (!wmfIsWhole(bytes)) return std::nullopt;
     const WmfFunctions* wmf = wmfLibrary(problem);
@@ -352,32 +383,11 @@ std::optional<QByteArray> wmfToSvg(const QByteArray& bytes, QString* problem) {
 
 // The enhanced metafile turned into an SVG document by libemf2svg.
 std::optional<QByteArray> emfToSvg(const QByteArray& bytes, QString* problem) {
-    // The header record must lie within the file and every record must be
-    // whole before the converter walks them.
-    const quint32 headerSize = le32(bytes, 4);
-    if (headerSize < 88 || headerSize > quint32(bytes.size())) return std::nullopt;
-    qsizetype at = 0;
-    bool ended = false;
-    while (at + 8 <= bytes.size()) {
-        const quint32 type = le32(bytes, at);
-        const quint32 size = le32(bytes, at + 4);
-        if (size < 8 || size % 4 != 0 || size > quint64(bytes.size() - at)) return std::nullopt;
-        at += size;
-        if (type == 14) {  // EMR_EOF
-            ended = true;
-            break;
-        }
-    }
-    if (!ended) return std::nullopt;
-    // The description (two texts in UTF-16) lies within the header record, as
-    // the format has it. libemf2svg reads it where the header says without
-    // looking, and then reads past its end by as much as its first text is
-    // long (found by fuzz_pictures).
+    const std::optional<qsizetype> end = emfEnd(bytes);
+    if (!end) return std::nullopt;
+    const qsizetype at = *end;
     const quint32 descriptionLength = le32(bytes, 60);  // in UTF-16 units
     const quint32 descriptionAt = le32(bytes, 64);
-    if (descriptionAt != 0 &&
-        (descriptionAt < 88 || quint64(descriptionAt) + 2 * quint64(descriptionLength) > headerSize))
-        return std::nullopt;
 
     const Emf2SvgFunctions* converter = emf2svgLibrary(problem);
     if (!converter) return std::nullopt;
@@ -403,17 +413,197 @@ std::optional<QByteArray> emfToSvg(const QByteArray& bytes, QString* problem) {
     return svg;
 }
 
-#else
-// Metafiles are turned into drawings by libwmf and libemf2svg, which this
-// build of the program lacks.
-std::optional<QByteArray> metafileNotAvailable(QString* problem) {
-    if (problem)
-        *problem = QStringLiteral("esta versión de Velmora para Windows no muestra metarchivos; "
-                                  "guarde el dibujo como PNG o JPEG y elíjalo de nuevo");
+#elif defined(Q_OS_WIN)
+// Metafiles are drawn by Windows' own GDI, in a child process as HEIC photos
+// are decoded: GDI plays whatever records a file holds, and a hostile one may
+// make it crash or take memory without end; that ends only the child, and
+// the picture is not shown. The records are checked first as on Debian, so
+// that both systems take the same files.
+
+constexpr quint32 kPlaceableKey = 0x9AC6CDD7u;
+constexpr qsizetype kPlaceableHeader = 22;
+
+qint16 les16(const QByteArray& bytes, qsizetype at) { return qint16(le16(bytes, at)); }
+qint32 les32(const QByteArray& bytes, qsizetype at) { return qint32(le32(bytes, at)); }
+
+// The window extent (width, height) a metafile without a placeable header
+// sets first, in its own units; nothing when it sets none. The records are
+// whole (wmfIsWhole).
+std::optional<QSize> wmfWindowExtent(const QByteArray& bytes) {
+    qsizetype at = 18;  // after META_HEADER
+    while (at + 6 <= bytes.size()) {
+        const quint32 size = le32(bytes, at);
+        const quint16 function = le16(bytes, at + 4);
+        if (function == 0x0000 || size < 3) break;             // META_EOF
+        if (function == 0x020C && size >= 5)                   // META_SETWINDOWEXT height, width
+            return QSize(std::abs(les16(bytes, at + 8)), std::abs(les16(bytes, at + 6)));
+        at += qsizetype(size) * 2;
+    }
     return std::nullopt;
 }
-std::optional<QByteArray> wmfToSvg(const QByteArray&, QString* problem) { return metafileNotAvailable(problem); }
-std::optional<QByteArray> emfToSvg(const QByteArray&, QString* problem) { return metafileNotAvailable(problem); }
+
+// The size of the metafile on a screen of 96 dots an inch, as libwmf and
+// libemf2svg give it on Debian: an enhanced metafile's bounds (else its
+// frame), a placeable one's frame in its units an inch; a metafile without
+// that header, its window at 72 units an inch (1440, twips, when it is
+// larger than a million of them). Made smaller, proportions kept, when it is
+// larger than any screen.
+std::optional<QSize> metafileSize(PictureFormat format, const QByteArray& bytes) {
+    qint64 width = 0;
+    qint64 height = 0;
+    if (format == PictureFormat::Emf) {
+        width = qint64(les32(bytes, 16)) - les32(bytes, 8);
+        height = qint64(les32(bytes, 20)) - les32(bytes, 12);
+        if (width <= 0 || height <= 0) {  // the frame, in hundredths of a millimetre
+            width = (qint64(les32(bytes, 32)) - les32(bytes, 24)) * 96 / 2540;
+            height = (qint64(les32(bytes, 36)) - les32(bytes, 28)) * 96 / 2540;
+        }
+    } else if (le32(bytes, 0) == kPlaceableKey) {
+        const qint64 inch = le16(bytes, 14);
+        if (inch == 0) return std::nullopt;
+        width = std::abs(qint64(les16(bytes, 10)) - les16(bytes, 6)) * 96 / inch;
+        height = std::abs(qint64(les16(bytes, 12)) - les16(bytes, 8)) * 96 / inch;
+    } else {
+        const std::optional<QSize> extent = wmfWindowExtent(bytes);
+        if (!extent) return std::nullopt;
+        const qint64 unitsPerInch = qint64(extent->width()) * extent->height() < 1024 * 1024 ? 72 : 1440;
+        width = extent->width() * 96 / unitsPerInch;
+        height = extent->height() * 96 / unitsPerInch;
+    }
+    if (width <= 0 || height <= 0) return std::nullopt;
+    if (width > kLargestMetafileSide || height > kLargestMetafileSide) {
+        const double scale = std::min(double(kLargestMetafileSide) / double(width),
+                                      double(kLargestMetafileSide) / double(height));
+        width = std::max<qint64>(1, qint64(double(width) * scale));
+        height = std::max<qint64>(1, qint64(double(height) * scale));
+    }
+    return QSize(int(width), int(height));
+}
+
+void putLe16(QByteArray& bytes, quint16 value) {
+    bytes.append(char(value & 0xFF));
+    bytes.append(char(value >> 8));
+}
+
+// The Windows metafile as GDI takes it: without its placeable header, whose
+// frame becomes the picture's window (set ahead of the file's own records,
+// which may set it again), as programs that write such files mean it.
+QByteArray wmfForGdi(const QByteArray& bytes) {
+    if (le32(bytes, 0) != kPlaceableKey) return bytes;
+    const qint16 left = les16(bytes, 6);
+    const qint16 top = les16(bytes, 8);
+    const qint16 right = les16(bytes, 10);
+    const qint16 bottom = les16(bytes, 12);
+    QByteArray window;
+    for (const auto& [function, first, second] :
+         {std::tuple{quint16(0x020B), top, left}, std::tuple{quint16(0x020C), qint16(bottom - top), qint16(right - left)}}) {
+        putLe16(window, 5);  // the record's size in 16-bit words
+        putLe16(window, 0);
+        putLe16(window, function);  // META_SETWINDOWORG y, x; META_SETWINDOWEXT height, width
+        putLe16(window, quint16(first));
+        putLe16(window, quint16(second));
+    }
+    QByteArray wmf = bytes.mid(kPlaceableHeader);
+    wmf.insert(18, window);
+    const quint32 words = le32(wmf, 6) + quint32(window.size() / 2);  // mtSize
+    qToLittleEndian(words, wmf.data() + 6);
+    if (le32(wmf, 12) < 5) qToLittleEndian(quint32(5), wmf.data() + 12);  // mtMaxRecord
+    return wmf;
+}
+
+// What the drawing child is given: the kind and the size to draw at, then
+// the file's bytes.
+struct MetafileRequest {
+    qint32 enhanced = 0;
+    qint32 width = 0;
+    qint32 height = 0;
+    qint32 unused = 0;
+};
+
+HENHMETAFILE enhancedMetafile(const MetafileRequest& request, const QByteArray& bytes) {
+    if (request.enhanced)
+        return SetEnhMetaFileBits(UINT(bytes.size()), reinterpret_cast<const BYTE*>(bytes.constData()));
+    const QByteArray wmf = wmfForGdi(bytes);
+    // The picture's frame in hundredths of a millimetre: the size to draw at,
+    // on a screen of 96 dots an inch.
+    METAFILEPICT picture{MM_ANISOTROPIC, LONG(qint64(request.width) * 2540 / 96),
+                         LONG(qint64(request.height) * 2540 / 96), nullptr};
+    return SetWinMetaFileBits(UINT(wmf.size()), reinterpret_cast<const BYTE*>(wmf.constData()), nullptr,
+                              &picture);
+}
+
+// In the child: the metafile played by GDI stretched to the size, as
+// premultiplied ARGB pixels, row after row. GDI draws no transparency: the
+// picture is drawn on black and on white, and what shows the background in
+// both is transparent.
+qsizetype drawMetafileTask(const QByteArray& input, uchar* buffer, qsizetype capacity) {
+    MetafileRequest request;
+    if (input.size() < qsizetype(sizeof request)) return -1;
+    std::memcpy(&request, input.constData(), sizeof request);
+    const QSize size(request.width, request.height);
+    if (!fitsInMemory(size)) return -1;
+    const qsizetype length = qsizetype(size.width()) * size.height() * 4;
+    if (length > capacity) return -1;
+    HENHMETAFILE metafile = enhancedMetafile(request, input.mid(sizeof request));
+    if (!metafile) return -1;
+    const auto deleteMetafile = qScopeGuard([metafile] { DeleteEnhMetaFile(metafile); });
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return -1;
+    const auto deleteDc = qScopeGuard([dc] { DeleteDC(dc); });
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = size.width();
+    info.bmiHeader.biHeight = -size.height();  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!dib || !bits) return -1;
+    const auto deleteDib = qScopeGuard([dib] { DeleteObject(dib); });
+    HGDIOBJ before = SelectObject(dc, dib);
+    const auto deselect = qScopeGuard([dc, before] { SelectObject(dc, before); });
+    const RECT frame{0, 0, size.width(), size.height()};
+    const auto play = [&](DWORD background) {
+        PatBlt(dc, 0, 0, size.width(), size.height(), background);
+        // A record GDI cannot play is passed over, as the other systems do:
+        // what it could draw is shown.
+        PlayEnhMetaFile(dc, metafile, &frame);
+        GdiFlush();
+    };
+    play(BLACKNESS);
+    std::memcpy(buffer, bits, size_t(length));
+    play(WHITENESS);
+    const uchar* onWhite = static_cast<const uchar*>(bits);
+    for (qsizetype at = 0; at < length; at += 4) {
+        uchar* pixel = buffer + at;
+        int shown = 0;  // how much of the background shows through, 0 to 255
+        for (int c = 0; c < 3; ++c) shown = std::max(shown, int(onWhite[at + c]) - int(pixel[c]));
+        const uchar alpha = uchar(255 - std::clamp(shown, 0, 255));
+        for (int c = 0; c < 3; ++c) pixel[c] = std::min(pixel[c], alpha);
+        pixel[3] = alpha;  // bytes B, G, R, A: Qt's ARGB32 on this processor
+    }
+    return length;
+}
+const ChildTask kDrawMetafile("metarchivo", drawMetafileTask);
+
+ChildLimits metafileLimits() { return {qint64(1536) * 1024 * 1024, std::chrono::milliseconds(10000)}; }
+
+// The metafile drawn at the size, by GDI in a child.
+std::optional<QImage> drawMetafile(PictureFormat format, const QByteArray& bytes, QSize size) {
+    const MetafileRequest request{format == PictureFormat::Emf ? 1 : 0, size.width(), size.height(), 0};
+    const QByteArray input = QByteArray(reinterpret_cast<const char*>(&request), sizeof request) + bytes;
+    const qsizetype length = qsizetype(size.width()) * size.height() * 4;
+    const std::optional<ChildResult> result = runTaskInChild(kDrawMetafile, input, length, metafileLimits());
+    if (!result || result->size() != length) return std::nullopt;
+    const QImage drawn(result->data(), size.width(), size.height(), size.width() * 4,
+                       QImage::Format_ARGB32_Premultiplied);
+    QImage image = drawn.copy();  // the shared memory goes with the result
+    if (image.isNull()) return std::nullopt;
+    return image;
+}
+#else
+#error "metafiles need libwmf and libemf2svg, or Windows' GDI"
 #endif
 
 // --- HEIC photos, through libheif ---------------------------------------------
@@ -743,9 +933,9 @@ std::optional<Picture> Picture::fromBytes(const QByteArray& bytes, QString* prob
 
     if (*format == PictureFormat::Wmf || *format == PictureFormat::Emf) {
         const bool wmf = *format == PictureFormat::Wmf;
+#if VELMORA_METAFILES
         const std::optional<QByteArray> svg = wmf ? wmfToSvg(bytes, &missing) : emfToSvg(bytes, &missing);
         if (!svg) return cannotShow(wmf ? "un metarchivo WMF" : "un metarchivo EMF");
-#if VELMORA_METAFILES
         auto drawing = std::make_shared<QSvgRenderer>(*svg);
         if (!drawing->isValid()) return std::nullopt;
         QSize size = drawing->defaultSize();
@@ -756,6 +946,15 @@ std::optional<Picture> Picture::fromBytes(const QByteArray& bytes, QString* prob
                        .expandedTo({1, 1});
         picture.natural_ = size;
         picture.drawing_ = std::move(drawing);
+        return picture;
+#else
+        // Drawn by GDI when it is shown (drawMetafile); its size is in its header.
+        const std::optional<qsizetype> end = wmf ? std::optional<qsizetype>() : emfEnd(bytes);
+        if (wmf ? !wmfIsWhole(bytes) : !end) return std::nullopt;
+        const std::optional<QSize> size = metafileSize(*format, bytes);
+        if (!size) return std::nullopt;
+        picture.natural_ = *size;
+        picture.encoded_ = wmf ? bytes : bytes.left(*end);
         return picture;
 #endif
     }
@@ -817,6 +1016,9 @@ std::optional<QImage> Picture::draw(QSize size) const {
         painter.end();
         return image;
     }
+#endif
+#ifdef Q_OS_WIN
+    if (format_ == PictureFormat::Wmf || format_ == PictureFormat::Emf) return drawMetafile(format_, encoded_, size);
 #endif
     if (format_ == PictureFormat::Heic) return drawHeif(encoded_, size);
 

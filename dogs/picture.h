@@ -3,9 +3,10 @@
 // picture is drawn at the size it is shown. Needs Qt Gui and Qt Svg, no
 // widgets (the image box that shows it small is in dogs/imagebox.h).
 // Raster kinds are read by Qt's readers (WebP by the plugin of Debian's
-// qt6-image-formats-plugins), metafiles by libwmf and libemf2svg, HEIC photos
-// by libheif; those three libraries are loaded when the first picture that
-// needs one is read, not when the program starts.
+// qt6-image-formats-plugins), metafiles by libwmf and libemf2svg (on Windows
+// by the system's GDI, in a child process), HEIC photos by libheif; those
+// libraries are loaded when the first picture that needs one is read, not
+// when the program starts.
 #include <QByteArray>
 #include <QImage>
 #include <QImageIOHandler>
@@ -73,7 +74,7 @@ private:
     Picture() = default;
     PictureFormat format_ = PictureFormat::Bitmap;
     QSize natural_;
-    QByteArray encoded_;  // raster pictures: the file's bytes
+    QByteArray encoded_;  // raster pictures and, on Windows, metafiles: the file's bytes
     QSize stored_;        // raster pictures: the size before the rotation of the file is applied
     QImageIOHandler::Transformations transformation_ = QImageIOHandler::TransformationNone;
     std::shared_ptr<QSvgRenderer> drawing_;  // metafiles

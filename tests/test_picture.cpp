@@ -184,14 +184,12 @@ private slots:
         QTest::newRow("gif") << gifFile({6, 4}) << "perro.gif" << QSize(6, 4) << QPoint(5, 3) << blue;
         QTest::newRow("gif left") << gifFile({6, 4}) << "perro.gif" << QSize(6, 4) << QPoint(0, 0) << red;
         QTest::newRow("jpeg") << jpegFile({80, 60}) << "perro.jpg" << QSize(80, 60) << QPoint(10, 30) << red;
-#ifndef Q_OS_WIN  // metafiles are not shown there (pictureLibraryMissing)
         QTest::newRow("wmf") << wmfFile() << "dibujo.wmf" << QSize(80, 60) << QPoint(40, 30) << red;
         QTest::newRow("emf") << emfFile() << "dibujo.emf" << QSize(80, 60) << QPoint(40, 30)
                              << QColor(0, 0, 0);
         QTest::newRow("emf with a description")
             << emfWithDescription(QStringLiteral("Velmora\u0000Perro\u0000\u0000")) << "dibujo.emf"
             << QSize(80, 60) << QPoint(40, 30) << QColor(0, 0, 0);
-#endif
         QTest::newRow("icon") << iconFile({32, 32}) << "icono.ico" << QSize(32, 32) << QPoint(30, 5) << blue;
         QTest::newRow("cursor") << cursorFile({32, 32}) << "flecha.cur" << QSize(32, 32) << QPoint(2, 5)
                                 << red;
@@ -236,6 +234,43 @@ private slots:
         QCOMPARE(picture->size(), size);
         const QColor seen = picture->pixelColor(where);
         QVERIFY2(near(seen, colour), qPrintable(seen.name(QColor::HexArgb)));
+    }
+
+    // A metafile is drawn stretched to the size asked for; one without the
+    // placeable header (its size from its own records) too. An enhanced
+    // metafile's background stays transparent.
+    void metafilesDrawnAtTheirSize_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<bool>("clearCorners");
+        const QColor red(255, 0, 0), black(0, 0, 0);
+        QTest::newRow("wmf, twice as large") << wmfFile() << QSize(160, 120) << red << false;
+        QTest::newRow("wmf, a box of another shape") << wmfFile() << QSize(143, 95) << red << false;
+        QTest::newRow("emf, twice as large") << emfFile() << QSize(160, 120) << black << true;
+        QTest::newRow("emf, small") << emfFile() << QSize(20, 15) << black << true;
+        QTest::newRow("wmf without placeable header") << wmfFile().mid(22) << QSize() << red << false;
+        QTest::newRow("wmf whose placeable header alone sets its window")
+            << wmfFile({80, 60}, false) << QSize(160, 120) << red << false;
+    }
+    void metafilesDrawnAtTheirSize() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        QFETCH(QColor, colour);
+        QFETCH(bool, clearCorners);
+        const std::optional<Picture> picture = Picture::fromBytes(bytes);
+        QVERIFY(picture);
+        QVERIFY(!picture->naturalSize().isEmpty());
+        const std::optional<QImage> image = picture->draw(size);
+        QVERIFY(image);
+        QCOMPARE(image->size(), size.isValid() ? size : picture->naturalSize());
+        const QColor middle = image->pixelColor(image->width() / 2, image->height() / 2);
+        QVERIFY2(near(middle, colour), qPrintable(middle.name(QColor::HexArgb)));
+        if (!clearCorners) return;
+        for (const QPoint corner : {QPoint(0, 0), QPoint(image->width() - 1, image->height() - 1)}) {
+            const QColor seen = image->pixelColor(corner);
+            QVERIFY2(seen.alpha() == 0, qPrintable(seen.name(QColor::HexArgb)));
+        }
     }
 
     void contentKinds_data() {
@@ -564,9 +599,7 @@ private slots:
         QTest::newRow("jpeg 80x60") << jpegFile({80, 60}) << QSize(80, 60) << int(Qt::LeftButton);
         QTest::newRow("bitmap 800x600, right button")
             << bitmapFile({800, 600}) << QSize(800, 600) << int(Qt::RightButton);
-#ifndef Q_OS_WIN  // metafiles are not shown there
         QTest::newRow("metafile") << wmfFile() << QSize(80, 60) << int(Qt::LeftButton);
-#endif
     }
     void previewAtNaturalSize() {
         QFETCH(QByteArray, bytes);
@@ -872,9 +905,7 @@ private slots:
         QTest::newRow("jpeg taller than the screen") << jpegFile(tall) << tall;
         QTest::newRow("jpeg one pixel too wide") << jpegFile(oneOver) << oneOver;
         QTest::newRow("bitmap larger both ways") << bitmapFile(both) << both;
-#ifndef Q_OS_WIN  // metafiles are not shown there
         QTest::newRow("metafile wider than the screen") << wmfFile(wide) << wide;
-#endif
         QTest::newRow("jpeg the size of the screen") << jpegFile(area) << area;
     }
     void previewFitsTheScreen() {
@@ -1152,17 +1183,12 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
 #ifdef Q_OS_WIN
-        // The libraries come with the program; metafiles are not shown in this build.
+        // The libraries come with the program; metafiles are drawn by the
+        // system itself.
         QTest::newRow("heic")
             << "libheif" << fixtureFile("perro.heic")
             << "No se puede mostrar el archivo elegido (una foto HEIC): falta la biblioteca "
                "libheif («libheif.dll»), que se instala con Velmora; instale Velmora de nuevo.";
-        const char* const noMetafiles = "esta versión de Velmora para Windows no muestra metarchivos; guarde el "
-                                        "dibujo como PNG o JPEG y elíjalo de nuevo.";
-        QTest::newRow("wmf") << "libwmf" << wmfFile()
-                             << QString("No se puede mostrar el archivo elegido (un metarchivo WMF): ") + noMetafiles;
-        QTest::newRow("emf") << "libemf2svg" << emfFile()
-                             << QString("No se puede mostrar el archivo elegido (un metarchivo EMF): ") + noMetafiles;
 #else
         QTest::newRow("heic")
             << "libheif" << fixtureFile("perro.heic")
@@ -1202,9 +1228,6 @@ private slots:
             QCOMPARE(r.tk.messages[0].icon, MessageIcon::Error);
             QCOMPARE(p->formPhoto, QString());
         }
-#ifdef Q_OS_WIN
-        if (library != u"libheif") return;  // metafiles are not shown there at all
-#endif
         QVERIFY(loadPicture(path, {143, 95}));
     }
 

@@ -108,7 +108,9 @@ inline QByteArray gifFile(QSize size = {6, 4}) {
 // A placeable Windows metafile of the size in pixels at 96 units per inch
 // (80 × 60 unless told): a red rectangle over most of it, from an eighth of
 // the width and a sixth of the height to as much short of the other sides.
-inline QByteArray wmfFile(QSize size = {80, 60}) {
+// Without its window records, the placeable header alone says where the
+// picture lies, as some programs write them.
+inline QByteArray wmfFile(QSize size = {80, 60}, bool withWindow = true) {
     const quint16 w = quint16(size.width());
     const quint16 h = quint16(size.height());
     QByteArray records;
@@ -117,8 +119,10 @@ inline QByteArray wmfFile(QSize size = {80, 60}) {
         putLe16(records, function);
         for (quint16 p : params) putLe16(records, p);
     };
-    record(0x020B, {0, 0});  // META_SETWINDOWORG y, x
-    record(0x020C, {h, w});  // META_SETWINDOWEXT height, width
+    if (withWindow) {
+        record(0x020B, {0, 0});  // META_SETWINDOWORG y, x
+        record(0x020C, {h, w});  // META_SETWINDOWEXT height, width
+    }
     putLe32(records, 7);     // META_CREATEBRUSHINDIRECT: solid, red
     putLe16(records, 0x02FC);
     putLe16(records, 0);
