@@ -305,9 +305,6 @@ private slots:
     void transliteration() {
         QFETCH(QString, text);
         QFETCH(QString, stored);
-#ifdef Q_OS_WIN
-        QSKIP("ICU's transliterator is not built for Windows yet");
-#endif
         QVERIFY(transliteratorAvailable());
         QCOMPARE(toStorable(text), stored);
         QVERIFY(isStorable(toStorable(text)));
@@ -480,9 +477,6 @@ private slots:
     }
 
     void namesChangedAndLoopsCut() {
-#ifdef Q_OS_WIN
-        QSKIP("ICU's transliterator is not built for Windows yet");
-#endif
         const ImportSource s = csvSource("Nombre;Padre;Madre\r\n"
                                          "Černý;Łoś;Alba\r\n"
                                          "A;B;\r\nB;A;\r\n"
