@@ -25,6 +25,16 @@ QFont uiFont(Face face, double points, bool bold, bool italic) {
     font.setBold(bold);
     font.setItalic(italic);
     font.setStyleStrategy(QFont::PreferDefault);
+#ifdef Q_OS_WIN
+    // Hinted vertically only, as Debian's fontconfig hints them (hintslight):
+    // Qt then draws through DirectWrite, as it already does on screens scaled
+    // past 100 %, and the words measure as on Debian. Fully hinted, Qt draws
+    // each letter through GDI cut to the box GetGlyphOutline gives, and where
+    // GDI draws a letter outside that box (Wine does, for the "I" of Liberation
+    // Sans at 8 points, one pixel to the left), the letter is lost: "&Imprimir"
+    // showed as its underline alone.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+#endif
     return font;
 }
 
