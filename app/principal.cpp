@@ -10,6 +10,8 @@
 #include "app/about.h"
 #include "app/help.h"
 #include "app/helpwindow.h"
+#include "breedingui/agendawindow.h"
+#include "breedingui/seasonswindow.h"
 #include "copies/restore.h"
 #include "certificate/certificatewindow.h"
 #include "certificate/kennelwindow.h"
@@ -77,6 +79,10 @@ void Principal::buildMenus() {
     sep2 = menucrias->addSeparator();
     consanguinidad = menucrias->addAction(QStringLiteral("&Consanguinidad..."));
     connect(consanguinidad, &QAction::triggered, this, [this] { whenReady(&Principal::openConsanguinidad); });
+    celos = menucrias->addAction(QStringLiteral("C&elos y cubriciones..."));
+    connect(celos, &QAction::triggered, this, [this] { whenReady(&Principal::openSeasons); });
+    agenda = menucrias->addAction(QStringLiteral("&Agenda..."));
+    connect(agenda, &QAction::triggered, this, [this] { whenReady(&Principal::openAgenda); });
 
     menuayuda = bar->addMenu(QStringLiteral("A&yuda"));
     ayuda = menuayuda->addAction(QStringLiteral("&Ayuda"));
@@ -290,6 +296,31 @@ void Principal::openCertificate() {
 
 void Principal::openKennel() {
     auto* window = new KennelWindow(toolkit_);
+    openFromMain(window);
+    window->load();
+}
+
+SeasonsWindow* Principal::makeSeasonsWindow() {
+    // The register's females as the file holds them now.
+    if (dogs_.changedOutside()) (void)dogs_.load();
+    return new SeasonsWindow(toolkit_, dogs_, clock_);
+}
+
+void Principal::openSeasons() {
+    SeasonsWindow* window = makeSeasonsWindow();
+    openFromMain(window);
+    window->load();
+}
+
+void Principal::openAgenda() {
+    auto* window = new AgendaWindow(toolkit_, clock_);
+    window->setOpener(kSeasonsWindow, [this](const AgendaOrigin& origin) -> Form* {
+        SeasonsWindow* seasons = makeSeasonsWindow();
+        keep(seasons);
+        seasons->load();
+        seasons->showFemale(origin.key, origin.detail);
+        return seasons;
+    });
     openFromMain(window);
     window->load();
 }

@@ -18,6 +18,7 @@ namespace velmora {
 class Expo;
 class HelpWindow;
 class LitterWindow;
+class SeasonsWindow;
 
 class Principal : public QMainWindow {
     Q_OBJECT
@@ -78,6 +79,8 @@ public:
     QAction* nacidas = nullptr;  // "&Nacidas", Ctrl+N
     QAction* sep2 = nullptr;  // a separator line
     QAction* consanguinidad = nullptr;  // "&Consanguinidad..."
+    QAction* celos = nullptr;           // "C&elos y cubriciones..."
+    QAction* agenda = nullptr;          // "&Agenda..."
     QMenu* menuayuda = nullptr;  // "A&yuda"
     QAction* ayuda = nullptr;  // "&Ayuda", F1
     QAction* sep1 = nullptr;  // a separator line
@@ -101,6 +104,10 @@ private:
     void openAbout();
     void openConsanguinidad();
     void openKennel();
+    void openSeasons();
+    void openAgenda();
+    // The seasons window, loaded, as the menu and the agenda open it.
+    SeasonsWindow* makeSeasonsWindow();
     void openCertificate();
     void openNameCorrection();
     void makeBackup();

@@ -1,7 +1,7 @@
 #pragma once
 // A backup of the kennel's data in one .zip file, for another disk or another
 // computer. It holds:
-//  - the six data files, byte for byte (a file missing from the data folder
+//  - the data files, byte for byte (a file missing from the data folder
 //    is stored empty, which is what the program makes of a missing file);
 //  - every dog's picture that is found, and the kennel's logo named in
 //    "Criadero.dat", under "Fotos/", each picture once (a logo that is also a
@@ -115,7 +115,7 @@ struct BackupInfo {
 // Reads and checks a backup .zip.
 BackupInfo inspectBackup(const QString& zipPath);
 // Reads and checks a copy folder (a day copy or a copy made before a restore).
-// When it can be restored, `data` receives its six data files (those the
+// When it can be restored, `data` receives its data files (those the
 // folder lacks as empty).
 BackupInfo inspectSnapshot(const QString& folder, QMap<QString, QByteArray>* data = nullptr);
 
@@ -128,7 +128,7 @@ public:
     BackupReader& operator=(const BackupReader&) = delete;
 
     const BackupInfo& info() const { return info_; }
-    // The six data files (those the backup lacks as empty), when info().ok.
+    // The data files (those the backup lacks as empty), when info().ok.
     const QMap<QString, QByteArray>& dataFiles() const { return data_; }
     // The distinct picture entries (the logo's among them) and their declared sizes.
     const QMap<QString, qint64>& pictureEntries() const { return pictureEntries_; }

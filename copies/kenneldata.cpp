@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include "breeding/seasonfile.h"
 #include "store/litterfile.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
@@ -109,6 +110,7 @@ QStringList DataSummary::describe() const {
         lines << line;
     }
     if (!kennelName.isEmpty()) lines << QStringLiteral("Criadero: %1").arg(kennelName);
+    if (seasons > 0) lines << QStringLiteral("Celos: %1").arg(spanish.toString(seasons));
     if (pictures >= 0)
         lines << (logo ? QStringLiteral("Fotos: %1 y el logo del criadero") : QStringLiteral("Fotos: %1"))
                      .arg(spanish.toString(pictures));
@@ -161,6 +163,16 @@ bool readKennelFile(const QString& name, const QByteArray& bytes, DataSummary* s
         KennelFile file{DataFolder()};
         const IoResult read = file.readFromText(text);
         summary->kennelName = file.kennel().kennelName;
+        if (!read.ok()) {
+            *problem = damagedText(name, read.line);
+            return false;
+        }
+        return true;
+    }
+    if (name == kSeasonsFile) {
+        SeasonFile file{DataFolder()};
+        const IoResult read = file.readFromText(text);
+        for (const BreedingRecord& record : file.records()) summary->seasons += record.index() == 0 ? 1 : 0;
         if (!read.ok()) {
             *problem = damagedText(name, read.line);
             return false;

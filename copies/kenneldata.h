@@ -12,7 +12,7 @@
 namespace velmora {
 
 // "Perros.dat", "Pedigree.dat", "Criasplanificadas.dat", "Criasnacidas.dat",
-// "Expo.dat" and "Criadero.dat", in that order.
+// "Expo.dat", "Criadero.dat" and "Celos.dat", in that order.
 const QStringList& kennelFileNames();
 
 // No data file of a real kennel comes near this; a larger one is not ours.
@@ -27,6 +27,7 @@ struct DataSummary {
     qsizetype notebookCharacters = 0;
     QString notebookFirstLine;
     QString kennelName;        // the kennel's name in "Criadero.dat"; empty when none
+    int seasons = 0;           // the seasons in "Celos.dat"
     int pictures = -1;         // dogs' pictures a backup holds; -1 where that does not apply
     bool logo = false;         // a backup holds the kennel's logo
     QStringList missingFiles;  // data files not there, which read as empty

@@ -32,6 +32,12 @@ void RecordReader::markDamaged() {
     pos_ = text_.size();
 }
 
+void RecordReader::rejectLastLine() {
+    if (damaged_) return;
+    --line_;
+    markDamaged();
+}
+
 QString RecordReader::readValue() {
     if (damaged_) return {};
     if (atEnd()) {  // a line that should be there is missing: the record was cut short

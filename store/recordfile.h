@@ -38,6 +38,10 @@ public:
     // The count of a block as bare digits, then its text (pedigree image items).
     bool readBlockParts(QString* count, QString* text);
 
+    // For a file's own rules about what a line may hold (a word it does not
+    // know, a date that is no date): the line just read is damage.
+    void rejectLastLine();
+
     bool damaged() const { return damaged_; }
     int damageLine() const { return damageLine_; }  // 1-based line where damage was met
     int lineNumber() const { return line_ + 1; }     // line the next read starts on

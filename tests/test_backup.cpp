@@ -44,7 +44,7 @@ Clock at(const QDateTime& when) {
 struct Kennel {
     QString root;
     QList<DogRecord> dogs;
-    QMap<QString, QByteArray> files;  // the six data files
+    QMap<QString, QByteArray> files;  // the data files
 
     explicit Kennel(const TempAppFolder& app) : root(app.path()) {
         writeBytes(root + "/A/rex.jpg", "REX-A picture");
@@ -63,7 +63,8 @@ struct Kennel {
                  {"Criasplanificadas.dat", "linea suelta\r\n" + plannedFile(2)},
                  {"Criasnacidas.dat", bornFile(1)},
                  {"Expo.dat", notebookFile("Exposición de Madrid: Rex excelente.\r\nEntrada: 30 €")},
-                 {"Criadero.dat", kennelDataFile("Criadero Peña")}};
+                 {"Criadero.dat", kennelDataFile("Criadero Peña")},
+                 {"Celos.dat", seasonsDataFile("LAIKA")}};
         for (auto it = files.cbegin(); it != files.cend(); ++it) app.writeFile(it.key(), it.value());
     }
 };
@@ -77,6 +78,7 @@ QMap<QString, QByteArray> changeKennel(const TempAppFolder& app, const Kennel& k
     app.writeFile("Pedigree.dat", pedigreeFile({"REX", "NUEVO"}));
     app.writeFile("Expo.dat", notebookFile("Otra cosa"));
     app.writeFile("Criadero.dat", kennelDataFile("Otro criadero"));
+    app.writeFile("Celos.dat", seasonsDataFile("NUBE"));
     QFile::remove(app.dataFile("Criasnacidas.dat"));
     QMap<QString, QByteArray> changed;
     for (const QString& name : kennelFileNames())
@@ -239,7 +241,8 @@ private slots:
         QVERIFY(!result.logo);
 
         QCOMPARE(readWithPython(zipPath),
-                 (QStringList{"Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat", "Fotos/Laika.PNG",
+                 (QStringList{"Celos.dat", "Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat",
+                              "Fotos/Laika.PNG",
                               "Fotos/NUBE.GIF", "Fotos/rex (2).jpg", "Fotos/rex.jpg", "LEEME.txt",
                               "Pedigree.dat", "Perros.dat", "velmora-copia.txt", "bad: None"}));
         QTemporaryDir unpacked;
@@ -269,7 +272,9 @@ private slots:
         QCOMPARE(info.summary.notebookFirstLine, QStringLiteral("Exposición de Madrid: Rex excelente."));
         QCOMPARE(info.summary.kennelName, QStringLiteral("Criadero Peña"));
         QCOMPARE(info.summary.pictures, 4);
-        QCOMPARE(info.summary.describe().mid(5), (QStringList{"Criadero: Criadero Peña", "Fotos: 4"}));
+        QCOMPARE(info.summary.seasons, 2);
+        QCOMPARE(info.summary.describe().mid(5),
+                 (QStringList{"Criadero: Criadero Peña", "Celos: 2", "Fotos: 4"}));
         QStringList tied;
         for (const BackupPicture& p : info.pictures)
             tied << QStringLiteral("%1 %2 %3").arg(p.dog).arg(p.dogName, p.entry);
@@ -360,7 +365,7 @@ private slots:
             QDir(app.dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         left.removeAll("Fotos");
         left.removeAll("Copias");
-        QCOMPARE(left, (QStringList{"Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat",
+        QCOMPARE(left, (QStringList{"Celos.dat", "Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat",
                                     "Pedigree.dat", "Perros.dat"}));
 
         // Restoring again finds every picture in place and writes none.
@@ -608,6 +613,42 @@ private slots:
                  dogsFile({kennelDog("REX", app.dataFolder() + "/Fotos/rex.jpg")}));
         QCOMPARE(treeOf(app.dataFolder() + "/Fotos"),
                  (QMap<QString, QByteArray>{{"rex.jpg", "REX picture"}}));
+    }
+
+    // A seasons file that is garbage from its first byte makes the backup one
+    // that cannot be restored; a backup made before the seasons were kept
+    // restores, the kennel then without seasons, and its old ones kept aside.
+    void seasonsFileInBackups() {
+        TempAppFolder app;
+        const Kennel kennel(app);
+        QTemporaryDir elsewhere;
+        const QString damaged = elsewhere.path() + "/dañada.zip";
+        makeZip(damaged, {{"Perros.dat", dogsFile({kennelDog("REX")})},
+                          {kManifestName, manifestWith()},
+                          {"Celos.dat", QByteArray("\x89PNG\x1a\n\0\0\0\rIHDR", 16)}});
+        const QMap<QString, QByteArray> before = treeOf(app.path());
+        const BackupInfo refused = inspectBackup(damaged);
+        QVERIFY(!refused.ok);
+        QVERIFY2(refused.problem.contains("«Celos.dat» está dañado (línea 1)"), qPrintable(refused.problem));
+        QCOMPARE(restoreBackup(app.dataFolder(), damaged, at(kRestored)).code, RestoreResult::Refused);
+        QCOMPARE(treeDifferences(treeOf(app.path()), before), QStringList());
+
+        const QString older = elsewhere.path() + "/antigua.zip";
+        QList<Entry> entries{{kManifestName, manifestWith()}};
+        for (const QString& name : kennelFileNames())
+            if (name != "Celos.dat") entries << Entry{name, kennel.files[name]};
+        makeZip(older, entries);
+        const BackupInfo info = inspectBackup(older);
+        QVERIFY2(info.ok, qPrintable(info.problem));
+        QCOMPARE(info.summary.missingFiles, QStringList{"Celos.dat"});
+        QCOMPARE(info.summary.seasons, 0);
+        const RestoreResult result = restoreBackup(app.dataFolder(), older, at(kRestored));
+        QVERIFY2(result.ok(), qPrintable(result.message));
+        QCOMPARE(app.readFile("Celos.dat"), QByteArray());
+        SeasonFile restored(app.folder());
+        QVERIFY(restored.read().ok());
+        QVERIFY(restored.records().isEmpty());
+        QCOMPARE(readBytes(result.beforeRestoreFolder + "/Celos.dat"), kennel.files["Celos.dat"]);
     }
 
     // A damaged kennel file makes the backup one that cannot be restored.

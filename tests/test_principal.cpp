@@ -279,7 +279,8 @@ private slots:
         QStringList litters, file;
         for (QAction* a : p.menucrias->actions()) litters << (a->isSeparator() ? "-" : a->text());
         for (QAction* a : p.menuarchivo->actions()) file << (a->isSeparator() ? "-" : a->text());
-        QCOMPARE(litters, (QStringList{"&Planificadas", "&Nacidas", "-", "&Consanguinidad..."}));
+        QCOMPARE(litters, (QStringList{"&Planificadas", "&Nacidas", "-", "&Consanguinidad...", "C&elos y cubriciones...",
+                                       "&Agenda..."}));
         QCOMPARE(file, (QStringList{"&Copia de seguridad...", "&Restaurar copia...", "&Exportar a planilla...",
                                     "Corre&gir un nombre en los pedigríes...", "-", "&Datos del criadero...",
                                     "Certificado de &pedigree...", "-", "&Salir"}));

@@ -81,6 +81,15 @@ private slots:
         QTest::newRow("kennel: count past the end") << "kennel" << "~~\r\nA\r\nB\r\n 9 \r\nCALLE\r\n" << 4;
         QTest::newRow("kennel: no logo line")
             << "kennel" << "~~\r\nA\r\nB\r\n 0 \r\n\r\nT\r\nP\r\nE\r\nW\r\n" << 10;
+        QTest::newRow("seasons: an unknown kind") << "seasons" << "x\r\n~~\r\nVACUNA\r\n" << 3;
+        QTest::newRow("seasons: no kind") << "seasons" << "~~" << 2;
+        QTest::newRow("seasons: 29 February of a common year")
+            << "seasons" << "~~\r\nPROGESTERONA\r\nA\r\n29/02/2027\r\n5\r\n" << 4;
+        QTest::newRow("seasons: a level of four digits")
+            << "seasons" << "~~\r\nPROGESTERONA\r\nA\r\n28/02/2027\r\n1000\r\n" << 5;
+        QTest::newRow("seasons: a result not in the list")
+            << "seasons" << "~~\r\nDIAGNOSTICO\r\nA\r\n28/02/2027\r\nOTRO\r\nQUIZA\r\n 0 \r\n\r\n" << 6;
+        QTest::newRow("seasons: text and no record") << "seasons" << "\r\n \r\nCELO\r\n" << 3;
     }
     void referenceDamageLines() {
         QFETCH(QString, reader);

@@ -59,6 +59,7 @@ QAction* menuEntry(Principal& p, const QString& name) {
                                              {"planificadas", p.planificadas},   {"nacidas", p.nacidas},
                                              {"consanguinidad", p.consanguinidad}, {"acercade", p.acercade},
                                              {"criadero", p.criadero},           {"certificado", p.certificado},
+                                             {"celos", p.celos},                 {"agenda", p.agenda},
                                              {"corregirnombre", p.corregirnombre}};
     return entries.value(name);
 }
@@ -111,6 +112,8 @@ private slots:
         QTest::newRow("about") << "acercade";
         QTest::newRow("kennel's data") << "criadero";
         QTest::newRow("certificate") << "certificado";
+        QTest::newRow("seasons") << "celos";
+        QTest::newRow("agenda") << "agenda";
         QTest::newRow("name correction") << "corregirnombre";
     }
     void windowsOfTheMenusAreOwnedByTheMainWindow() {
@@ -223,6 +226,8 @@ private slots:
         QTest::newRow("inbreeding") << "consanguinidad" << "consanguinidad" << true;
         QTest::newRow("kennel's data") << "criadero" << "criadero" << true;
         QTest::newRow("certificate") << "certificado" << "certificado" << true;
+        QTest::newRow("seasons") << "celos" << "celos" << true;
+        QTest::newRow("agenda") << "agenda" << "agenda" << true;
         QTest::newRow("name correction") << "corregirnombre" << "corregirnombre" << true;
     }
     void keysOfEachWindow() {

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QString>
 
+#include "breeding/seasonfile.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
 #include "store/kennelfile.h"
@@ -102,6 +103,22 @@ inline QByteArray kennelDataFile(const QString& name,
     kennel.logoPath = logoPath;
     RecordWriter writer;
     KennelFile::writeRecord(writer, kennel);
+    return *encodeText(writer.text());
+}
+
+// A season of the female with a progesterone test, two matings and a scan,
+// and a second season closed with a litter: every kind of record.
+inline QByteArray seasonsDataFile(const QString& female) {
+    RecordWriter writer;
+    const QList<BreedingRecord> records{
+        SeasonRecord{QStringLiteral("A1"), female, QDate(2026, 1, 3), QString(), QStringLiteral("Primer celo del año")},
+        ProgesteroneRecord{QStringLiteral("A1"), QDate(2026, 1, 12), 620},
+        MatingRecord{QStringLiteral("A1"), QDate(2026, 1, 13), QStringLiteral("REX"), MatingMethod::Natural, {}},
+        MatingRecord{QStringLiteral("A1"), QDate(2026, 1, 15), QStringLiteral("REX"), MatingMethod::ChilledAi, {}},
+        PregnancyCheckRecord{QStringLiteral("A1"), QDate(2026, 2, 9), CheckMethod::Ultrasound, CheckResult::Positive,
+                             QStringLiteral("6 fetos")},
+        SeasonRecord{QStringLiteral("A0"), female, QDate(2025, 7, 1), QStringLiteral("A     [CAMADA A]"), {}}};
+    for (const BreedingRecord& record : records) BreedingFormat::write(writer, record);
     return *encodeText(writer.text());
 }
 

@@ -1,5 +1,6 @@
 #include "tests/support/referencereaders.h"
 
+#include <functional>
 #include <optional>
 
 namespace velmora::testing {
@@ -222,6 +223,130 @@ ReadOutcome readKennel(const QString& text) {
     return {true, {}, records, 0};
 }
 
+// "Celos.dat": after a marker, a word saying the kind, then its lines. A date
+// is day/month/year: day and month of one or two digits, the year of four,
+// from 1900 to 2199, a day the calendar has; a level is one to three digits,
+// then perhaps a point and one or two more; the methods and results are
+// words of their lists. A line that breaks these is damage on that line.
+// Dates are written back dd/mm/yyyy, levels without trailing zeros. A file
+// of text in which no record stands whole is damage at its first line that
+// is not blank.
+ReadOutcome readSeasons(const QString& text) {
+    Cursor in(text);
+    QStringList records;
+    Damage damage;
+    const auto digits = [](const QString& part, int least, int most) {
+        if (part.size() < least || part.size() > most) return -1;
+        int n = 0;
+        for (QChar c : part) {
+            if (c < u'0' || c > u'9') return -1;
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        return n;
+    };
+    const auto dateText = [&](const QString& value) -> std::optional<QString> {
+        const QStringList parts = value.split(u'/');
+        if (parts.size() != 3) return std::nullopt;
+        const int d = digits(parts[0], 1, 2), m = digits(parts[1], 1, 2), y = digits(parts[2], 4, 4);
+        static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        if (d < 1 || m < 1 || m > 12 || y < 1900 || y > 2199) return std::nullopt;
+        if (d > days[m - 1] + (m == 2 && isLeapYear(y) ? 1 : 0)) return std::nullopt;
+        return QString::asprintf("%02d/%02d/%04d", d, m, y);
+    };
+    const auto levelText = [&](const QString& value) -> std::optional<QString> {
+        const qsizetype point = value.indexOf(u'.');
+        const int units = digits(value.left(point < 0 ? value.size() : point), 1, 3);
+        if (units < 0) return std::nullopt;
+        if (point < 0) return QString::number(units);
+        const QString decimals = value.mid(point + 1);
+        int fraction = digits(decimals, 1, 2);
+        if (fraction < 0) return std::nullopt;
+        if (decimals.size() == 1) fraction *= 10;
+        QString t = QString::number(units);
+        if (fraction) {
+            t += QString::asprintf(".%02d", fraction);
+            if (t.endsWith(u'0')) t.chop(1);
+        }
+        return t;
+    };
+    const QStringList matingWords{"NATURAL", "IA FRESCO", "IA REFRIGERADO", "IA CONGELADO"};
+    const QStringList checkWords{"ECOGRAFIA", "RADIOGRAFIA", "PALPACION", "RELAXINA", "OTRO"};
+    const QStringList resultWords{"POSITIVO", "NEGATIVO", "DUDOSO"};
+    while (!in.atEnd()) {
+        if (*in.value() != kMark) continue;
+        RecordLines lines{in, damage};
+        QString record = kMark + kCrLf;
+        // One line checked (or rewritten) by `form`: nothing means damage there.
+        const auto checked = [&](const std::function<std::optional<QString>(const QString&)>& form) {
+            if (!lines.whole) return;
+            const int at = in.line();
+            QString value;
+            lines.value(&value);
+            if (!lines.whole) return;
+            const std::optional<QString> kept = form ? form(value) : std::optional<QString>(value);
+            if (!kept) {
+                damage.line = at;
+                lines.whole = false;
+                return;
+            }
+            record += *kept + kCrLf;
+        };
+        const auto word = [](const QStringList& words) {
+            return [words](const QString& v) { return words.contains(v) ? std::optional<QString>(v) : std::nullopt; };
+        };
+        const auto notes = [&] {
+            QString text;
+            lines.block(&text);
+            if (lines.whole) record += QStringLiteral(" %1 ").arg(text.size()) + kCrLf + text + kCrLf;
+        };
+        QString kind;
+        const int kindLine = in.line();
+        lines.value(&kind);
+        if (lines.whole) {
+            if (kind == u"CELO") {
+                record += kind + kCrLf;
+                checked({});
+                checked({});
+                checked(dateText);
+                checked({});
+                notes();
+            } else if (kind == u"PROGESTERONA") {
+                record += kind + kCrLf;
+                checked({});
+                checked(dateText);
+                checked(levelText);
+            } else if (kind == u"CUBRICION") {
+                record += kind + kCrLf;
+                checked({});
+                checked(dateText);
+                checked({});
+                checked(word(matingWords));
+                notes();
+            } else if (kind == u"DIAGNOSTICO") {
+                record += kind + kCrLf;
+                checked({});
+                checked(dateText);
+                checked(word(checkWords));
+                checked(word(resultWords));
+                notes();
+            } else {
+                damage.line = kindLine;
+                lines.whole = false;
+            }
+        }
+        if (!lines.whole) return damaged(records, damage.line);
+        records << record;
+    }
+    if (records.isEmpty()) {
+        Cursor again(text);
+        while (!again.atEnd()) {
+            const int at = again.line();
+            if (!again.value()->trimmed().isEmpty()) return damaged({}, at);
+        }
+    }
+    return {true, {}, records, 0};
+}
+
 ReadOutcome readPedigree(const QString& text, bool checkMarkers) {
     Cursor in(text);
     QStringList items;
@@ -332,6 +457,7 @@ ReadOutcome referenceRead(const QString& reader, const QString& text) {
     if (reader == u"born-litters") return readLitters(text, 7, 4);
     if (reader == u"notebook") return {true, {}, {text.endsWith(kCrLf) ? text.chopped(2) : text}, 0};
     if (reader == u"kennel") return readKennel(text);
+    if (reader == u"seasons") return readSeasons(text);
     qFatal("no reference reader named %s", qPrintable(reader));
 }
 

@@ -1,5 +1,7 @@
 #include "tests/support/writeactions.h"
 
+#include "breeding/seasonfile.h"
+
 #include "store/litterfile.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
@@ -586,6 +588,111 @@ ReadOutcome readKennel(const QString& text) {
     return {result.ok(), result.ok() ? QString() : userMessage(result), kennelRecords(file), result.line};
 }
 
+// ---- the breeding year ----------------------------------------------------
+
+QString date(const QDate& d) { return QString::asprintf("%02d/%02d/%04d", d.day(), d.month(), d.year()); }
+
+QString level(int hundredths) {
+    QString text = QString::number(hundredths / 100);
+    if (const int fraction = hundredths % 100) {
+        text += QString::asprintf(".%02d", fraction);
+        if (text.endsWith(u'0')) text.chop(1);
+    }
+    return text;
+}
+
+// One record of "Celos.dat" as its lines are, which is also the form its
+// reader's records take.
+QString breedingText(const BreedingRecord& record) {
+    static const char* const matingWords[] = {"NATURAL", "IA FRESCO", "IA REFRIGERADO", "IA CONGELADO"};
+    static const char* const checkWords[] = {"ECOGRAFIA", "RADIOGRAFIA", "PALPACION", "RELAXINA", "OTRO"};
+    static const char* const resultWords[] = {"POSITIVO", "NEGATIVO", "DUDOSO"};
+    QString text = line(QStringLiteral("~~"));
+    if (const auto* s = std::get_if<SeasonRecord>(&record))
+        return text + line("CELO") + line(s->id) + line(s->female) + line(date(s->start)) + line(s->closing) +
+               block(s->notes);
+    if (const auto* t = std::get_if<ProgesteroneRecord>(&record))
+        return text + line("PROGESTERONA") + line(t->season) + line(date(t->date)) + line(level(t->hundredths));
+    if (const auto* m = std::get_if<MatingRecord>(&record))
+        return text + line("CUBRICION") + line(m->season) + line(date(m->date)) + line(m->sire) +
+               line(matingWords[int(m->method)]) + block(m->notes);
+    const auto& c = std::get<PregnancyCheckRecord>(record);
+    return text + line("DIAGNOSTICO") + line(c.season) + line(date(c.date)) + line(checkWords[int(c.method)]) +
+           line(resultWords[int(c.result)]) + block(c.notes);
+}
+
+QStringList breedingRecords(const QList<BreedingRecord>& records) {
+    QStringList texts;
+    for (const BreedingRecord& r : records) texts << breedingText(r);
+    return texts;
+}
+
+// Records whose texts grow with n: notes of several lines (one ending in a
+// line break, one "~~"), accents and the euro sign, every kind and word.
+BreedingRecord sampleBreeding(int n) {
+    const QString season = QStringLiteral("S%1").arg(n / 4);
+    const QDate day = QDate(2024, 1, 1).addDays(n * 11);
+    QStringList lines;
+    for (int k = 0; k <= n % 5; ++k) lines << QStringLiteral("Nota %1 del registro %2: todo en orden, 30 €").arg(k).arg(n);
+    QString notes = n % 6 == 5 ? QStringLiteral("~~") : lines.join(kCrLf);
+    if (n % 7 == 3) notes += kCrLf;
+    switch (n % 4) {
+    case 0:
+        return SeasonRecord{season, QStringLiteral("HEMBRA %1 DE ÑANDÚ").arg(n % 9), day,
+                            n % 8 == 4 ? QStringLiteral("B     [CAMADA %1]").arg(n) : QString(), notes};
+    case 1: return ProgesteroneRecord{season, day, (n * 137) % 3000};
+    case 2: return MatingRecord{season, day, QStringLiteral("MACHO %1").arg(n % 5), MatingMethod(n % 4), notes};
+    default: return PregnancyCheckRecord{season, day, CheckMethod(n % 5), CheckResult(n % 3), notes};
+    }
+}
+
+// Action i of a run: every third one removes a record, the others add one
+// or put another in place of one (a correction).
+void changeBreeding(QList<BreedingRecord>& records, int i) {
+    const int count = int(records.size());
+    if (i % 3 == 2 && count > 0) records.removeAt((i * 5) % count);
+    else if (i % 3 == 1 && count > 0) records[(i * 7) % count] = sampleBreeding(200 + i);
+    else records.append(sampleBreeding(100 + i));
+}
+
+// The seed: a stray line, 24 records, its last line without CR LF. The
+// first save drops the stray line, as the list files do.
+QList<ExpectedFile> breedingSaved(int steps) {
+    QList<BreedingRecord> records;
+    for (int n = 0; n < 24; ++n) records << sampleBreeding(n);
+    QList<ExpectedFile> files{{bytesOf(withoutLastLineEnd(QStringLiteral("linea suelta\r\n") +
+                                                          breedingRecords(records).join(QString()))),
+                               breedingRecords(records)}};
+    for (int i = 0; i < steps; ++i) {
+        changeBreeding(records, i);
+        files << ExpectedFile{bytesOf(breedingRecords(records).join(QString())), breedingRecords(records)};
+    }
+    return files;
+}
+
+class BreedingSession : public WriteSession {
+public:
+    IoResult open(const DataFolder& folder) override {
+        file_ = SeasonFile(folder);
+        return file_.read();
+    }
+    IoResult step(int index) override {
+        QList<BreedingRecord> records = file_.records();
+        changeBreeding(records, index);
+        return file_.save(records);
+    }
+    QStringList memory() const override { return breedingRecords(file_.records()); }
+
+private:
+    SeasonFile file_{DataFolder()};
+};
+
+ReadOutcome readBreeding(const QString& text) {
+    SeasonFile file{DataFolder()};
+    const IoResult result = file.readFromText(text);
+    return {result.ok(), result.ok() ? QString() : userMessage(result), breedingRecords(file.records()), result.line};
+}
+
 QList<WriteAction> buildActions() {
     QList<WriteAction> actions;
     const QList<ExpectedFile> dogsAdded = dogsAppended(60);
@@ -627,6 +734,9 @@ QList<WriteAction> buildActions() {
     const QList<ExpectedFile> kennels = kennelSaved(30);
     actions << WriteAction{QStringLiteral("kennel-save"), kKennelFile, QStringLiteral("kennel"), kennels[0].bytes, 30,
                            [] { return std::make_unique<KennelSession>(); }, kennels};
+    const QList<ExpectedFile> seasons = breedingSaved(40);
+    actions << WriteAction{QStringLiteral("seasons-save"), kSeasonsFile, QStringLiteral("seasons"), seasons[0].bytes,
+                           40, [] { return std::make_unique<BreedingSession>(); }, seasons};
     return actions;
 }
 
@@ -665,6 +775,8 @@ QList<FileReader> buildReaders() {
                           [](const QString& text) { return ReadOutcome{true, QString(), {notebookTextOf(text)}}; },
                           [](const QStringList& records) { return notebookFileContentOf(records.value(0)); }};
     readers << FileReader{QStringLiteral("kennel"), kKennelFile, readKennel,
+                          [](const QStringList& records) { return records.join(QString()); }};
+    readers << FileReader{QStringLiteral("seasons"), kSeasonsFile, readBreeding,
                           [](const QStringList& records) { return records.join(QString()); }};
     return readers;
 }
