@@ -3,7 +3,12 @@
 // just over its limit, with the data missing.
 #include <QTest>
 
+#include "rules/matingfacts.h"
 #include "rules/ruleverdict.h"
+#include "store/dogtable.h"
+#include "store/litterfile.h"
+#include "store/recordfile.h"
+#include "tests/support/family.h"
 #include "tests/support/tempfolder.h"
 
 using namespace velmora;
@@ -54,6 +59,45 @@ RuleVerdict checkOne(const Rule& rule, const MatingFacts& f) {
 
 PastLitter born(const QDate& date, const QString& key) {
     return PastLitter{date, false, QStringLiteral("camada del %1").arg(date.toString(QStringLiteral("dd/MM/yyyy"))), key};
+}
+
+// A register of dogs with these names, sexes and birth dates, as the file holds them.
+DogTable registerOf(const QList<std::tuple<QString, bool, QString>>& dogs) {
+    RecordWriter writer;
+    for (const auto& [name, male, birth] : dogs) {
+        DogRecord dog;
+        dog.name = name;
+        dog.isMale = male;
+        dog.birthDate = birth;
+        dog.photoPath = QStringLiteral("-");
+        DogTable::writeRecord(writer, dog);
+    }
+    DogTable table{DataFolder()};
+    if (!table.loadDogsFromText(writer.text()).ok()) qFatal("the register does not read");
+    return table;
+}
+
+// Born litters: letter, description, sire, dam, birth date, males, females.
+LitterFile bornOf(const QList<QStringList>& litters) {
+    QString text;
+    for (const QStringList& values : litters) text += QStringLiteral("~~\r\n") + values.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    LitterFile file(bornLitterLayout(), DataFolder());
+    if (!file.loadFromText(text).ok()) qFatal("the litters do not read");
+    return file;
+}
+
+Verdict worseOf(Verdict a, Verdict b) {
+    if (a == Verdict::Fails || b == Verdict::Fails) return Verdict::Fails;
+    if (a == Verdict::MissingData || b == Verdict::MissingData) return Verdict::MissingData;
+    return Verdict::Meets;
+}
+
+RuleSet onlyRules(std::initializer_list<Rule> rules) {
+    RuleSet set;
+    set.name = QStringLiteral("Club");
+    set.chosen = true;
+    set.rules = rules;
+    return set;
 }
 
 }  // namespace
@@ -496,6 +540,107 @@ private slots:
         f.sire.litters << PastLitter{std::nullopt, false, QStringLiteral("camada sin fecha"), QStringLiteral("X")};
         const Verdict undated = checkOne(Rule::make(RuleKind::SireMaxLittersYear, true, "2"), f).verdict;
         QCOMPARE(undated, Verdict(inYear) == Verdict::Fails ? Verdict::Fails : Verdict::MissingData);
+    }
+
+    // Birth dates of the register have two-digit years, read by the century
+    // rule on the day it is applied (1 June 2026): a year up to 26 is 20yy, a later one 19yy.
+    void agesAcrossTwoDigitYears_data() {
+        QTest::addColumn<QString>("birth");
+        QTest::addColumn<QString>("age");
+        QTest::addColumn<int>("verdict");
+        // At most 8 years, at least 18 months, on 1 June 2026.
+        QTest::newRow("2020") << "01/06/20" << "6 años" << int(Verdict::Meets);
+        QTest::newRow("1999, not 2099") << "01/06/99" << "27 años" << int(Verdict::Fails);
+        QTest::newRow("18 months, across the new year") << "01/12/24" << "18 meses" << int(Verdict::Meets);
+        QTest::newRow("a day short of 18 months") << "02/12/24" << "17 meses" << int(Verdict::Fails);
+        QTest::newRow("a 4-digit year") << "01/06/2018" << "8 años" << int(Verdict::Meets);
+        QTest::newRow("8 years and a day short of 9") << "02/06/17" << "8 años y 11 meses" << int(Verdict::Meets);
+        QTest::newRow("9 years") << "01/06/17" << "9 años" << int(Verdict::Fails);
+    }
+    void agesAcrossTwoDigitYears() {
+        QFETCH(QString, birth);
+        QFETCH(QString, age);
+        QFETCH(int, verdict);
+        const DogTable dogs = registerOf({{"REX", true, "01/01/20"}, {"LAIKA", false, birth}});
+        RulesSources sources;
+        sources.dogs = &dogs;
+        sources.today = QDate(2026, 6, 1);
+        const RulesVerdict v = checkMatingOf(onlyRules({Rule::make(RuleKind::DamMaxAge, true, "8", kYearsUnit),
+                                                        Rule::make(RuleKind::DamMinAge, true, "18", kMonthsUnit)}),
+                                             sources, "rex", "laika", QDate(2026, 6, 1));
+        QCOMPARE(v.rules.size(), 2);
+        QCOMPARE(v.rules[0].value, age);
+        QCOMPARE(int(worseOf(v.rules[0].verdict, v.rules[1].verdict)), verdict);
+        // A dog not in the register has no birth date: faltan datos.
+        const RulesVerdict stranger = checkMatingOf(onlyRules({Rule::make(RuleKind::SireMinAge, true, "1", kYearsUnit)}),
+                                                    sources, "NADIE", "LAIKA", QDate(2026, 6, 1));
+        QCOMPARE(stranger.rules[0].verdict, Verdict::MissingData);
+    }
+
+    // The litters a sire and a dam had: born litters, and seasons with a
+    // mating (the one closed by a born litter is that litter, the one closed
+    // without a litter none, this mating's own season not counted again).
+    void littersFromTheFiles() {
+        const LitterFile born = bornOf({{"A", "PRIMAVERA", "REX", "LAIKA", "10/03/25", "3", "2"},
+                                        {"B", "OTOÑO", "REX", "NIEVE", "01/10/25", "1", "1"},
+                                        {"C", "VIEJA", "REX", "NIEVE", "01/10/99", "1", "1"}});
+        QList<BreedingRecord> records;
+        const auto season = [&](const QString& id, const QString& female, const QDate& start, const QString& closing,
+                                const QString& sire, const QDate& mating) {
+            records << SeasonRecord{id, female, start, closing, {}};
+            records << MatingRecord{id, mating, sire, MatingMethod::Natural, {}};
+        };
+        season("S1", "LAIKA", QDate(2025, 1, 1), "A     [PRIMAVERA]", "REX", QDate(2025, 1, 5));  // litter A
+        season("S2", "NIEVE", QDate(2026, 2, 1), QString(), "REX", QDate(2026, 2, 3));           // expected 7 April 2026
+        season("S3", "LUNA", QDate(2026, 3, 1), kClosedWithoutLitter, "REX", QDate(2026, 3, 3)); // no litter
+        season("S4", "LAIKA", QDate(2026, 5, 20), QString(), "REX", QDate(2026, 5, 25));        // this mating's season
+        RulesSources sources;
+        sources.bornLitters = &born;
+        sources.seasons = seasonsOf(records);
+        sources.today = QDate(2026, 6, 1);
+        const RuleSet set = onlyRules({Rule::make(RuleKind::SireMaxLitters, true, "4"),
+                                       Rule::make(RuleKind::SireMaxLittersYear, true, "1"),
+                                       Rule::make(RuleKind::DamMaxLitters, true, "2"),
+                                       Rule::make(RuleKind::DamMinInterval, true, "12")});
+        const RulesVerdict v = checkMatingOf(set, sources, "REX", "LAIKA", QDate(2026, 6, 1), "S4");
+        QCOMPARE(v.rules.size(), 4);
+        // REX: A, B, C (1999), NIEVE's expected one, and this: 5 in his life.
+        QCOMPARE(v.rules[0].value, QStringLiteral("5 camadas"));
+        QCOMPARE(v.rules[0].verdict, Verdict::Fails);
+        // In 2026: NIEVE's expected litter and this one.
+        QCOMPARE(v.rules[1].value, QStringLiteral("2 camadas"));
+        QCOMPARE(v.rules[1].verdict, Verdict::Fails);
+        // LAIKA: litter A (season S1 is the same) and this one.
+        QCOMPARE(v.rules[2].value, QStringLiteral("2 camadas"));
+        QCOMPARE(v.rules[2].verdict, Verdict::Meets);
+        // This litter, born about 3 August 2026, is 16 months after litter A of 10 March 2025.
+        QCOMPARE(v.rules[3].value, QStringLiteral("16 meses"));
+        QCOMPARE(v.rules[3].verdict, Verdict::Meets);
+    }
+
+    // The COI and the AVK from the merged family tree: a mating of full siblings.
+    void coiAndAvkFromThePedigree() {
+        using velmora::testing::familyFrom;
+        const KinshipPedigree pedigree =
+            KinshipPedigree::fromText(velmora::testing::pedigreeText(familyFrom("S:A/B, D:A/B, A:C/E, B:G/H")));
+        RulesSources sources;
+        sources.pedigree = &pedigree;
+        sources.today = QDate(2026, 6, 1);
+        const RuleSet set = onlyRules({Rule::make(RuleKind::MaxCoi, true, "25", "8"),
+                                       Rule::make(RuleKind::MinAvk, true, "6")});
+        const RulesVerdict v = checkMatingOf(set, sources, "S", "D", QDate(2026, 6, 1));
+        // COI of full siblings 25 %: at the limit.
+        QCOMPARE(v.rules[0].value, QStringLiteral("25,00 %"));
+        QCOMPARE(v.rules[0].verdict, Verdict::Meets);
+        // Places: S, D; A, B twice; C, E, G, H twice: 8 dogs, 14 places known,
+        // 16 unknown in generation 4.
+        QCOMPARE(v.rules[1].value, QStringLiteral("8 de 30"));
+        QCOMPARE(v.rules[1].verdict, Verdict::Meets);
+        QVERIFY(v.rules[1].reason.contains(QStringLiteral("16 casillas sin datos")));
+        // Neither parent in the pedigrees: the COI lacks data.
+        const RulesVerdict none = checkMatingOf(set, sources, "X", "Y", QDate(2026, 6, 1));
+        QCOMPARE(none.rules[0].verdict, Verdict::MissingData);
+        QVERIFY(rulesReport(v, QDate(2026, 6, 1)).contains(QStringLiteral("Límite: 25,00 % en 8 generaciones")));
     }
 
     // Two rules broken: both are said; a rule off is not checked.
