@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "breeding/seasonfile.h"
+#include "rules/ruleset.h"
 #include "store/litterfile.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
@@ -111,6 +112,7 @@ QStringList DataSummary::describe() const {
     }
     if (!kennelName.isEmpty()) lines << QStringLiteral("Criadero: %1").arg(kennelName);
     if (seasons > 0) lines << QStringLiteral("Celos: %1").arg(spanish.toString(seasons));
+    if (ruleSets > 0) lines << QStringLiteral("Reglamentos de cría: %1").arg(spanish.toString(ruleSets));
     if (pictures >= 0)
         lines << (logo ? QStringLiteral("Fotos: %1 y el logo del criadero") : QStringLiteral("Fotos: %1"))
                      .arg(spanish.toString(pictures));
@@ -163,6 +165,16 @@ bool readKennelFile(const QString& name, const QByteArray& bytes, DataSummary* s
         KennelFile file{DataFolder()};
         const IoResult read = file.readFromText(text);
         summary->kennelName = file.kennel().kennelName;
+        if (!read.ok()) {
+            *problem = damagedText(name, read.line);
+            return false;
+        }
+        return true;
+    }
+    if (name == kRulesFile) {
+        RulesFile file{DataFolder()};
+        const IoResult read = file.readFromText(text);
+        summary->ruleSets = int(ruleSetsOf(file.records()).size());
         if (!read.ok()) {
             *problem = damagedText(name, read.line);
             return false;

@@ -54,12 +54,11 @@
 #include <QStringList>
 #include <optional>
 
+#include "store/filenames.h"
 #include "store/recordfile.h"
 #include "store/recordset.h"
 
 namespace velmora {
-
-inline const QString kRulesFile = QStringLiteral("Reglamento.dat");
 
 enum class RuleKind {
     SireMinAge,

@@ -51,7 +51,8 @@ QMap<QString, QByteArray> prepare(const TempAppFolder& app) {
         {"Criasnacidas.dat", bornFile(20)},
         {"Expo.dat", notebookFile(QStringLiteral("Notas de exposiciones\r\n").repeated(3000))},
         {"Criadero.dat", kennelDataFile(QStringLiteral("Criadero Peña"))},
-        {"Celos.dat", seasonsDataFile(QStringLiteral("LAIKA"))}};
+        {"Celos.dat", seasonsDataFile(QStringLiteral("LAIKA"))},
+        {"Reglamento.dat", rulesDataFile(QStringLiteral("Club del Pastor"))}};
     for (auto it = data.cbegin(); it != data.cend(); ++it) app.writeFile(it.key(), it.value());
     const QString copies = copiesFolder(app.dataFolder());
     for (int d = 1; d <= kKeptDailySnapshots; ++d) {
