@@ -90,6 +90,11 @@ private slots:
         QTest::newRow("seasons: a result not in the list")
             << "seasons" << "~~\r\nDIAGNOSTICO\r\nA\r\n28/02/2027\r\nOTRO\r\nQUIZA\r\n 0 \r\n\r\n" << 6;
         QTest::newRow("seasons: text and no record") << "seasons" << "\r\n \r\nCELO\r\n" << 3;
+        QTest::newRow("rules: cut after the word") << "rules" << "~~\r\nClub\r\nCOI\r\n" << 4;
+        QTest::newRow("rules: a Boolean in Spanish") << "rules" << "~~\r\nClub\r\nCOI\r\nVerdadero\r\n5\r\n8\r\n 0 \r\n\r\n" << 4;
+        QTest::newRow("rules: the note's count past the end")
+            << "rules" << "~~\r\nClub\r\nREGLAMENTO\r\nTrue\r\n\r\n\r\n 40 \r\nnotas\r\n" << 7;
+        QTest::newRow("rules: text and no record") << "rules" << "\r\nEdad minima: 18 meses\r\n" << 2;
     }
     void referenceDamageLines() {
         QFETCH(QString, reader);

@@ -347,6 +347,45 @@ ReadOutcome readSeasons(const QString& text) {
     return {true, {}, records, 0};
 }
 
+// "Reglamento.dat": after a marker, two values, a Boolean ("True" or "False",
+// any other word is damage on its line), two values and a block. A file of
+// text in which no record stands whole is damage at its first line that is
+// not blank.
+ReadOutcome readRules(const QString& text) {
+    Cursor in(text);
+    QStringList records;
+    Damage damage;
+    while (!in.atEnd()) {
+        if (*in.value() != kMark) continue;
+        RecordLines lines{in, damage};
+        QString set, word, on, value, unit, note;
+        lines.value(&set);
+        lines.value(&word);
+        const int booleanLine = in.line();
+        lines.value(&on);
+        if (lines.whole && on != u"True" && on != u"False") {
+            damage.line = booleanLine;
+            lines.whole = false;
+        }
+        lines.value(&value);
+        lines.value(&unit);
+        lines.block(&note);
+        if (!lines.whole) return damaged(records, damage.line);
+        QString record = kMark + kCrLf;
+        for (const QString& v : {set, word, on, value, unit}) record += v + kCrLf;
+        record += QStringLiteral(" %1 ").arg(note.size()) + kCrLf + note + kCrLf;
+        records << record;
+    }
+    if (records.isEmpty()) {
+        Cursor again(text);
+        while (!again.atEnd()) {
+            const int at = again.line();
+            if (!again.value()->trimmed().isEmpty()) return damaged({}, at);
+        }
+    }
+    return {true, {}, records, 0};
+}
+
 ReadOutcome readPedigree(const QString& text, bool checkMarkers) {
     Cursor in(text);
     QStringList items;
@@ -458,6 +497,7 @@ ReadOutcome referenceRead(const QString& reader, const QString& text) {
     if (reader == u"notebook") return {true, {}, {text.endsWith(kCrLf) ? text.chopped(2) : text}, 0};
     if (reader == u"kennel") return readKennel(text);
     if (reader == u"seasons") return readSeasons(text);
+    if (reader == u"rules") return readRules(text);
     qFatal("no reference reader named %s", qPrintable(reader));
 }
 
