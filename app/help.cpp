@@ -28,6 +28,33 @@ QString addressFailureMessage(const QString& address) {
         .arg(address);
 }
 
+QString manualFilePath(const QString& manualFolder, const QUrl& file) {
+    if (!file.isLocalFile() || manualFolder.isEmpty()) return {};
+    const QString root = QFileInfo(manualFolder).canonicalFilePath();
+    const QFileInfo info(file.toLocalFile());
+    const QString path = info.canonicalFilePath();  // links followed; empty when it does not exist
+    if (root.isEmpty() || path.isEmpty() || !QFileInfo(path).isFile()) return {};
+    if (!path.startsWith(root + u'/')) return {};
+    return path;
+}
+
+ManualLink manualLinkKind(const QString& manualFolder, const QUrl& target) {
+    const QString scheme = target.scheme().toLower();
+    if (scheme == u"http" || scheme == u"https" || scheme == u"mailto") return ManualLink::Address;
+    const QString path = manualFilePath(manualFolder, target);
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (!path.isEmpty() && (suffix == u"html" || suffix == u"htm")) return ManualLink::Page;
+    return ManualLink::Refused;
+}
+
+QString refusedLinkMessage(const QUrl& target) {
+    const QString shown = target.isLocalFile() ? QDir::toNativeSeparators(target.toLocalFile())
+                                               : target.toDisplayString();
+    return QStringLiteral("Este enlace del manual no se abre: «%1» no es una página del manual ni una dirección de "
+                          "Internet o de correo electrónico.")
+        .arg(shown);
+}
+
 QString manualForHelpWindow(const QString& html) {
     struct Element {
         const char* name;

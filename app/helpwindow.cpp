@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +25,7 @@
 #include <algorithm>
 
 #include "app/help.h"
+#include "dogs/picture.h"
 #include "toolkit/fonts.h"
 #include "toolkit/toolkit.h"
 
@@ -56,20 +56,69 @@ void addShortcut(QWidget* window, const QKeySequence& keys, const std::function<
     QObject::connect(shortcut, &QShortcut::activated, window, action);
 }
 
-// The manual's text: its pages read as the help window shows them.
+}  // namespace
+
+// The manual's text: its pages read as the help window shows them, and only
+// files of the manual's folder read at all (help.h), its pictures with the
+// program's picture reader. Every request gets an answer, empty when
+// refused, so that nothing else reads the file in its place.
 class ManualText : public QTextBrowser {
 public:
     using QTextBrowser::QTextBrowser;
 
-    QVariant loadResource(int type, const QUrl& name) override {
-        const QVariant loaded = QTextBrowser::loadResource(type, name);
-        if (type != QTextDocument::HtmlResource || loaded.userType() != QMetaType::QByteArray) return loaded;
-        const QByteArray bytes = loaded.toByteArray();
-        return manualForHelpWindow(QStringDecoder::decoderForHtml(bytes).decode(bytes));
+    void setManualFolder(const QString& folder) {
+        folder_ = folder;
+        pictures_.clear();
     }
-};
 
-}  // namespace
+    // The picture of the manual at this address (relative to the page
+    // shown), read and checked once; null when it is none.
+    const Picture* picture(const QUrl& address) {
+        const QString path = manualFilePath(folder_, page_.resolved(address));
+        if (path.isEmpty()) return nullptr;
+        auto found = pictures_.find(path);
+        if (found == pictures_.end()) {
+            std::optional<Picture> picture;
+            if (const std::optional<QByteArray> bytes = readPictureFile(path, kLargestManualPicture))
+                picture = Picture::fromBytes(*bytes);
+            // Drawn whole when the window is wide enough, so never one too large for that.
+            if (picture && qint64(picture->naturalSize().width()) * picture->naturalSize().height() * 4 >
+                               (qint64(256) << 20))
+                picture.reset();
+            found = pictures_.insert(path, std::move(picture));
+        }
+        return found->has_value() ? &**found : nullptr;
+    }
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        if (type == QTextDocument::ImageResource) {
+            const Picture* shown = picture(name);
+            const std::optional<QImage> image = shown ? shown->draw() : std::nullopt;
+            return image ? *image : QImage();
+        }
+        const QString path = manualFilePath(folder_, page_.resolved(name));
+        const std::optional<QByteArray> bytes =
+            path.isEmpty() ? std::nullopt : readPictureFile(path, kLargestManualPage);
+        if (!bytes) return QString();
+        if (type == QTextDocument::HtmlResource)
+            return manualForHelpWindow(QStringDecoder::decoderForHtml(*bytes).decode(*bytes));
+        return QString::fromUtf8(*bytes);  // a style sheet
+    }
+
+protected:
+    // The page about to be shown is what its pictures are found from, while
+    // it is being read (before source() names it).
+    void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override {
+        page_ = source().resolved(name).adjusted(QUrl::RemoveFragment);
+        QTextBrowser::doSetSource(name, type);
+        page_ = source().adjusted(QUrl::RemoveFragment);
+    }
+
+private:
+    QString folder_;
+    QUrl page_;
+    QHash<QString, std::optional<Picture>> pictures_;
+};
 
 QString HelpWindow::caption() { return QStringLiteral("Ayuda de Velmora"); }
 
@@ -117,7 +166,8 @@ void HelpWindow::buildControls() {
     Contenido->setRootIsDecorated(true);
     Contenido->setFont(uiFont(Face::Arial, 10));
 
-    Texto = new ManualText(this);
+    text_ = new ManualText(this);
+    Texto = text_;
     Texto->setObjectName(QStringLiteral("Texto"));
     // Links are followed here (in the manual) or handed to the system (web addresses).
     Texto->setOpenLinks(false);
@@ -229,6 +279,7 @@ bool HelpWindow::openManual(const QString& path) {
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return false;
     file.close();
     manual_ = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    text_->setManualFolder(QFileInfo(path).absolutePath());
     page_.clear();
     Texto->setSource(manual_, QTextDocument::HtmlResource);
     Texto->clearHistory();
@@ -253,20 +304,18 @@ void HelpWindow::keyPressEvent(QKeyEvent* event) {
 
 void HelpWindow::followLink(const QUrl& link) {
     const QUrl target = Texto->source().resolved(link);
-    if (target.isLocalFile()) {
-        const QString suffix = QFileInfo(target.toLocalFile()).suffix().toLower();
-        // The manual itself, or another page beside it: here. Any other file
-        // (a PDF, a picture) with the desktop's viewer.
-        if (suffix == QLatin1String("html") || suffix == QLatin1String("htm")) {
+    switch (manualLinkKind(QFileInfo(manual_.toLocalFile()).absolutePath(), target)) {
+        case ManualLink::Page:  // the manual itself, or another page of its folder: here
             Texto->setSource(target);
-        } else if (!toolkit_.openDocument(target.toLocalFile())) {
-            toolkit_.message(this, addressFailureMessage(target.toLocalFile()), MessageIcon::Error);
-        }
-        return;
+            return;
+        case ManualLink::Address:  // a web or e-mail address: the system's browser or mail program
+            if (!toolkit_.openAddress(target))
+                toolkit_.message(this, addressFailureMessage(target.toString()), MessageIcon::Error);
+            return;
+        case ManualLink::Refused:
+            toolkit_.message(this, refusedLinkMessage(target), MessageIcon::Information);
+            return;
     }
-    // A web or e-mail address: the system's browser or mail program.
-    if (!toolkit_.openAddress(target))
-        toolkit_.message(this, addressFailureMessage(target.toString()), MessageIcon::Error);
 }
 
 void HelpWindow::buildContents() {
@@ -325,6 +374,15 @@ void HelpWindow::fitPictures(bool smooth) {
     QTextDocument* document = Texto->document();
     const qreal room = std::max<qreal>(80, Texto->viewport()->width() - 2 * document->documentMargin() - 24);
     bool redrawn = false;
+    bool resized = false;
+    // What is read stays where it is while the pictures above it change size
+    // (a section just opened with F1 keeps its heading at the top).
+    QScrollBar* scroll = Texto->verticalScrollBar();
+    const QTextBlock top = document->findBlock(Texto->cursorForPosition(QPoint(0, 0)).position());
+    const auto topOf = [&](const QTextBlock& block) {
+        return int(document->documentLayout()->blockBoundingRect(block).top());
+    };
+    const int intoTop = top.isValid() ? scroll->value() - topOf(top) : 0;
     QTextCursor cursor(document);
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -333,9 +391,8 @@ void HelpWindow::fitPictures(bool smooth) {
             if (!picture.isValid()) continue;
             QString original = picture.stringProperty(kOriginalPicture);
             if (original.isEmpty()) original = picture.name();
-            const QString file = Texto->source().resolved(QUrl(original)).toLocalFile();
-            if (!pictureSizes_.contains(file)) pictureSizes_.insert(file, QImageReader(file).size());
-            const QSize natural = pictureSizes_.value(file);
+            const Picture* file = text_->picture(QUrl(original));
+            const QSize natural = file ? file->naturalSize() : QSize();
             if (natural.isEmpty()) continue;
             const int w = std::min(natural.width(), int(room));
             const int h = std::max(1, int(std::lround(qreal(natural.height()) * w / natural.width())));
@@ -343,11 +400,9 @@ void HelpWindow::fitPictures(bool smooth) {
             if (smooth && w < natural.width()) {
                 // One smooth copy per picture, replaced at each new width.
                 shown = original + QStringLiteral("#ajustada");
-                QImageReader reader(file);
-                reader.setScaledSize(QSize(w, h));
-                const QImage scaled = reader.read();
-                if (!scaled.isNull()) {
-                    document->addResource(QTextDocument::ImageResource, QUrl(shown), scaled);
+                const std::optional<QImage> scaled = file->draw(QSize(w, h));
+                if (scaled) {
+                    document->addResource(QTextDocument::ImageResource, QUrl(shown), *scaled);
                     redrawn = true;
                 } else {
                     shown = original;
@@ -361,8 +416,10 @@ void HelpWindow::fitPictures(bool smooth) {
             cursor.setPosition(fragment.position());
             cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
             cursor.setCharFormat(picture);
+            resized = true;
         }
     }
+    if (resized && top.isValid() && scroll->value() > 0) scroll->setValue(topOf(top) + intoTop);
     if (redrawn) Texto->viewport()->update();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The help window: the user manual ("ayuda.html" and its pictures) in the
 // program's own window, beside its table of contents, so that the help works
-// on a computer without a web browser. Links inside the manual are followed in
-// place; a link to a web or e-mail address goes to the system's browser or
-// mail program. Ctrl+F searches (capitals and accents aside); Ctrl++, Ctrl+-
+// on a computer without a web browser. Links to pages of the manual's folder
+// are followed in place; a link to a web or e-mail address (http, https,
+// mailto) goes to the system's browser or mail program; any other is told
+// and not opened. Only the manual's own files are read (see app/help.h). Ctrl+F searches (capitals and accents aside); Ctrl++, Ctrl+-
 // and Ctrl with the mouse wheel change the size of the letters, Ctrl+0 puts it
 // back. It is not modal: the main window stays usable while it is open, and it
 // is owned by the main window (toolkit/ownership.h).
@@ -21,6 +22,7 @@ class QTreeWidgetItem;
 
 namespace velmora {
 
+class ManualText;
 class Toolkit;
 
 class HelpWindow : public QWidget {
@@ -90,13 +92,12 @@ private:
     void search(bool backward, bool fromSelectionStart);
 
     Toolkit& toolkit_;
+    ManualText* text_ = nullptr;  // Texto, which reads only the manual's own files
     QUrl manual_;
     QUrl page_;  // the page shown, without the place in it
     double normalPointSize_ = 11;
     int zoom_ = 0;
     int wheelTurn_ = 0;  // eighths of a degree turned with Ctrl, short of a notch
-    // The natural size of each picture file, read once.
-    QHash<QString, QSize> pictureSizes_;
     // Draws the pictures smoothly again once the window stops changing size.
     QTimer smoothPictures_;
     bool followingScroll_ = false;

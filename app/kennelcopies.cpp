@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "app/principal.h"
+#include "certificate/certificatepaint.h"
 #include "copies/backupzip.h"
 #include "copies/csvexport.h"
 #include "store/folderaccess.h"
@@ -14,6 +15,29 @@
 namespace velmora {
 
 namespace {
+
+// Why the backup's logo cannot be restored: it is checked as a logo chosen
+// in "Datos del criadero" is, before anything is asked. Empty when it can.
+QString backupLogoProblem(const QString& zip, const BackupLogo& logo) {
+    BackupReader reader(zip);
+    QByteArray bytes;
+    QString problem;
+    const bool read = reader.info().ok && reader.readEntry(
+                                              logo.entry,
+                                              [&](const char* chunk, qint64 size) {
+                                                  if (bytes.size() + size > kLargestPictureFile) return false;
+                                                  bytes.append(chunk, size);
+                                                  return true;
+                                              },
+                                              &problem);
+    const LogoCheck check = checkLogoBytes(read ? bytes : QByteArray(), logo.entry);
+    if (check.picture) return {};
+    if (check.reason == LogoCheck::TooLarge)
+        return QStringLiteral("es una imagen demasiado grande para mostrarla (%1 × %2 puntos)")
+            .arg(check.size.width())
+            .arg(check.size.height());
+    return QStringLiteral("no es una imagen de formato válido");
+}
 
 QString indented(const QStringList& lines) {
     QString text;
@@ -70,24 +94,39 @@ void Principal::restoreCopy() {
     const std::optional<QString> source = toolkit_.chooseCopy(this, choices);
     if (!source) return;
 
-    const BackupInfo copy = QFileInfo(*source).isDir() ? inspectSnapshot(*source) : inspectBackup(*source);
+    BackupInfo copy = QFileInfo(*source).isDir() ? inspectSnapshot(*source) : inspectBackup(*source);
     if (!copy.ok) {
         toolkit_.message(this, copy.problem, MessageIcon::Error);
         return;
     }
+    // A logo that is no picture Velmora can show stays out: the rest is restored.
+    QString logoLeftOut;
+    if (copy.isZip && copy.logo) {
+        const QString problem = backupLogoProblem(*source, *copy.logo);
+        if (!problem.isEmpty()) {
+            logoLeftOut = QStringLiteral("El logo del criadero que trae la copia («%1») %2: se restaura todo lo "
+                                         "demás, sin el logo.")
+                              .arg(copy.logo->entry, problem);
+            copy.summary.logo = false;
+        }
+    }
     const QString made = copy.made.isValid()
                              ? QLocale(QLocale::Spanish).toString(copy.made, QStringLiteral("d 'de' MMMM 'de' yyyy, HH:mm"))
                              : QStringLiteral("fecha desconocida");
-    const QString question =
+    QString question =
         QStringLiteral("¿Restaurar esta copia?\n\nLa copia (%1) contiene:\n%2\nAhora hay:\n%3\n"
                        "Los datos de ahora se guardan antes en la carpeta «Copias», así que la restauración "
                        "también se puede deshacer.")
             .arg(made, indented(copy.summary.describe()), indented(summarizeFolder(data).describe()));
+    if (!logoLeftOut.isEmpty()) question += QStringLiteral("\n\n") + logoLeftOut;
     if (toolkit_.message(this, question, MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes) return;
 
-    const RestoreResult result = restoreBackup(data, *source, clock_);
+    const RestoreResult result = restoreBackup(data, *source, clock_, !logoLeftOut.isEmpty());
     loadData();  // the table as the files are now, whatever happened
-    toolkit_.message(this, result.message, result.ok() ? MessageIcon::Information : MessageIcon::Error);
+    QString told = result.message;
+    if (result.ok() && !logoLeftOut.isEmpty())
+        told += QStringLiteral(" El logo del criadero no se restauró: elíjalo de nuevo en «Datos del criadero...».");
+    toolkit_.message(this, told, result.ok() ? MessageIcon::Information : MessageIcon::Error);
     if (dogs_.isReadOnly()) toolkit_.message(this, userMessage(dogs_.problem()), MessageIcon::Error);
 }
 

@@ -143,7 +143,9 @@ void Principal::start() {
     if (!folder.ok())
         toolkit_.message(this, userMessage(folder),
                          folder.code == IoResult::DiskFull ? MessageIcon::Error : MessageIcon::Information);
-    if (dogs_.isReadOnly() && !concernsWholeFolder(dogs_.problem()))
+    // A file damaged from its start waits for the user's word before anything reads it as empty.
+    offerToStartDamagedFilesAgain();
+    if (dogs_.isReadOnly() && !concernsWholeFolder(dogs_.problem()) && dogs_.problem().code != IoResult::NoRecord)
         toolkit_.message(this, userMessage(dogs_.problem()), MessageIcon::Error);
 }
 

@@ -113,6 +113,11 @@ private:
     void makeBackup();
     void restoreCopy();
     void exportSpreadsheets();
+    // The data files of records that hold text but no record, and the
+    // question for each at start-up: keep it as it is, or start it again with
+    // the damaged file kept beside it (app/damagedfiles.cpp).
+    QStringList filesDamagedFromTheStart() const;
+    void offerToStartDamagedFilesAgain();
     void beforeWrite();
 
     Toolkit& toolkit_;

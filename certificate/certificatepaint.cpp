@@ -139,6 +139,51 @@ std::optional<QSizeF> CertificatePictures::natural(const Held& held) const {
     return QSizeF(held.picture->naturalSize());
 }
 
+LogoCheck checkLogo(const QString& path, const QString& shownAs) {
+    LogoCheck check;
+    const QString withoutIt = QStringLiteral(": el certificado se imprime sin él.");
+    if (path.isEmpty()) {
+        check.reason = LogoCheck::Missing;
+        check.problem = QStringLiteral("No se encuentra el logo «%1»").arg(shownAs) + withoutIt;
+        return check;
+    }
+    const std::optional<QByteArray> bytes = readPictureFile(path);
+    return checkLogoBytes(bytes.value_or(QByteArray()), shownAs);
+}
+
+LogoCheck checkLogoBytes(const QByteArray& bytes, const QString& shownAs) {
+    LogoCheck check;
+    const QString withoutIt = QStringLiteral(": el certificado se imprime sin él.");
+    QString why;
+    std::optional<Picture> picture = Picture::fromBytes(bytes, &why);
+    if (!picture) {
+        check.reason = LogoCheck::NotAPicture;
+        check.problem = why.isEmpty() ? QStringLiteral("El logo «%1» no es una imagen de formato válido").arg(shownAs) +
+                                            withoutIt
+                                      : why;
+        return check;
+    }
+    // A logo is drawn whole at most (on paper at 1200 dots an inch): one that
+    // could not be, in the 256 MB a picture may take, is no logo; a smaller
+    // one is drawn small, as the window's preview shows it, to see that it
+    // decodes. (Qt decodes a PNG whole to draw it small: one of 20000 x 20000
+    // points in colour takes seconds, where it does not take too much memory.)
+    const QSize natural = picture->naturalSize();
+    const bool drawable = qint64(natural.width()) * natural.height() * 4 <= (qint64(256) << 20);
+    if (!drawable || !picture->draw(QSize(64, 64))) {
+        check.reason = LogoCheck::TooLarge;
+        check.size = natural;
+        check.problem = QStringLiteral("El logo «%1» es una imagen demasiado grande para mostrarla (%2 × %3 puntos)")
+                            .arg(shownAs)
+                            .arg(natural.width())
+                            .arg(natural.height()) +
+                        withoutIt;
+        return check;
+    }
+    check.picture = std::move(picture);
+    return check;
+}
+
 std::optional<QSizeF> CertificatePictures::logoSize() const { return natural(logo_); }
 std::optional<QSizeF> CertificatePictures::photoSize() const { return natural(photo_); }
 

@@ -50,6 +50,24 @@ private:
     Held photo_;
 };
 
+// The kennel's logo, checked as a logo is checked when it is chosen with
+// "Elegir logo..." and when it is read from the kennel's data: a file of a
+// kind the register takes that can be drawn. Nothing for a file that is not
+// there (empty path), of no such kind, or a picture too large to draw (a PNG
+// of 20000 x 20000 points in a few kilobytes); `problem` then says so in
+// Spanish, naming the logo by `shownAs` (its path as stored), for the window
+// and the certificate's note: "... el certificado se imprime sin él."
+struct LogoCheck {
+    enum Reason { Readable, Missing, NotAPicture, TooLarge };
+    Reason reason = Readable;
+    std::optional<Picture> picture;
+    QSize size;       // a picture too large: its natural size
+    QString problem;  // empty when readable
+};
+LogoCheck checkLogo(const QString& path, const QString& shownAs);
+// The same for a logo's bytes (a backup's logo, before it is restored).
+LogoCheck checkLogoBytes(const QByteArray& bytes, const QString& shownAs);
+
 // Paints the page with the painter's origin at the printable area's top left
 // corner and its unit the point. colour false: black, greys and white only.
 void paintCertificate(QPainter& painter, const CertificatePage& page, CertificatePictures& pictures, bool colour);

@@ -66,7 +66,7 @@ protected:
 };
 
 bool isDamage(const IoResult& result) {
-    return result.code == IoResult::Damaged || result.code == IoResult::ReadFailed;
+    return result.isDamage() || result.code == IoResult::ReadFailed;
 }
 
 }  // namespace
@@ -356,8 +356,12 @@ void CertificateWindow::readFiles() {
     (void)litters_.load();
     (void)kennelFile_.read();
     kennel_ = kennelFile_.kennel();
-    if (!kennel_.logo().isEmpty())
-        pictures_.setLogo(Picture::fromFile(locatePicture(dataFolder().path(), kennel_.logo())));
+    QString logoProblem;
+    if (!kennel_.logo().isEmpty()) {
+        LogoCheck logo = checkLogo(locatePicture(dataFolder().path(), kennel_.logo()), kennel_.logo());
+        logoProblem = logo.problem;
+        pictures_.setLogo(std::move(logo.picture));
+    }
 
     QStringList registered;
     for (int entry = 1; entry <= dogs_.dogCount(); ++entry) registered << dogs_.dogAt(entry).name;
@@ -377,9 +381,8 @@ void CertificateWindow::readFiles() {
     if (kennel_.isEmpty())
         kennelNote->setText(QStringLiteral("Sin datos del criadero: el certificado no lleva encabezado. "
                                            "Se cargan en «Archivo» → «Datos del criadero...»."));
-    else if (!kennel_.logo().isEmpty() && !pictures_.logoSize())
-        kennelNote->setText(QStringLiteral("No se encuentra el logo «%1»: el certificado se imprime sin él.")
-                                .arg(kennel_.logo()));
+    else if (!logoProblem.isEmpty())
+        kennelNote->setText(logoProblem);
     else
         kennelNote->setText(QStringLiteral("Los datos del criadero se cambian en «Archivo» → «Datos del criadero...»."));
 }
@@ -387,7 +390,10 @@ void CertificateWindow::readFiles() {
 void CertificateWindow::warnAboutFiles() {
     QStringList problems;
     if (isDamage(pedigrees_.result))
-        problems << userMessage(pedigrees_.result) + QStringLiteral(" El certificado usa lo leído hasta ahí.");
+        problems << userMessage(pedigrees_.result) +
+                        (pedigrees_.result.code == IoResult::Damaged
+                             ? QStringLiteral(" El certificado usa lo leído hasta ahí.")
+                             : QString());
     if (isDamage(litters_.problem())) problems << userMessage(litters_.problem());
     if (isDamage(kennelFile_.problem())) problems << userMessage(kennelFile_.problem());
     if (!problems.isEmpty()) toolkit().message(this, problems.join(QStringLiteral("\n\n")), MessageIcon::Error);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "certificate/certificatepaint.h"
 #include "copies/picturelookup.h"
 #include "print/certificate.h"
 #include "store/codec.h"
@@ -169,6 +170,9 @@ void KennelWindow::load() {
     // A data folder that cannot be written was told when the program started.
     if (file_.isReadOnly() && !concernsWholeFolder(file_.problem()))
         toolkit().message(this, userMessage(file_.problem()), MessageIcon::Error);
+    // A stored logo that is there but cannot be shown is told as one chosen would be.
+    if (!logoProblem_.isEmpty())
+        toolkit().message(this, logoProblem_ + QStringLiteral(" Elija otro con «Elegir logo...»."), MessageIcon::Error);
     kennelName->setFocus();
 }
 
@@ -254,26 +258,35 @@ void KennelWindow::chooseLogo() {
                               MessageIcon::Error);
             continue;
         }
-        std::optional<Picture> picture = Picture::fromFile(*path);
-        if (picture && picture->draw(QSize(64, 64))) {
+        const LogoCheck check = checkLogo(*path, *path);
+        if (check.picture) {
             setLogo(*path);
             return;
         }
-        toolkit().message(this, QStringLiteral("El archivo elegido no es de formato válido."), MessageIcon::Error);
+        toolkit().message(this,
+                          check.reason == LogoCheck::TooLarge
+                              ? QStringLiteral("La imagen elegida es demasiado grande para mostrarla (%1 × %2 "
+                                               "puntos). Elija una imagen más chica.")
+                                    .arg(check.size.width())
+                                    .arg(check.size.height())
+                              : QStringLiteral("El archivo elegido no es de formato válido."),
+                          MessageIcon::Error);
     }
 }
 
 void KennelWindow::setLogo(const QString& path) {
     logoPath_ = path;
     logo_.reset();
+    logoProblem_.clear();
     if (path.isEmpty()) {
         logoFile->setText(QStringLiteral("Sin logo: el certificado lleva solo los textos del criadero."));
     } else {
-        const QString found = locatePicture(dataFolder().path(), path);
-        if (!found.isEmpty()) logo_ = Picture::fromFile(found);
-        logoFile->setText(logo_ ? shownPath(path)
-                                : QStringLiteral("No se encuentra el logo «%1»: el certificado se imprime sin él.")
-                                      .arg(path));
+        // The same checks as a logo chosen: one stored in the file may have
+        // been changed since, or typed there by hand.
+        LogoCheck check = checkLogo(locatePicture(dataFolder().path(), path), path);
+        logo_ = std::move(check.picture);
+        logoFile->setText(logo_ ? shownPath(path) : check.problem);
+        logoProblem_ = check.reason == LogoCheck::Missing ? QString() : check.problem;
     }
     logoFile->setToolTip(QDir::toNativeSeparators(path));
     removeLogoButton->setEnabled(!path.isEmpty() && !file_.isReadOnly());

@@ -67,6 +67,7 @@ private:
     KennelRecord loaded_;  // what the boxes held when the file was last read or saved
     QString logoPath_;     // as it is stored: "" for none
     std::optional<Picture> logo_;
+    QString logoProblem_;  // why a logo that is there cannot be shown; empty when it can, or is missing
 };
 
 }  // namespace velmora

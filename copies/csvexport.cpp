@@ -87,7 +87,7 @@ CsvExportResult exportCsv(const QString& dataFolder, const QString& targetFolder
     } else {
         DogTable table{DataFolder()};
         const IoResult read = table.loadDogsFromText(text);
-        if (read.code == IoResult::Damaged) result.warnings << partialWarning(kDogsFile);
+        if (read.isDamage()) result.warnings << partialWarning(kDogsFile);
         if (read.code == IoResult::TooMany)
             result.warnings << QStringLiteral("«%1» tiene más de %2 perros: se exportaron los primeros %2.")
                                    .arg(kDogsFile)

@@ -128,7 +128,7 @@ bool readKennelFile(const QString& name, const QByteArray& bytes, DataSummary* s
         const IoResult read = table.loadDogsFromText(text);
         // More dogs than the table holds is not damage: the program shows the
         // first ones and keeps the file as it is.
-        if (walk.damaged || read.code == IoResult::Damaged) {
+        if (walk.damaged || read.isDamage()) {
             *problem = damagedText(name, walk.damageLine);
             return false;
         }

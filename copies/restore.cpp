@@ -1,5 +1,6 @@
 #include "copies/restore.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 
 #include <QCryptographicHash>
@@ -355,7 +356,7 @@ struct Destination {
 
 }  // namespace
 
-RestoreResult restoreBackup(const QString& dataFolder, const QString& source, const Clock& clock) {
+RestoreResult restoreBackup(const QString& dataFolder, const QString& source, const Clock& clock, bool withoutLogo) {
     RestoreResult result;
     const auto stop = [&](RestoreResult::Code code, const QString& message) {
         result.code = code;
@@ -445,8 +446,14 @@ RestoreResult restoreBackup(const QString& dataFolder, const QString& source, co
     };
 
     // The pictures, each under a temporary name until the journal's renames.
+    // A logo left out is not written, unless it is also a dog's picture.
+    QMap<QString, qint64> entries = reader ? reader->pictureEntries() : QMap<QString, qint64>();
+    if (withoutLogo && info.logo &&
+        std::none_of(info.pictures.cbegin(), info.pictures.cend(),
+                     [&](const BackupPicture& picture) { return picture.entry == info.logo->entry; }))
+        entries.remove(info.logo->entry);
     QMap<QString, QString> placed;  // picture entry -> its file in the pictures folder
-    if (reader && !reader->pictureEntries().isEmpty()) {
+    if (!entries.isEmpty()) {
         const QString& pictures = journal.picturesFolder;
         QString error;
         QString stage = pictures;
@@ -461,7 +468,7 @@ RestoreResult restoreBackup(const QString& dataFolder, const QString& source, co
         const QStringList inFolder =
             QDir(pictures).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         QMap<QString, QString> chosen;
-        for (auto it = reader->pictureEntries().cbegin(); it != reader->pictureEntries().cend(); ++it) {
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
             const QString& entry = it.key();
             QString problem;
             QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -527,7 +534,7 @@ RestoreResult restoreBackup(const QString& dataFolder, const QString& source, co
             result.dogsRepointed = int(repointed.size());
         }
     }
-    if (info.logo) {
+    if (info.logo && !withoutLogo) {
         const QString path = restoredPath(info.logo->entry, info.logo->storedPath);
         const auto bytes = path.isEmpty()
                                ? std::nullopt

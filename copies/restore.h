@@ -53,8 +53,12 @@ struct RestoreResult {
     bool ok() const { return code == Restored; }
 };
 
-// `source` is a backup .zip or a copy folder.
-RestoreResult restoreBackup(const QString& dataFolder, const QString& source, const Clock& clock);
+// `source` is a backup .zip or a copy folder. withoutLogo: the backup's logo
+// is not restored (a logo that is no picture that can be shown): its entry is
+// not written, unless a dog's picture is the same entry, and the kennel's
+// data keep the logo's path as stored.
+RestoreResult restoreBackup(const QString& dataFolder, const QString& source, const Clock& clock,
+                            bool withoutLogo = false);
 
 // What start-up did with a restore that was stopped before it finished.
 struct InterruptedRestore {

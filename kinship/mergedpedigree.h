@@ -61,7 +61,7 @@ struct AncestryLoop {
 // How the pedigree file was read. A damaged file is analysed up to the damage.
 struct KinshipSource {
     IoResult result;  // with the line of the damage, if any
-    bool damaged() const { return result.code == IoResult::Damaged; }
+    bool damaged() const { return result.isDamage(); }
 };
 
 // The merged family tree. Individuals are numbered from 0 in the order their

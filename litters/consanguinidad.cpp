@@ -390,7 +390,10 @@ void Consanguinidad::readFiles() {
     opening_ = QStringLiteral("Elija el padre y la madre (o escriba sus nombres como están en los pedigríes), "
                               "o un perro, y pulse «Calcular».\n");
     if (!pedigree_.source().result.ok())
-        opening_ += u'\n' + userMessage(pedigree_.source().result) + QStringLiteral(" El análisis usa lo leído hasta ahí.\n");
+        opening_ += u'\n' + userMessage(pedigree_.source().result) +
+                    (pedigree_.source().result.code == IoResult::Damaged
+                         ? QStringLiteral(" El análisis usa lo leído hasta ahí.\n")
+                         : QStringLiteral("\n"));
     if (planned_.isReadOnly()) opening_ += u'\n' + userMessage(planned_.problem()) + u'\n';
     reportText->setPlainText(opening_);
     selectionInfo->setText(opening_.trimmed());

@@ -14,6 +14,7 @@
 #include "store/durablefile.h"
 #include "store/faults.h"
 #include "store/filenames.h"
+#include "store/filestamp.h"
 
 namespace velmora {
 
@@ -72,6 +73,16 @@ QString userMessage(const IoResult& result) {
                                "hasta que se repare.")
                     .arg(result.fileName);
             if (result.line > 0) message += QStringLiteral(" (línea %1)").arg(result.line);
+            return message;
+        }
+        case IoResult::NoRecord: {
+            QString message =
+                QStringLiteral("El archivo \"%1\" está dañado desde el comienzo: no tiene ningún dato que Velmora "
+                               "pueda leer. Se dejó como está y no se guardarán cambios en él, para no perder lo "
+                               "que contiene. Al volver a abrir Velmora podrá empezarlo de nuevo, guardando "
+                               "aparte el archivo dañado.")
+                    .arg(result.fileName);
+            if (result.line > 0) message += QStringLiteral(" (su texto empieza en la línea %1)").arg(result.line);
             return message;
         }
         case IoResult::TooMany:
@@ -306,6 +317,48 @@ IoResult removeWriteLeftovers(const DataFolder& folder) {
         }
     }
     return result;
+}
+
+QString damagedCopyName(const QString& name, const QDateTime& when) {
+    const QString stem = name.endsWith(QStringLiteral(".dat")) ? name.chopped(4) : name;
+    return QStringLiteral("%1-dañado-%2.dat").arg(stem, when.toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
+}
+
+IoResult setAsideDamagedFile(const DataFolder& folder, const QString& name, const QString& text,
+                             const QDateTime& when, QString* keptAs) {
+    QFile file(folder.filePath(name));
+    QByteArray bytes;
+    if (!file.open(QIODevice::ReadOnly) || !readAll(file, &bytes))
+        return IoResult::failure(IoResult::ReadFailed, name, file.errorString());
+    file.close();
+    FileStamp found = FileStamp::ofText(text);
+    if (FileStamp::ofBytes(bytes) != found) return IoResult::failure(IoResult::ChangedOutside, name);
+    const QString first = damagedCopyName(name, when);
+    QString copy = first;
+    for (int n = 2; QFileInfo::exists(folder.filePath(copy)) && n < 1000; ++n)
+        copy = first.chopped(4) + QStringLiteral("-%1.dat").arg(n);
+    // Written whole under a temporary name, for its owner only like every
+    // data file, then given its name: never a copy cut short.
+    QString error;
+    const QString temporary = writeTemporaryFile(
+        folder.path(),
+        [&](const ChunkWriter& write) { return write(bytes.constData(), bytes.size()); }, &error, 0600);
+    if (temporary.isEmpty()) return IoResult::failure(IoResult::WriteFailed, copy, error);
+    if (!renameNoReplace(temporary, folder.filePath(copy), &error)) {
+        ::unlink(QFile::encodeName(temporary).constData());
+        return IoResult::failure(IoResult::WriteFailed, copy, error);
+    }
+    if (!syncFolder(folder.path(), &error)) {
+        ::unlink(QFile::encodeName(folder.filePath(copy)).constData());
+        return IoResult::failure(IoResult::WriteFailed, copy, error);
+    }
+    const IoResult emptied = rewriteIfUnchanged(folder, name, QString(), &found);
+    if (!emptied.ok()) {
+        ::unlink(QFile::encodeName(folder.filePath(copy)).constData());
+        return emptied;
+    }
+    *keptAs = copy;
+    return IoResult::success();
 }
 
 IoResult createDataFolder(const DataFolder& folder) {

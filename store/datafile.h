@@ -2,6 +2,7 @@
 // Where the data files live and the few ways they are touched: read whole,
 // rewritten whole or appended to, both atomically. Every
 // action that needs the open-or-create rule runs through runOpenOrCreate.
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -38,13 +39,17 @@ private:
 // system's own words for the details; damage also gives the line where it is.
 struct [[nodiscard]] IoResult {
     // ChangedOutside: another program changed the file since we read it; nothing was written.
+    // NoRecord: a file of records that gives none yet holds more than blank
+    // lines (see holdsTextButNoRecord in store/recordfile.h): damaged from its start.
     enum Code { Ok, MissingFolder, MissingFile, ReadFailed, WriteFailed, Unstorable, Damaged, ReadOnly, TooMany,
-                ReadOnlyFolder, ReadOnlyFile, DiskFull, ChangedOutside };
+                ReadOnlyFolder, ReadOnlyFile, DiskFull, ChangedOutside, NoRecord };
     Code code = Ok;
     QString fileName;     // "Perros.dat" and so on; the data folder's path for ReadOnlyFolder and DiskFull
     int line = 0;         // for damage: the 1-based line of the file where it was met
     QString systemError;  // the system's description of the failure, when it gave one
     bool ok() const { return code == Ok; }
+    // Whether the file's content is damaged (cut records, or no record at all).
+    bool isDamage() const { return code == Damaged || code == NoRecord; }
     static IoResult success() { return {}; }
     static IoResult failure(Code c, const QString& name, const QString& systemError = {}) {
         return {c, name, 0, systemError};
@@ -87,6 +92,19 @@ QStringList writeFolders(const DataFolder& folder);
 // no other file is touched. Nothing is removed while a restore is pending.
 // Run at start-up, before anything is read or written.
 IoResult removeWriteLeftovers(const DataFolder& folder);
+
+// A data file damaged from its start (IoResult::NoRecord), started again at
+// the user's word: its bytes are kept, unchanged, in a new file beside it
+// ("Criadero-dañado-2026-03-16-101500.dat" for "Criadero.dat" found so then),
+// forced to the disk, and only then is the file emptied by a safe rewrite.
+// `text` is what was found damaged: when the file holds anything else now
+// (another program changed it), nothing is done (ChangedOutside). *keptAs
+// receives the new file's name. When the file cannot be emptied, the copy is
+// removed again and the file stays as it was.
+IoResult setAsideDamagedFile(const DataFolder& folder, const QString& name, const QString& text,
+                             const QDateTime& when, QString* keptAs);
+// The name setAsideDamagedFile gives the copy, before any "-2" it needs to be new.
+QString damagedCopyName(const QString& name, const QDateTime& when);
 
 IoResult createDataFolder(const DataFolder& folder);
 IoResult createEmptyDataFile(const DataFolder& folder, const QString& name);

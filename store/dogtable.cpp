@@ -80,7 +80,8 @@ IoResult DogTable::loadDogsFromText(const QString& text) {
         }
         dogs_.append(std::move(dog));
     }
-    return IoResult::success();
+    if (dogs_.isEmpty()) problem_ = recordlessDamage(kDogsFile, text);
+    return problem_;
 }
 
 bool DogTable::changedOutside() const { return !checkUnchanged(folder_, kDogsFile, stamp_).ok(); }

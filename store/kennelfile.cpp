@@ -89,7 +89,8 @@ IoResult KennelFile::readFromText(const QString& text) {
         }
         records_.append(std::move(record));
     }
-    return IoResult::success();
+    if (records_.isEmpty()) problem_ = recordlessDamage(kKennelFile, text);
+    return problem_;
 }
 
 IoResult KennelFile::save(const KennelRecord& record) {

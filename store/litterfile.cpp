@@ -82,6 +82,7 @@ IoResult LitterFile::loadFromText(const QString& text) {
         }
         records_.push_back(first);
     }
+    if (records_.empty()) problem_ = recordlessDamage(layout_.fileName, text);
     return problem_;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // The shows notebook file "Expo.dat": one free text, stored as typed (line
 // breaks CR LF, Windows-1252) followed by one CR LF that saving adds. No
-// marker, no count. A file of 0 bytes is an empty notebook.
+// marker, no count. A file of 0 bytes is an empty notebook. Every byte of the
+// file is the notebook's text, whatever it holds: there is no record to find,
+// so no content is damage (a file of garbage shows as that text, and is
+// written over only with the text the user leaves in the window).
 #include <QString>
 
 #include "store/datafile.h"

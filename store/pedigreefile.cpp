@@ -194,6 +194,7 @@ PedigreeRead parsePedigreeText(const QString& text, const QString& wantedKey, bo
             read.wanted = std::move(cells);
         }
     }
+    if (read.result.ok() && read.entryNames.isEmpty()) read.result = recordlessDamage(kPedigreeFile, text);
     if (read.result.ok()) read.missingLineEnd = missingLineEnd(text, endsWithBlock);
     return read;
 }

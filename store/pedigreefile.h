@@ -37,8 +37,8 @@ struct PedigreeRead {
     QList<qsizetype> keyPositions;  // where each key of entryNames stands in the image
     // The cells of the wanted entry (the last one read under the wanted key).
     std::optional<PedigreeEntry> wanted;
-    // Ok; Damaged (with the line) when the read stopped at damage; otherwise
-    // why the file could not be read.
+    // Ok; Damaged (with the line) when the read stopped at damage; NoRecord
+    // for a file of text without any entry; otherwise why the file could not be read.
     IoResult result;
     // The folder the file was read from, where saves go.
     DataFolder folder;
@@ -54,7 +54,7 @@ struct PedigreeRead {
     // why changes cannot be saved in them.
     IoResult access;
 
-    bool damaged() const { return result.code == IoResult::Damaged; }
+    bool damaged() const { return result.isDamage(); }
     // Whether entries may be saved over this copy: only after a whole, clean
     // read of a file that may be written.
     bool saveAllowed() const { return result.ok() && access.ok(); }

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "store/datafile.h"
+
 namespace velmora {
 
 void RecordWriter::writeMarker() { writeValue(kMarker.toString()); }
@@ -122,6 +124,56 @@ QStringList splitLines(const QString& text) {
     RecordReader reader(text);
     while (!reader.atEnd()) lines.append(reader.readValue());
     return lines;
+}
+
+namespace {
+
+bool isBlankLine(QStringView line) {
+    for (const QChar c : line)
+        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') return false;
+    return true;
+}
+
+// Calls `visit` with each line of the text (as readValue reads them) and its
+// 1-based number, until it returns true; false when none did.
+template <typename Visit>
+bool anyLine(const QString& text, Visit visit) {
+    qsizetype start = 0;
+    for (int number = 1; start < text.size(); ++number) {
+        qsizetype end = text.indexOf(kCrLf, start);
+        if (end < 0) end = text.size();
+        if (visit(QStringView(text).mid(start, end - start), number)) return true;
+        start = end + 2;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool holdsTextButNoRecord(const QString& text) {
+    bool holdsText = false;
+    const bool marker = anyLine(text, [&](QStringView line, int) {
+        holdsText = holdsText || !isBlankLine(line);
+        return line == kMarker;
+    });
+    return !marker && holdsText;
+}
+
+int firstTextLine(const QString& text) {
+    int found = 0;
+    anyLine(text, [&](QStringView line, int number) {
+        if (isBlankLine(line)) return false;
+        found = number;
+        return true;
+    });
+    return found;
+}
+
+IoResult recordlessDamage(const QString& fileName, const QString& text) {
+    if (!holdsTextButNoRecord(text)) return IoResult::success();
+    IoResult damage = IoResult::failure(IoResult::NoRecord, fileName);
+    damage.line = firstTextLine(text);
+    return damage;
 }
 
 }  // namespace velmora

@@ -7,6 +7,8 @@
 
 namespace velmora {
 
+struct IoResult;
+
 inline constexpr QStringView kMarker = u"~~";
 inline constexpr QStringView kCrLf = u"\r\n";
 
@@ -61,5 +63,23 @@ private:
 
 // Splits a text into its lines the way readValue would read them one by one.
 QStringList splitLines(const QString& text);
+
+// The rule for a file of records that gives no record at all. A file in
+// which no record begins (no line is the marker "~~") but which holds more
+// than blank lines (lines of blanks, tabs and stray CR or LF) is not an
+// empty file: its first marker was lost to garbage, or it is no data file at
+// all. It is damaged from its start (IoResult::NoRecord): kept as it is,
+// read-only, and the user told, never taken for empty and written over.
+// A file with records keeps the rule for lines outside them: they are skipped.
+// For the readers that test each line where a record may begin for the marker
+// this is the same as "no whole record read and no damage met". Every file of
+// records calls it once its read found no record (recordlessDamage).
+bool holdsTextButNoRecord(const QString& text);
+// The 1-based line of the first text of a file (a line that is not blank);
+// 0 when every line is blank.
+int firstTextLine(const QString& text);
+// NoRecord for the file, with the line of its first text, when the text holds
+// text but no record; Ok otherwise.
+IoResult recordlessDamage(const QString& fileName, const QString& text);
 
 }  // namespace velmora

@@ -4,12 +4,7 @@
 
 namespace velmora {
 
-int strayTextLine(const QString& text) {
-    const QStringList lines = splitLines(text);
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        if (!lines[i].trimmed().isEmpty()) return int(i) + 1;
-    return 0;
-}
+int strayTextLine(const QString& text) { return firstTextLine(text); }
 
 IoResult RecordSetBase::readFile(const std::function<void()>& clear, const std::function<void(RecordReader&)>& readOne,
                                  const std::function<void()>& dropLast) {
@@ -48,13 +43,9 @@ IoResult RecordSetBase::readText(const QString& text, const std::function<void()
         }
         anyRecord = true;
     }
-    if (!anyRecord) {
-        if (const int line = strayTextLine(text)) {
-            problem_ = IoResult::damagedAt(fileName_, line);
-            return problem_;
-        }
-    }
-    return IoResult::success();
+    // The rule of every file of records for one that holds text but no record.
+    if (!anyRecord) problem_ = recordlessDamage(fileName_, text);
+    return problem_;
 }
 
 IoResult RecordSetBase::writeText(const QString& text) {

@@ -21,7 +21,8 @@
 // - damage is kept and told: the whole records before it are held, the file is
 //   read-only (problem() names the line) and nothing is written over it. A
 //   file of text that holds no record at all (its first marker gone, or bytes
-//   that are no file of ours) is damage at its first line of text, never an
+//   that are no file of ours) is damaged from its start (NoRecord, at its
+//   first line of text: recordlessDamage in store/recordfile.h), never an
 //   empty file that the next save would replace;
 // - a file or data folder that cannot be written is read-only, with the reason;
 // - lines outside records (blank lines, a stray line between records) are
@@ -39,9 +40,7 @@
 namespace velmora {
 
 // The 1-based line of the first text of a file that holds no record (a line
-// that is not blank); 0 when every line is blank. For a text in which the
-// reader found no record and no damage: anything it returns is text that no
-// record took, and the file is not an empty one.
+// that is not blank); 0 when every line is blank (firstTextLine).
 int strayTextLine(const QString& text);
 
 // What every record-set file shares, apart from its record type.

@@ -15,6 +15,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QWheelEvent>
 #include <QWidget>
+#include <sys/stat.h>
 
 #include "app/about.h"
 #include "app/help.h"
@@ -22,6 +23,7 @@
 #include "app/principal.h"
 #include "shows/expo.h"
 #include "tests/support/guitest.h"
+#include "tests/support/hugepng.h"
 #include "tests/support/mainwindow.h"
 #include "tests/support/scriptedtoolkit.h"
 
@@ -480,6 +482,107 @@ private slots:
             QCOMPARE(tk.messages[0].text, addressFailureMessage(href));
             QCOMPARE(tk.messages[0].icon, MessageIcon::Error);
         }
+    }
+
+    // A manual that is not to be trusted (a hostile one, in a folder of its
+    // own beside files that are not its own): its pictures are read only
+    // from regular files of its folder, with the program's picture reader;
+    // a device, a FIFO, a file outside its folder or a picture too large to
+    // draw is left out without stopping or ending the program.
+    void hostileManualPicturesAreLeftOut() {
+        QTemporaryDir root;
+        const QString folder = root.path() + "/manual";
+        QVERIFY(QDir().mkpath(folder + "/screenshots"));
+        QImage good(30, 20, QImage::Format_RGB32);
+        good.fill(Qt::darkGreen);
+        QVERIFY(good.save(folder + "/screenshots/bueno.png"));
+        QVERIFY(good.save(root.path() + "/fuera.png"));
+        QFile huge(folder + "/grande.png");
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.write(testing::hugePngFile()) > 0);
+        huge.close();
+        QVERIFY(::mkfifo(QFile::encodeName(folder + "/tubo.png").constData(), 0600) == 0);
+        QVERIFY(QFile::link("/dev/zero", folder + "/enlace.png"));
+        const QStringList sources{"screenshots/bueno.png", "/dev/zero", "enlace.png", "tubo.png", "../fuera.png",
+                                  "grande.png", "file:///dev/zero", "data:image/png;base64,iVBORw0KGgo="};
+        QString html = "<html><head><link rel=\"stylesheet\" href=\"/dev/zero\"></head><body><h2>Uno</h2>";
+        for (const QString& source : sources) html += QStringLiteral("<p><img src=\"%1\"></p>").arg(source);
+        writeManual(folder + "/ayuda.html", qPrintable(html + "</body></html>"));
+
+        ScriptedToolkit tk;
+        HelpWindow help(tk);
+        QVERIFY(help.openManual(folder + "/ayuda.html"));
+        help.resize(600, 400);
+        help.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        QTest::qWait(200);  // the pictures drawn again, smoothly
+        QStringList shown;
+        const QTextDocument* document = help.Texto->document();
+        for (const QString& source : sources) {
+            const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(source));
+            if (resource.canConvert<QImage>() && !resource.value<QImage>().isNull()) shown << source;
+        }
+        QCOMPARE(shown, QStringList{"screenshots/bueno.png"});
+        QVERIFY(tk.messages.isEmpty());
+        QVERIFY(help.Texto->toPlainText().contains("Uno"));
+    }
+
+    // Which files of the manual the help window reads, and where each link leads.
+    void manualLinksAndFiles_data() {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<int>("kind");  // ManualLink
+        QTest::newRow("a page of the manual") << "otra.html" << int(ManualLink::Page);
+        QTest::newRow("a page in a folder of the manual") << "capitulos/uno.htm" << int(ManualLink::Page);
+        QTest::newRow("a section of the manual") << "#tres" << int(ManualLink::Page);
+        QTest::newRow("a web page") << "https://www.velmora.example/" << int(ManualLink::Address);
+        QTest::newRow("a web page, plain") << "http://www.velmora.example/" << int(ManualLink::Address);
+        QTest::newRow("an e-mail address") << "mailto:soporte@velmora.example" << int(ManualLink::Address);
+        QTest::newRow("a file of the system") << "file:///etc/passwd" << int(ManualLink::Refused);
+        QTest::newRow("a page outside the manual's folder") << "../fuera.html" << int(ManualLink::Refused);
+        QTest::newRow("a link out of the folder") << "enlace.html" << int(ManualLink::Refused);
+        QTest::newRow("a device") << "/dev/zero" << int(ManualLink::Refused);
+        QTest::newRow("a picture of the manual") << "foto.png" << int(ManualLink::Refused);
+        QTest::newRow("a page that is not there") << "falta.html" << int(ManualLink::Refused);
+        QTest::newRow("another scheme") << "ftp://www.velmora.example/" << int(ManualLink::Refused);
+        QTest::newRow("a script") << "javascript:alert(1)" << int(ManualLink::Refused);
+    }
+    void manualLinksAndFiles() {
+        QFETCH(QString, href);
+        QFETCH(int, kind);
+        QTemporaryDir root;
+        const QString folder = root.path() + "/manual";
+        QVERIFY(QDir().mkpath(folder + "/capitulos"));
+        writeManual(folder + "/ayuda.html", kSections);
+        writeManual(folder + "/otra.html", "<html><body><h2>Otra página</h2></body></html>");
+        writeManual(folder + "/capitulos/uno.htm", "<html><body><h2>Uno</h2></body></html>");
+        writeManual(folder + "/foto.png", "PNG");
+        writeManual(root.path() + "/fuera.html", "<html><body><h2>Fuera</h2></body></html>");
+        QVERIFY(QFile::link(root.path() + "/fuera.html", folder + "/enlace.html"));
+        const QUrl manual = QUrl::fromLocalFile(folder + "/ayuda.html");
+        const QUrl target = manual.resolved(QUrl(href));
+        QCOMPARE(int(manualLinkKind(folder, target)), kind);
+
+        // Clicked in the help window: shown there, handed to the desktop, or told.
+        OpenHelp open;
+        HelpWindow& help = open.help;
+        QVERIFY(help.openManual(folder + "/ayuda.html"));
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        const QString before = help.Texto->toPlainText();
+        QMetaObject::invokeMethod(help.Texto, "anchorClicked", Q_ARG(QUrl, QUrl(href)));
+        if (kind == int(ManualLink::Page)) {
+            QCOMPARE(help.Texto->source().adjusted(QUrl::RemoveFragment), target.adjusted(QUrl::RemoveFragment));
+            QVERIFY(open.tk.messages.isEmpty());
+        } else if (kind == int(ManualLink::Address)) {
+            QCOMPARE(open.tk.openedAddresses, QList<QUrl>{target});
+            QVERIFY(open.tk.messages.isEmpty());
+        } else {
+            QCOMPARE(open.tk.messages.size(), 1);
+            QCOMPARE(open.tk.messages[0].text, refusedLinkMessage(target));
+            QVERIFY(open.tk.messages[0].text.startsWith(QStringLiteral("Este enlace del manual no se abre: «")));
+            QCOMPARE(help.Texto->source(), manual);
+            QCOMPARE(help.Texto->toPlainText(), before);
+        }
+        if (kind != int(ManualLink::Address)) QVERIFY(open.tk.openedAddresses.isEmpty());
+        QVERIFY(open.tk.openedDocuments.isEmpty());
     }
 
     void searchPatternLeavesCapitalsAndAccentsAside_data() {

@@ -536,6 +536,39 @@ private slots:
                  sameComputer ? logoPath : restoredPath);
     }
 
+    // A restore told to leave the logo out (one that is no picture the
+    // program can show) writes no file for it, unless it is a dog's picture
+    // too, and "Criadero.dat" comes back as it was, its logo's path as stored.
+    void restoreWithoutTheLogo_data() {
+        QTest::addColumn<bool>("dogsPicture");  // the logo is REX's picture
+        QTest::newRow("a file of its own") << false;
+        QTest::newRow("the picture of a dog") << true;
+    }
+    void restoreWithoutTheLogo() {
+        QFETCH(bool, dogsPicture);
+        QTemporaryDir elsewhere;
+        const QString zipPath = elsewhere.path() + "/copia.zip";
+        QByteArray kennelData;
+        {
+            TempAppFolder made;
+            writeBytes(made.path() + "/A/rex.jpg", "REX picture");
+            const QString logo = dogsPicture ? made.path() + "/A/rex.jpg" : made.path() + "/L/logo.png";
+            if (!dogsPicture) writeBytes(logo, "no es una imagen");
+            kennelData = kennelDataFile("Criadero Peña", logo);
+            made.writeFile("Perros.dat", dogsFile({kennelDog("REX", made.path() + "/A/rex.jpg")}));
+            made.writeFile("Criadero.dat", kennelData);
+            QVERIFY(writeBackup(made.dataFolder(), zipPath, at(kMade)).ok());
+        }
+        TempAppFolder other;
+        const RestoreResult result = restoreBackup(other.dataFolder(), zipPath, at(kRestored), true);
+        QVERIFY2(result.ok(), qPrintable(result.message));
+        QVERIFY(!result.logoRepointed);
+        QCOMPARE(result.picturesWritten, 1);
+        QCOMPARE(result.dogsRepointed, 1);
+        QCOMPARE(QDir(other.dataFolder() + "/Fotos").entryList(QDir::Files), QStringList{"rex.jpg"});
+        QCOMPARE(other.readFile("Criadero.dat"), kennelData);
+    }
+
     // A logo that cannot go into the backup is reported as a dog's picture
     // is, and the backup is made without it; "Criadero.dat" comes back as it was.
     void logoLeftOutIsReported_data() {

@@ -32,6 +32,7 @@
 #include "tests/support/guitest.h"
 #include "tests/support/kennel.h"
 #include "tests/support/pedigreefixture.h"
+#include "tests/support/hugepng.h"
 #include "tests/support/scriptedtoolkit.h"
 #include "tests/support/tempfolder.h"
 #include "toolkit/printsetup.h"
@@ -77,11 +78,11 @@ struct Kennel {
     QMap<QString, QByteArray> before;
     QString photo, logo;
 
-    explicit Kennel(bool withKennelData = true, const QByteArray& pedigrees = {}) {
+    explicit Kennel(bool withKennelData = true, const QByteArray& pedigrees = {}, const QByteArray& logoBytes = {}) {
         photo = app.path() + "/rex.jpg";
         logo = app.path() + "/logo.bmp";
         writeBytes(photo, pictureBytes({90, 60}, "JPEG"));
-        writeBytes(logo, pictureBytes({100, 50}, "BMP"));
+        writeBytes(logo, logoBytes.isEmpty() ? pictureBytes({100, 50}, "BMP") : logoBytes);
         DogRecord rex = kennelDog("REX", photo);
         rex.birthDate = "07/03/23";
         app.writeFile("Perros.dat", dogsFile({rex, kennelDog("LAIKA", "-", false)}));
@@ -407,6 +408,47 @@ private slots:
                     ++colours;
             }
         QVERIFY(colours > 100);
+    }
+
+    // A logo the kennel's data name that cannot be shown (a picture too
+    // large to draw, bytes of no picture) is checked as one chosen is: the
+    // note says so and the certificate goes without it.
+    void logoThatCannotBeShownIsSaid_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("20000 x 20000 points") << hugePngFile() << "es una imagen demasiado grande para mostrarla "
+                                                                 "(20000 × 20000 puntos): el certificado se imprime sin él.";
+        QTest::newRow("random bytes") << QByteArray("\x13\x37\xc0\xde no es una imagen") << "no es una imagen de formato válido";
+    }
+    void logoThatCannotBeShownIsSaid() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, said);
+        Kennel k(true, {}, bytes);
+        QVERIFY2(k.window->kennelNote->text().contains(said), qPrintable(k.window->kennelNote->text()));
+        QVERIFY(k.window->kennelNote->text().contains(k.logo));
+        QVERIFY(k.window->content().hasHeader());
+        QCOMPARE(k.window->preview->page().pictures.size(), 1);  // the photo only
+    }
+
+    // "Imprimir" → "Archivo PDF" into a folder that cannot be written: the
+    // file and its folder are named, as "Guardar PDF" names them.
+    void printToAPdfFolderThatCannotBeWritten() {
+        Kennel k;
+        QTemporaryDir out;
+        const QString pdf = out.path() + "/no/existe/REX.pdf";
+        k.tk.printerChoices.enqueue([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        QTest::mouseClick(k.window->printButton, Qt::LeftButton);
+        QCOMPARE(k.tk.messages.size(), 1);
+        QCOMPARE(k.tk.messages[0].icon, MessageIcon::Error);
+        QVERIFY(!k.tk.messages[0].text.contains(QStringLiteral("Verifique la impresora")));
+        QVERIFY(k.tk.messages[0].text.startsWith(
+            QStringLiteral("No se pudo guardar el archivo PDF «REX.pdf» en la carpeta «%1»: ").arg(out.path() + "/no/existe")));
+        QVERIFY(!QFileInfo::exists(out.path() + "/no"));
+        QVERIFY(k.filesUnchanged());
     }
 
     void withoutKennelDataThereIsNoHeader() {

@@ -12,6 +12,7 @@
 #include "dogs/perros.h"
 #include "store/kennelfile.h"
 #include "tests/support/guitest.h"
+#include "tests/support/hugepng.h"
 #include "tests/support/litterrecords.h"
 #include "tests/support/register.h"
 #include "toolkit/copychooser.h"
@@ -148,7 +149,9 @@ private slots:
         const QString logo = k.app.path() + QStringLiteral("/logo.png");
         if (found) {
             QFile file(logo);
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("LOGO picture") == 12);
+            QImage picture(40, 20, QImage::Format_RGB32);
+            picture.fill(Qt::darkRed);
+            QVERIFY(file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG"));
         }
         KennelFile kennel(k.app.folder());
         QVERIFY(kennel.read().ok());
@@ -173,6 +176,56 @@ private slots:
         const QString question = k.tk.messages.last().text;
         QVERIFY2(question.contains(QStringLiteral("¿Restaurar esta copia?")), qPrintable(question));
         QCOMPARE(question.contains(QStringLiteral("Fotos: 0 y el logo del criadero\n")), found);
+    }
+
+    // A backup whose logo is no picture the program can show (bytes of none,
+    // a picture too large to draw) is told before the question, and restored
+    // without it: no file for it, the kennel's data as the backup has them.
+    void backupLogoThatCannotBeShownIsLeftOut_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("random bytes") << QByteArray("\x13\x37 no es una imagen") << "no es una imagen de formato válido";
+        QTest::newRow("20000 x 20000 points")
+            << hugePngFile() << "es una imagen demasiado grande para mostrarla (20000 × 20000 puntos)";
+    }
+    void backupLogoThatCannotBeShownIsLeftOut() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, said);
+        Kennel k;
+        QTemporaryDir pictures;
+        const QString logo = pictures.filePath(QStringLiteral("logo.png"));
+        QFile file(logo);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        KennelFile kennel(k.app.folder());
+        QVERIFY(kennel.read().ok());
+        KennelRecord record;
+        record.kennelName = QStringLiteral("Criadero Peña");
+        record.logoPath = logo;
+        QVERIFY(kennel.save(record).ok());
+        const QByteArray kennelData = k.app.readFile("Criadero.dat");
+        QTemporaryDir out;
+        k.tk.saveChoices.enqueue(out.filePath("copia.zip"));
+        k.principal->copiaseguridad->trigger();
+        // Another computer: the logo is not where it was, and the kennel's data changed since.
+        QVERIFY(QFile::remove(logo));
+        record.kennelName = QStringLiteral("Otro nombre");
+        QVERIFY(kennel.save(record).ok());
+
+        k.tk.messages.clear();
+        k.tk.copyChoices.enqueue(out.filePath("copia.zip"));
+        k.tk.answers.enqueue(MessageAnswer::Yes);
+        k.principal->restaurar->trigger();
+        QCOMPARE(k.tk.messages.size(), 2);
+        const QString question = k.tk.messages[0].text;
+        QVERIFY2(question.contains(QStringLiteral("El logo del criadero que trae la copia («Fotos/logo.png») ") + said +
+                                   QStringLiteral(": se restaura todo lo demás, sin el logo.")),
+                 qPrintable(question));
+        QVERIFY(!question.contains(QStringLiteral("y el logo del criadero")));
+        QCOMPARE(k.tk.messages[1].icon, MessageIcon::Information);
+        QVERIFY(k.tk.messages[1].text.contains(QStringLiteral("El logo del criadero no se restauró")));
+        QCOMPARE(k.app.readFile("Criadero.dat"), kennelData);
+        QVERIFY(!QFileInfo::exists(k.app.dataFolder() + QStringLiteral("/Fotos/logo.png")));
     }
 
     // A file that is not a backup is refused and nothing changes; so does a
@@ -229,6 +282,23 @@ private slots:
         QVERIFY(k.tk.copyLists.isEmpty());
         QVERIFY(k.tk.saveDialogs.isEmpty());
         delete k.principal->openWindow();
+    }
+
+    // In one run, the backup's and the export's dialogs open where their
+    // last one was answered; the first time, in the documents folder.
+    void copiesDialogsOpenWhereTheLastOneWasAnswered() {
+        Kennel k;
+        QTemporaryDir out;
+        QVERIFY(QDir(out.path()).mkpath("copias") && QDir(out.path()).mkpath("planillas"));
+        k.tk.saveChoices.enqueue(out.filePath("copias/primera.zip"));
+        k.principal->copiaseguridad->trigger();
+        QCOMPARE(QFileInfo(k.tk.saveDialogs[0].suggested).absolutePath(), Toolkit::documentsFolder());
+        k.principal->copiaseguridad->trigger();  // cancelled
+        QCOMPARE(k.tk.saveDialogs[1].suggested, out.filePath("copias/Velmora 2026-12-14.zip"));
+        k.tk.folderChoices.enqueue(out.filePath("planillas"));
+        k.principal->exportar->trigger();
+        k.principal->exportar->trigger();  // cancelled
+        QCOMPARE(k.tk.folderDialogFolders, (QStringList{Toolkit::documentsFolder(), out.filePath("planillas")}));
     }
 
     void exportToSpreadsheets() {

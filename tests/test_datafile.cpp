@@ -5,6 +5,12 @@
 #include <sys/stat.h>
 
 #include "store/datafile.h"
+#include "store/dogtable.h"
+#include "store/filenames.h"
+#include "store/kennelfile.h"
+#include "store/litterfile.h"
+#include "store/notebookfile.h"
+#include "store/pedigreefile.h"
 #include "tests/support/faults.h"
 #include "tests/support/tempfolder.h"
 
@@ -15,6 +21,74 @@ using velmora::testing::TempAppFolder;
 using Op = FaultInjector::Op;
 
 static const QString kFile = QStringLiteral("Prueba.dat");
+
+namespace {
+
+// One whole record of each file of records.
+QByteArray oneRecord(const QString& file) {
+    if (file == kDogsFile)
+        return "~~\r\nREX\r\nTrue\r\nT1\r\n07/03/83\r\nANA\r\nLUIS\r\nCALLE 5\r\n 2 \r\nNO\r\n 2 \r\nNO\r\n"
+               " 2 \r\nOK\r\n 2 \r\nNO\r\n-\r\n";
+    if (file == kPedigreeFile) {
+        PedigreeEntry rex;
+        rex.key = QStringLiteral("REX");
+        applyEmptyCellRule(rex);
+        return cp1252(pedigreeEntryText(rex));
+    }
+    if (file == kPlannedLittersFile) return "~~\r\nREX\r\nLAIKA\r\nPRIMERA\r\n";
+    if (file == kBornLittersFile) return "~~\r\nA\r\nPRIMERA\r\nREX\r\nLAIKA\r\n07/03/83\r\n3\r\n2\r\n";
+    return cp1252(QStringLiteral("~~\r\nCRIADERO DEL SUR\r\nJuan Pérez\r\n 7 \r\nCalle 1\r\nSevilla\r\n555 123\r\n"
+                                 "juan@sur.example\r\nwww.sur.example\r\n-\r\n"));
+}
+
+// Reads the file with the program's own class for it, then tries the change
+// a user would make there. What the read found, how many records it gave,
+// and what the change did.
+struct ReadAndChange {
+    IoResult read;
+    int records = 0;
+    bool readOnly = false;
+    IoResult change;
+};
+ReadAndChange readAndChange(const DataFolder& folder, const QString& file) {
+    ReadAndChange done;
+    if (file == kDogsFile) {
+        DogTable table(folder);
+        done.read = table.load();
+        done.records = table.dogCount();
+        done.readOnly = table.isReadOnly();
+        DogRecord dog;
+        dog.name = QStringLiteral("NUEVO");
+        done.change = table.appendDog(dog);
+    } else if (file == kPedigreeFile) {
+        PedigreeRead copy = readPedigreeFile(folder, QStringLiteral("REX"), true);
+        done.read = copy.result;
+        done.records = int(copy.entryNames.size());
+        done.readOnly = copy.isReadOnly();
+        PedigreeEntry entry;
+        entry.key = QStringLiteral("NUEVO");
+        done.change = savePedigreeEntry(copy, entry);
+    } else if (file == kKennelFile) {
+        KennelFile kennel(folder);
+        done.read = kennel.read();
+        done.records = int(kennel.records().size());
+        done.readOnly = kennel.isReadOnly();
+        KennelRecord record;
+        record.kennelName = QStringLiteral("OTRO");
+        done.change = kennel.save(record);
+    } else {
+        const LitterLayout& layout = file == kPlannedLittersFile ? plannedLitterLayout() : bornLitterLayout();
+        LitterFile litters(layout, folder);
+        done.read = litters.load();
+        done.records = litters.recordCount();
+        done.readOnly = litters.isReadOnly();
+        QStringList values(layout.valueLines, QStringLiteral("NUEVA"));
+        done.change = litters.append(litters.storedForm(values));
+    }
+    return done;
+}
+
+}  // namespace
 
 class TestDataFile : public QObject {
     Q_OBJECT
@@ -206,6 +280,99 @@ private slots:
         QCOMPARE(rewriteDataFile(app.folder(), kFile, "A").code, IoResult::MissingFolder);
         QCOMPARE(appendDataFile(app.folder(), kFile, "A").code, IoResult::MissingFolder);
         QVERIFY(!QFileInfo::exists(app.dataFolder()));
+    }
+
+    // Every file of records: one whose first bytes are garbage (its record
+    // marker gone) holds no record, and is no empty file: it is damaged,
+    // read-only, and stays byte for byte through a change tried on it. A
+    // stray line before the first marker is still only skipped.
+    void garbageFromTheStartIsKept_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("form");
+        // The files of the other subjects' cores have the same case in their own tests.
+        for (const QString& file : {kDogsFile, kPedigreeFile, kPlannedLittersFile, kBornLittersFile, kKennelFile}) {
+            for (const char* form : {"marker garbled", "first bytes overwritten", "LF line ends", "zeros",
+                                     "stray line before the record"})
+                QTest::newRow(qPrintable(file + u' ' + QLatin1String(form))) << file << QString::fromLatin1(form);
+        }
+    }
+    void garbageFromTheStartIsKept() {
+        QFETCH(QString, file);
+        QFETCH(QString, form);
+        QByteArray bytes = oneRecord(file);
+        if (form == "marker garbled") bytes[1] = 'x';
+        else if (form == "first bytes overwritten") bytes.replace(0, 5, QByteArray("\x89PNG\x1a", 5));
+        else if (form == "LF line ends") bytes.replace("\r\n", "\n");
+        else if (form == "zeros") bytes = QByteArray(bytes.size(), '\0');
+        else bytes.prepend("una línea suelta\r\n");
+        const bool damaged = form != "stray line before the record";
+        TempAppFolder app;
+        app.writeFile(file, bytes);
+        const ReadAndChange done = readAndChange(app.folder(), file);
+        if (damaged) {
+            QCOMPARE(done.read.code, IoResult::NoRecord);
+            QCOMPARE(done.read.fileName, file);
+            QCOMPARE(done.records, 0);
+            QVERIFY(done.readOnly);
+            QVERIFY(!done.change.ok());
+            QCOMPARE(app.readFile(file), bytes);
+            QVERIFY(userMessage(done.read).contains(QStringLiteral("dañado desde el comienzo")));
+        } else {
+            QVERIFY(done.read.ok());
+            QCOMPARE(done.records, 1);
+            QVERIFY(done.change.ok());
+        }
+    }
+
+    // The notebook holds one free text, not records: whatever its file
+    // holds is its text, and none of it is damage.
+    void notebookHasNoRecordsToLose() {
+        TempAppFolder app;
+        const char bytes[] = "\x89PNG\x1a\r\n\0\0x~\r\n";
+        const QByteArray garbage(bytes, sizeof bytes - 1);
+        app.writeFile(kNotebookFile, garbage);
+        NotebookFile notebook(app.folder());
+        QString text;
+        QVERIFY(notebook.read(&text).ok());
+        QCOMPARE(cp1252(text + QStringLiteral("\r\n")), garbage);
+    }
+
+    // Starting a damaged file again keeps its bytes beside it first, for its
+    // owner only, and empties it only then; a file another program changed
+    // since is left alone.
+    void damagedFileIsSetAsideBeforeItStartsAgain() {
+        TempAppFolder app;
+        const QByteArray garbage("x~\r\nCRIADERO\r\n\xff\xfe");
+        app.writeFile(kKennelFile, garbage);
+        QString text;
+        QVERIFY(readDataFile(app.folder(), kKennelFile, &text).ok());
+        const QDateTime when(QDate(2026, 3, 16), QTime(10, 15, 0));
+        QString kept;
+        QVERIFY(setAsideDamagedFile(app.folder(), kKennelFile, text, when, &kept).ok());
+        QCOMPARE(kept, QStringLiteral("Criadero-dañado-2026-03-16-101500.dat"));
+        QCOMPARE(app.readFile(kept), garbage);
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(app.dataFile(kept)).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0600));
+        QCOMPARE(app.readFile(kKennelFile), QByteArray());
+        KennelFile kennel(app.folder());
+        QVERIFY(kennel.read().ok());
+        QVERIFY(!kennel.isReadOnly());
+
+        // The same again at the same second: a name of its own.
+        app.writeFile(kKennelFile, garbage);
+        QVERIFY(setAsideDamagedFile(app.folder(), kKennelFile, text, when, &kept).ok());
+        QCOMPARE(kept, QStringLiteral("Criadero-dañado-2026-03-16-101500-2.dat"));
+        QCOMPARE(app.readFile(kept), garbage);
+
+        // Changed by another program after it was found damaged: nothing done.
+        app.writeFile(kKennelFile, garbage + "más");
+        const QStringList before = app.dataFiles();
+        kept.clear();
+        QCOMPARE(setAsideDamagedFile(app.folder(), kKennelFile, text, when, &kept).code, IoResult::ChangedOutside);
+        QVERIFY(kept.isEmpty());
+        QCOMPARE(app.readFile(kKennelFile), garbage + "más");
+        QCOMPARE(app.dataFiles(), before);
     }
 
     void messagesAreSpanish() {

@@ -164,7 +164,7 @@ private slots:
         QTest::newRow("last record, LF lost") << a.chopped(1) << QStringList{"A"} << "-\r";
         QTest::newRow("stray line after the last record")
             << a + "linea suelta" << QStringList{"A"} << "-";
-        QTest::newRow("only a stray line") << QByteArray("linea suelta") << QStringList{} << QString();
+        QTest::newRow("only blank lines") << QByteArray("\r\n  \t") << QStringList{} << QString();
         QTest::newRow("whole line end") << a << QStringList{"A"} << "-";
     }
     void appendAfterALastLineWithoutLineEnd() {

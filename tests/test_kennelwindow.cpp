@@ -15,6 +15,7 @@
 #include "app/principal.h"
 #include "certificate/kennelwindow.h"
 #include "tests/support/guitest.h"
+#include "tests/support/hugepng.h"
 #include "tests/support/outsideedit.h"
 #include "tests/support/pictures.h"
 #include "tests/support/scriptedtoolkit.h"
@@ -130,6 +131,44 @@ private slots:
         QVERIFY(gone.window->logoFile->text().contains("No se encuentra el logo"));
     }
 
+    // A logo stored in the file is checked as one chosen is: a picture too
+    // large to draw (a PNG of 20000 x 20000 points in a few hundred bytes)
+    // or bytes of no picture are said when the window opens, shown in place
+    // of the logo's path, and refused again when chosen.
+    void storedLogoIsCheckedAsAChosenOne_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("20000 x 20000 points")
+            << hugePngFile() << "es una imagen demasiado grande para mostrarla (20000 × 20000 puntos)"
+            << "La imagen elegida es demasiado grande para mostrarla (20000 × 20000 puntos). Elija una imagen más chica.";
+        QTest::newRow("random bytes") << QByteArray("\x13\x37\xc0\xde no es una imagen")
+                                      << "no es una imagen de formato válido"
+                                      << "El archivo elegido no es de formato válido.";
+    }
+    void storedLogoIsCheckedAsAChosenOne() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, said);
+        QFETCH(QString, refused);
+        TempAppFolder pictures;
+        const QString logo = pictures.path() + "/logo.png";
+        Open::writeFile(logo, bytes);
+        Open o(record("El Pinar", "Camino 1", logo));
+        QCOMPARE(o.tk.messages.size(), 1);
+        QVERIFY2(o.tk.messages[0].text.contains(said), qPrintable(o.tk.messages[0].text));
+        QVERIFY(o.tk.messages[0].text.contains(logo));
+        QCOMPARE(o.tk.messages[0].icon, MessageIcon::Error);
+        QVERIFY(o.window->logoFile->text().contains(said));
+        QCOMPARE(o.window->logoPath(), logo);  // kept in the data, to mend the file or choose another
+        o.tk.fileChoices.enqueue(logo);
+        QTest::mouseClick(o.window->chooseLogoButton, Qt::LeftButton);
+        QCOMPARE(o.tk.messages.size(), 2);
+        QCOMPARE(o.tk.messages[1].text, refused);
+        QTest::mouseClick(o.window->backButton, Qt::LeftButton);
+        QVERIFY(o.returned());
+        QCOMPARE(o.app.readFile(kCriadero), record("El Pinar", "Camino 1", logo));
+    }
+
     // A logo in the user's own folder is shown from "~", as the desktop shows
     // such paths; the file keeps the whole path, and the tooltip shows it.
     void aLogoInTheUsersFolderIsShownFromHome() {
@@ -171,9 +210,17 @@ private slots:
         QCOMPARE(o.app.readFile(kCriadero), record("El Pinar", "Camino 1", "-"));
     }
 
-    // A damaged file is only shown: said once, nothing can be changed or saved.
+    // A damaged file is only shown: said once, nothing can be changed or
+    // saved. Also one whose first bytes are garbage: its record marker gone,
+    // it holds no record, and is not taken for a kennel without data.
+    void damagedFileIsOnlyShown_data() {
+        QTest::addColumn<QByteArray>("damaged");
+        QTest::newRow("a count past the end") << record("El Pinar", "Camino 1", "-").replace(" 8 ", " 900 ");
+        QTest::newRow("its first bytes garbage") << record("El Pinar", "Camino 1", "-").replace(0, 4, "\x1f\x8b\x08\x00");
+        QTest::newRow("its marker mistyped") << record("El Pinar", "Camino 1", "-").replace(0, 2, "~-");
+    }
     void damagedFileIsOnlyShown() {
-        const QByteArray damaged = record("El Pinar", "Camino 1", "-").replace(" 8 ", " 900 ");
+        QFETCH(QByteArray, damaged);
         Open o(damaged);
         QCOMPARE(o.tk.messages.size(), 1);
         QVERIFY(o.tk.messages[0].text.contains("«Criadero.dat»") || o.tk.messages[0].text.contains("\"Criadero.dat\""));
@@ -182,6 +229,7 @@ private slots:
         QVERIFY(o.window->address->isReadOnly());
         QVERIFY(!o.window->acceptButton->isEnabled());
         QVERIFY(!o.window->chooseLogoButton->isEnabled());
+        QTest::keyClick(o.window->kennelName, Qt::Key_Return);  // Aceptar is the default button
         QTest::mouseClick(o.window->backButton, Qt::LeftButton);
         QCOMPARE(o.tk.messages.size(), 1);  // no question
         QVERIFY(o.returned());

@@ -367,6 +367,45 @@ private slots:
             QVERIFY2(printed.contains(expected), qPrintable(expected + " not in:\n" + printed));
         QVERIFY(k.filesUnchanged());
     }
+
+    // "Imprimir" into a PDF file whose folder cannot be written (gone, or a
+    // file in its place): the message names the file and the folder, for the
+    // chart and for the report alike; nothing is written.
+    void pdfIntoAFolderThatCannotBeWritten_data() {
+        QTest::addColumn<bool>("report");
+        QTest::addColumn<QString>("folder");  // under the temporary folder
+        QTest::newRow("chart, no such folder") << false << "no/existe";
+        QTest::newRow("chart, a file in the folder's place") << false << "archivo";
+        QTest::newRow("report, no such folder") << true << "no/existe";
+    }
+    void pdfIntoAFolderThatCannotBeWritten() {
+        QFETCH(bool, report);
+        QFETCH(QString, folder);
+        Kennel k;
+        k.window->sireBox->setCurrentText("REX");
+        k.window->damBox->setCurrentText("LAIKA");
+        k.window->calculateButton->click();
+        if (report) k.window->views->setCurrentWidget(k.window->reportText);
+        QTemporaryDir out;
+        QFile blocker(out.filePath("archivo"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString pdf = out.filePath(folder + "/grafico.pdf");
+        k.tk.printerChoices.enqueue([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        k.window->printButton->click();
+        QCOMPARE(k.tk.messages.size(), 1);
+        const QString told = k.tk.messages[0].text;
+        QVERIFY2(told.startsWith(QStringLiteral("No se pudo guardar el archivo PDF «grafico.pdf» en la carpeta «%1»: ")
+                                     .arg(out.filePath(folder))),
+                 qPrintable(told));
+        QVERIFY(!told.contains(QStringLiteral("Verifique la impresora")));
+        QCOMPARE(k.tk.messages[0].icon, MessageIcon::Error);
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"archivo"});
+    }
 };
 
 QTEST_MAIN(TestKinshipWindow)

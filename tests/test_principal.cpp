@@ -177,6 +177,7 @@ private slots:
                                "Perros.dat.velmora-abcdef", ".Otro.dat.velmora-abcdef", ".Perros.dat.velmora-ab.def",
                                ".Perros.dat.tmp"};
         for (const QString& name : leftovers + kept) app.writeFile(name, "x");
+        app.writeFile("Pedigree.dat", "\r\n");  // a data file holding "x" would be damaged, and asked about
         ScriptedToolkit tk(app.path());
         Principal principal(tk);
         principal.start();
@@ -472,6 +473,97 @@ private slots:
         QVERIFY(tk.messages[0].text.contains("\"Perros.dat\" está dañado"));
         QCOMPARE(tk.messages[0].icon, MessageIcon::Error);
         QCOMPARE(app.readFile("Perros.dat"), QByteArray("~~\r\nREX\r\nQuizas\r\n"));
+    }
+
+    // A data file whose first bytes are garbage (its first record marker
+    // gone) holds text but no record: at start-up the user is asked, before
+    // anything is written over it, whether to start it again (the damaged
+    // file kept beside it) or to leave it as it is (read-only, told again by
+    // the window that reads it).
+    void fileDamagedFromTheStartIsAskedAbout_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("startAgain");
+        for (const QString& file : {QStringLiteral("Perros.dat"), QStringLiteral("Pedigree.dat"),
+                                    QStringLiteral("Criasplanificadas.dat"), QStringLiteral("Criasnacidas.dat"),
+                                    QStringLiteral("Criadero.dat")}) {
+            QTest::newRow(qPrintable(file + QStringLiteral(", kept"))) << file << false;
+            QTest::newRow(qPrintable(file + QStringLiteral(", started again"))) << file << true;
+        }
+    }
+    void fileDamagedFromTheStartIsAskedAbout() {
+        QFETCH(QString, file);
+        QFETCH(bool, startAgain);
+        TempAppFolder app;
+        writeKennel(app);
+        app.writeFile("Perros.dat", dogBytes("REX"));  // one record, whose marker the garbage takes
+        const QByteArray garbage = app.readFile(file).replace(0, 4, "\xef\xbb\xbf#").prepend("\x01\x02");
+        app.writeFile(file, garbage.isEmpty() ? QByteArray("\x01\x02basura") : garbage);
+        const QByteArray damaged = app.readFile(file);
+        ScriptedToolkit tk(app.path());
+        tk.answers.enqueue(startAgain ? MessageAnswer::Yes : MessageAnswer::No);
+        Principal p(tk);
+        p.setClock([] { return QDateTime(QDate(2026, 3, 16), QTime(10, 15, 0)); });
+        p.start();
+        QVERIFY(!tk.messages.isEmpty());
+        QCOMPARE(tk.messages[0].buttons, MessageButtons::YesNo);
+        QVERIFY2(tk.messages[0].text.contains(QStringLiteral("«%1»").arg(file)), qPrintable(tk.messages[0].text));
+        QVERIFY(tk.messages[0].text.contains(QStringLiteral("dañado desde el comienzo")));
+        const QString kept = file.chopped(4) + QStringLiteral("-dañado-2026-03-16-101500.dat");
+        QVERIFY(tk.messages[0].text.contains(kept));
+        if (startAgain) {
+            QCOMPARE(tk.messages.size(), 2);
+            QVERIFY(tk.messages[1].text.contains(kept));
+            QCOMPARE(app.readFile(kept), damaged);
+            QCOMPARE(app.readFile(file), QByteArray());
+        } else {
+            QCOMPARE(tk.messages.size(), 1);  // the question says it all, the dogs' file too
+            QCOMPARE(app.readFile(file), damaged);
+            QVERIFY(!app.exists(kept));
+        }
+        // The window that reads the file: told again when kept, and nothing written over it.
+        tk.messages.clear();
+        if (file == "Perros.dat") {
+            QCOMPARE(p.dogs().isReadOnly(), !startAgain);
+            p.menuperros->trigger();
+        } else if (file == "Pedigree.dat") {
+            p.certificado->trigger();
+        } else if (file == "Criasplanificadas.dat") {
+            p.planificadas->trigger();
+        } else if (file == "Criasnacidas.dat") {
+            p.nacidas->trigger();
+        } else {
+            p.criadero->trigger();
+        }
+        QVERIFY(p.openWindow());
+        const auto told = [&] {
+            return std::any_of(tk.messages.cbegin(), tk.messages.cend(), [&](const Shown& shown) {
+                return shown.text.contains(QStringLiteral("\"%1\" está dañado desde el comienzo").arg(file));
+            });
+        };
+        if (startAgain) {
+            QTest::qWait(20);
+            QVERIFY(!told());
+        } else {
+            QTRY_VERIFY(told());
+            QCOMPARE(app.readFile(file), damaged);
+        }
+    }
+
+    // A data folder that cannot be written takes no new start: the file is only told about.
+    void fileDamagedFromTheStartInAReadOnlyFolder() {
+        TempAppFolder app;
+        writeKennel(app);
+        app.writeFile("Criadero.dat", "x~\r\nEL PINAR\r\n");
+        FolderMode mode(app.dataFolder(), 0555);
+        ScriptedToolkit tk(app.path());
+        Principal p(tk);
+        p.start();
+        QVERIFY(std::any_of(tk.messages.cbegin(), tk.messages.cend(), [](const Shown& shown) {
+            return shown.text.contains(QStringLiteral("«Criadero.dat»")) && shown.buttons == MessageButtons::Ok;
+        }));
+        QVERIFY(std::none_of(tk.messages.cbegin(), tk.messages.cend(),
+                             [](const Shown& shown) { return shown.buttons == MessageButtons::YesNo; }));
+        QCOMPARE(app.readFile("Criadero.dat"), QByteArray("x~\r\nEL PINAR\r\n"));
     }
 
     // ----- start-up: the lock and the data folder -----

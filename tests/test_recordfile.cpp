@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "store/codec.h"
+#include "store/datafile.h"
 #include "store/recordfile.h"
 
 using namespace velmora;
@@ -137,6 +138,40 @@ private slots:
         QCOMPARE(reader.readBlock(), QStringLiteral("ABC"));
         QVERIFY(!reader.damaged());
         QVERIFY(reader.atEnd());
+    }
+
+    // A file of records that holds text but no record is damaged from its
+    // start; blank lines alone are an empty file, and a file with a record
+    // in it is read as it is (its stray lines skipped).
+    void textButNoRecord_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");  // of the first text, when damaged; 0 when not
+        QTest::newRow("empty") << QString() << 0;
+        QTest::newRow("blank lines") << QStringLiteral("\r\n  \r\n\t\r\n") << 0;
+        QTest::newRow("a stray CR and LF") << QStringLiteral("\r\n\n\r") << 0;
+        QTest::newRow("the marker garbled") << QStringLiteral("x~\r\nCRIADERO\r\nJUAN\r\n 0 \r\n\r\n") << 1;
+        QTest::newRow("garbage from the first byte") << QStringLiteral("\x01\x7f\xe9PK\x03") << 1;
+        QTest::newRow("zeros") << QString(12, QChar(0)) << 1;
+        QTest::newRow("a record with LF only") << QStringLiteral("~~\nREX\nTrue\n") << 1;
+        QTest::newRow("a marker with blanks is no marker") << QStringLiteral(" ~~\r\nREX\r\n") << 1;
+        QTest::newRow("text after blank lines") << QStringLiteral("\r\n  \r\nhola\r\n") << 3;
+        QTest::newRow("a record") << QStringLiteral("~~\r\nREX\r\n") << 0;
+        QTest::newRow("a stray line before a record") << QStringLiteral("basura\r\n~~\r\nREX\r\n") << 0;
+        QTest::newRow("a marker as the last line, without CR LF") << QStringLiteral("basura\r\n~~") << 0;
+    }
+    void textButNoRecord() {
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        const bool damaged = line > 0;
+        QCOMPARE(holdsTextButNoRecord(text), damaged);
+        const IoResult result = recordlessDamage(QStringLiteral("Criadero.dat"), text);
+        QCOMPARE(result.code, damaged ? IoResult::NoRecord : IoResult::Ok);
+        if (damaged) {
+            QCOMPARE(result.fileName, QStringLiteral("Criadero.dat"));
+            QCOMPARE(result.line, line);
+            QVERIFY(result.isDamage());
+            QVERIFY(userMessage(result).contains(QStringLiteral("línea %1").arg(line)));
+        }
     }
 
     void splitLinesAsReadValue_data() {

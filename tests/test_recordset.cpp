@@ -149,7 +149,7 @@ private slots:
         app.writeFile(kNotas, bytes);
         NoteFile file(app.folder());
         const IoResult read = file.read();
-        QCOMPARE(read.code, IoResult::Damaged);
+        QCOMPARE(read.code, kept == 0 ? IoResult::NoRecord : IoResult::Damaged);
         QCOMPARE(read.line, line);
         QCOMPARE(file.records().size(), kept);
         if (kept) QCOMPARE(file.records().first(), kRex);
@@ -208,7 +208,7 @@ private slots:
             QCOMPARE(app.readFile(kNotas), bytesOf("ÑANDÚ", false, ""));
         } else {
             // The edit broke a record: the file stays the other program's.
-            QCOMPARE(again.code, IoResult::Damaged);
+            QVERIFY(again.isDamage());
             QCOMPARE(file.save({kÑandu}).code, IoResult::ReadOnly);
             QCOMPARE(app.readFile(kNotas), theirs);
         }

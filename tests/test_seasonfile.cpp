@@ -135,7 +135,8 @@ private slots:
         app.writeFile(kCelos, bytes);
         SeasonFile file(app.folder());
         const IoResult read = file.read();
-        QCOMPARE(read.code, IoResult::Damaged);
+        // A file holding no record at all is damaged from its start.
+        QCOMPARE(read.code, kept == 0 && line == 1 ? IoResult::NoRecord : IoResult::Damaged);
         QCOMPARE(read.line, line);
         QCOMPARE(file.records().size(), kept);
         QVERIFY(file.isReadOnly());

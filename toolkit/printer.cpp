@@ -8,8 +8,12 @@
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "print/layout.h"
+#include "store/durablefile.h"
 #include "toolkit/fonts.h"
 #include "toolkit/printjob.h"
 #include "toolkit/printsetup.h"
@@ -80,7 +84,31 @@ bool printOnQueue(QPrinter& printer, const std::function<bool(QPrinter&)>& draw,
     return job.accepted();
 }
 
+// Why a PDF file cannot be written at the path (the system's words, in
+// Spanish); empty when it can. A file that was not there is not left behind.
+QString pdfFileProblem(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const bool existed = ::access(native.constData(), F_OK) == 0;
+    const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return errno == ENOENT ? QStringLiteral("la carpeta no existe") : systemErrorText(errno);
+    ::close(fd);
+    if (!existed) ::unlink(native.constData());
+    return {};
+}
+
+PrintOutcome printWith(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
+                       const std::function<bool(QPrinter&)>& draw, const DocumentPage& page,
+                       const QString& dialogKind, bool namePdfFile);
+
 }  // namespace
+
+QString pdfFailureMessage(const QString& path, const QString& problem) {
+    const QFileInfo file(path);
+    return QStringLiteral("No se pudo guardar el archivo PDF «%1» en la carpeta «%2»%3. Elija otra carpeta y vuelva "
+                          "a imprimir.")
+        .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()),
+             problem.isEmpty() ? QString() : QStringLiteral(": %1").arg(problem));
+}
 
 QString printErrorMessage() { return QStringLiteral("Error al imprimir. Verifique la impresora"); }
 
@@ -132,6 +160,14 @@ bool drawPedigreePage(QPrinter& printer, const Toolkit& toolkit, const PedigreeE
 PrintOutcome printDocument(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
                            const std::function<bool(QPrinter&)>& draw, const DocumentPage& page,
                            const QString& dialogKind) {
+    return printWith(toolkit, parent, title, pdfCaption, draw, page, dialogKind, true);
+}
+
+namespace {
+
+PrintOutcome printWith(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
+                       const std::function<bool(QPrinter&)>& draw, const DocumentPage& page,
+                       const QString& dialogKind, bool namePdfFile) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
     if (page.paper) printer.setPageSize(*page.paper);
@@ -150,22 +186,35 @@ PrintOutcome printDocument(Toolkit& toolkit, QWidget* parent, const QString& tit
     if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty() &&
         !choosePdfFile(toolkit, parent, printer, pdfCaption, dialogKind))
         return PrintOutcome::Cancelled;
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    // A PDF file whose folder cannot be written is said, with its name and
+    // its folder, before anything is drawn.
+    if (toFile && namePdfFile) {
+        if (const QString problem = pdfFileProblem(printer.outputFileName()); !problem.isEmpty()) {
+            toolkit.message(parent, pdfFailureMessage(printer.outputFileName(), problem), MessageIcon::Error);
+            return PrintOutcome::Failed;
+        }
+    }
     QString why;
-    const bool printed =
-        printer.outputFormat() == QPrinter::PdfFormat ? draw(printer) : printOnQueue(printer, draw, &why);
+    const bool printed = toFile ? draw(printer) : printOnQueue(printer, draw, &why);
     if (!printed) {
+        if (toFile && namePdfFile) why = pdfFailureMessage(printer.outputFileName(), {});
         toolkit.message(parent, why.isEmpty() ? printErrorMessage() : why, MessageIcon::Error);
         return PrintOutcome::Failed;
     }
     return PrintOutcome::Printed;
 }
 
+}  // namespace
+
 PrintOutcome printPedigree(Toolkit& toolkit, QWidget* parent, const PedigreeEntry& cells,
                            const QFont& windowFont) {
-    return printDocument(toolkit, parent, pedigreeJobTitle(cells.key),
+    // The pedigree's printout keeps the one message of its layout for every
+    // failure, a PDF file's included.
+    return printWith(toolkit, parent, pedigreeJobTitle(cells.key),
                          QStringLiteral("Imprimir el pedigree en un archivo PDF"),
-                         [&](QPrinter& printer) { return drawPedigreePage(printer, toolkit, cells, windowFont); },
-                         {}, dialogkind::kPedigreePdf);
+                     [&](QPrinter& printer) { return drawPedigreePage(printer, toolkit, cells, windowFont); }, {},
+                     dialogkind::kPedigreePdf, false);
 }
 
 }  // namespace velmora

@@ -22,14 +22,19 @@ enum class PrintOutcome { Printed, Cancelled, Failed };
 
 // The message shown when printing fails.
 QString printErrorMessage();
+// The message shown when a document other than the pedigree's printout (a
+// certificate, a chart, a report) cannot be written to the PDF file chosen:
+// the file's name, its folder and why (the system's words; empty when not known).
+QString pdfFailureMessage(const QString& path, const QString& problem);
 
 // Prints a document named title (the print job's name and the proposed PDF
 // file's): without an installed printer the user first picks a PDF file (the
 // file dialog's caption is pdfCaption); then the print set-up dialog, where a
 // PDF file is one more choice. draw puts the pages on the printer it is given
 // and says whether that worked. Cancelling prints nothing and shows nothing;
-// a failure, or a job the print system refuses, shows the error message.
-// A document may bring a page of its own (DocumentPage): a chart proposes
+// a failure, or a job the print system refuses, shows the error message; a
+// PDF file that cannot be written (checked before anything is drawn) shows
+// pdfFailureMessage. A document may bring a page of its own (DocumentPage): a chart proposes
 // landscape, a certificate the paper and orientation chosen in its window. The
 // set-up dialog then offers that page first (see PrintSetupDialog).
 // The PDF file's dialog is of the kind given (see dialogkind in toolkit/toolkit.h).

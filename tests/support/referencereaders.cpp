@@ -140,6 +140,18 @@ QString normalizedDate(const QString& text) {
 
 ReadOutcome damaged(QStringList records, int line) { return {false, QStringLiteral("damaged"), records, line}; }
 
+// A file of records that gave none while it holds something besides blanks,
+// tabs and line breaks is damaged from its start, at the line of its first
+// such text. Anything read stays as read.
+ReadOutcome unlessRecordless(ReadOutcome outcome, int wholeRecords, const QString& text) {
+    if (!outcome.ok || wholeRecords > 0) return outcome;
+    const QStringList lines = text.split(kCrLf);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        for (const QChar c : lines[i])
+            if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') return damaged(outcome.records, int(i) + 1);
+    return outcome;
+}
+
 // The lines of one record, one after another: once a line is missing or
 // damaged, nothing more is read and `damage` holds where.
 struct RecordLines {
@@ -197,7 +209,7 @@ ReadOutcome readDogs(const QString& text) {
         if (records.size() == MAX_DOGS) return {false, QStringLiteral("too many"), records, 0};
         records << dogRecordText(dog);
     }
-    return {true, {}, records, 0};
+    return unlessRecordless({true, {}, records, 0}, int(records.size()), text);
 }
 
 // "Criadero.dat": after a marker, two values, a block, five values.
@@ -220,7 +232,7 @@ ReadOutcome readKennel(const QString& text) {
         for (const QString& v : {town, phone, email, website, logo}) record += v + kCrLf;
         records << record;
     }
-    return {true, {}, records, 0};
+    return unlessRecordless({true, {}, records, 0}, int(records.size()), text);
 }
 
 // "Celos.dat": after a marker, a word saying the kind, then its lines. A date
@@ -390,6 +402,7 @@ ReadOutcome readPedigree(const QString& text, bool checkMarkers) {
     Cursor in(text);
     QStringList items;
     Damage damage;
+    int entries = 0;
     while (!in.atEnd()) {
         const qsizetype start = items.size();
         const QString marker = *in.value();
@@ -411,8 +424,9 @@ ReadOutcome readPedigree(const QString& text, bool checkMarkers) {
             }
             items << bare << *cell;
         }
+        ++entries;
     }
-    return {true, {}, items, 0};
+    return unlessRecordless({true, {}, items, 0}, entries, text);
 }
 
 // Where cell k of a parent's side goes in the litter's side whose cell 0 is
@@ -471,6 +485,7 @@ ReadOutcome readScan(const QString& text) {
 ReadOutcome readLitters(const QString& text, int valueLines, int dateLine) {
     Cursor in(text);
     QStringList lines;
+    int records = 0;
     while (!in.atEnd()) {
         const QString first = *in.value();
         lines << first;
@@ -481,8 +496,9 @@ ReadOutcome readLitters(const QString& text, int valueLines, int dateLine) {
             if (!value) return damaged(lines, at);
             lines << (i == dateLine ? normalizedDate(*value) : *value);
         }
+        ++records;
     }
-    return {true, {}, lines, 0};
+    return unlessRecordless({true, {}, lines, 0}, records, text);
 }
 
 }  // namespace
