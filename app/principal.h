@@ -81,6 +81,8 @@ public:
     QAction* consanguinidad = nullptr;  // "&Consanguinidad..."
     QAction* celos = nullptr;           // "C&elos y cubriciones..."
     QAction* agenda = nullptr;          // "&Agenda..."
+    QAction* reglamento = nullptr;      // "&Reglamento de cría..."
+    QAction* diversidad = nullptr;      // "&Diversidad del criadero..."
     QMenu* menuayuda = nullptr;  // "A&yuda"
     QAction* ayuda = nullptr;  // "&Ayuda", F1
     QAction* sep1 = nullptr;  // a separator line
@@ -106,6 +108,8 @@ private:
     void openKennel();
     void openSeasons();
     void openAgenda();
+    void openRules();
+    void openDiversity();
     // The seasons window, loaded, as the menu and the agenda open it.
     SeasonsWindow* makeSeasonsWindow();
     void openCertificate();

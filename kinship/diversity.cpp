@@ -6,6 +6,9 @@
 
 #include "kinship/coefficient.h"
 #include "kinship/kinship.h"
+#include "kinship/kinshipreport.h"
+
+#include <QLocale>
 
 namespace velmora {
 
@@ -282,21 +285,71 @@ DiversityAnalysis analyseFounders(const KinshipPedigree& pedigree, const QString
 
 DiversityAnalysis analyseDiversity(const KinshipPedigree& pedigree, const QStringList& dogs, QList<int> set,
                                    int generations) {
+    return analyseDiversity(pedigree, KinshipMatrix::compute(pedigree, dogs, generations), std::move(set));
+}
+
+DiversityAnalysis analyseDiversity(const KinshipPedigree& pedigree, const KinshipMatrix& matrix, QList<int> set) {
     if (set.isEmpty())
-        for (int i = 0; i < dogs.size(); ++i) set << i;
+        for (int i = 0; i < matrix.size(); ++i) set << i;
     QStringList setNames;
-    for (const int i : set) setNames << dogs[i];
-    DiversityAnalysis result = analyseFounders(pedigree, setNames, generations);
-    const KinshipMatrix matrix = KinshipMatrix::compute(pedigree, dogs, generations);
+    for (const int i : set) setNames << matrix.names()[i];
+    DiversityAnalysis result = analyseFounders(pedigree, setNames, matrix.generations());
+    for (int i = 0; i < matrix.size(); ++i)
+        result.dogs << DogMeanKinship{matrix.names()[i], matrix.meanKinship(i, set), set.contains(i), matrix.hasData(i)};
     double sum = 0.0;
-    for (int i = 0; i < matrix.size(); ++i) {
-        const double mk = matrix.meanKinship(i, set);
-        result.dogs << DogMeanKinship{matrix.names()[i], mk, set.contains(i), matrix.hasData(i)};
-    }
     for (const int i : set) sum += result.dogs[i].meanKinship;
     result.meanKinship = set.isEmpty() ? 0.0 : sum / double(set.size());
     result.geneDiversity = 1.0 - result.meanKinship;
     return result;
+}
+
+QString diversityReport(const DiversityAnalysis& a) {
+    const QLocale spanish(QLocale::Spanish, QLocale::Spain);
+    QString r = QStringLiteral("Diversidad del criadero: %1 perros, %2 generaciones\n\n").arg(a.set.size()).arg(a.generations);
+    r += QStringLiteral("Parentesco medio: %1\nDiversidad génica (1 − parentesco medio): %2\n")
+             .arg(percentText(a.meanKinship), percentText(a.geneDiversity));
+    r += QStringLiteral("Fundadores: %1").arg(a.founders);
+    if (a.unknownParentFounders > 0)
+        r += QStringLiteral(" (%1 de ellos padres desconocidos de un perro con el otro padre conocido)")
+                 .arg(a.unknownParentFounders);
+    r += QStringLiteral("\nFundadores equivalentes (fe, Lacy 1989): %1\n")
+             .arg(spanish.toString(a.founderEquivalents, 'f', 2));
+    r += QStringLiteral("Número efectivo de antepasados (fa, Boichard y otros 1997): %1\n")
+             .arg(spanish.toString(a.effectiveAncestors, 'f', 2));
+    if (a.explained < 0.999999)
+        r += QStringLiteral("  (los %1 antepasados contados explican el %2 de los genes)\n")
+                 .arg(a.ancestorShares.size())
+                 .arg(percentText(a.explained));
+    QList<DogMeanKinship> dogs = a.dogs;
+    std::stable_sort(dogs.begin(), dogs.end(),
+                     [](const DogMeanKinship& x, const DogMeanKinship& y) { return x.meanKinship < y.meanKinship; });
+    if (!dogs.isEmpty()) {
+        r += QStringLiteral("\nParentesco medio de cada perro con el conjunto (el más bajo primero):\n");
+        for (const DogMeanKinship& d : dogs)
+            r += QStringLiteral("  %1%2%3%4\n")
+                     .arg(d.dog.leftJustified(32, u' '), percentText(d.meanKinship).rightJustified(9, u' '),
+                          d.inSet ? QString() : QStringLiteral("  (fuera del conjunto)"),
+                          d.hasData ? QString() : QStringLiteral("  (sin antepasados conocidos)"));
+    }
+    if (!a.founderShares.isEmpty()) {
+        r += QStringLiteral("\nFundadores y su aporte a los genes del conjunto:\n");
+        for (const FounderShare& f : a.founderShares)
+            r += QStringLiteral("  %1%2\n").arg(f.name.leftJustified(40, u' '), percentText(f.share).rightJustified(9, u' '));
+    }
+    return r;
+}
+
+double meanKinshipWith(const KinshipPedigree& pedigree, const QString& dog, const QStringList& set, int generations) {
+    if (set.isEmpty()) return 0.0;
+    const std::vector<int> ids = individualsOf(pedigree, QStringList(set) << dog);
+    const int self = ids.back();
+    coefficient::Chart chart(pedigree);
+    double sum = 0.0;
+    for (size_t j = 0; j + 1 < ids.size(); ++j) {
+        chart.draw(self, ids[j], clampKinshipGenerations(generations));
+        sum += chart.coi();
+    }
+    return sum / double(set.size());
 }
 
 }  // namespace velmora

@@ -101,8 +101,19 @@ struct DiversityAnalysis {
 DiversityAnalysis analyseDiversity(const KinshipPedigree& pedigree, const QStringList& dogs, QList<int> set,
                                    int generations);
 
+// The same from the kinship matrix of those dogs, already computed.
+DiversityAnalysis analyseDiversity(const KinshipPedigree& pedigree, const KinshipMatrix& matrix, QList<int> set);
+
+// The mean kinship of one dog (any name) with some dogs over G generations.
+double meanKinshipWith(const KinshipPedigree& pedigree, const QString& dog, const QStringList& set, int generations);
+
 // The founders and ancestors of a set of dogs alone (fe, fa and the shares).
 DiversityAnalysis analyseFounders(const KinshipPedigree& pedigree, const QStringList& set, int generations);
+
+// The figures in words, Spanish, percentages with a decimal comma: the set,
+// its mean kinship and gene diversity, founders, fe and fa, then each dog's
+// mean kinship, lowest first.
+QString diversityReport(const DiversityAnalysis& analysis);
 
 // The mean kinship with the set of a puppy of sire and dam: the average of the
 // parents' mean kinships with it (a puppy's kinship with a dog is half its

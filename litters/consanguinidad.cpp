@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -20,11 +21,13 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "chart/chartfigures.h"
 #include "chart/chartprint.h"
 #include "chart/kinshipchart.h"
 #include "kinship/kinshipreport.h"
+#include "rules/matingfacts.h"
 #include "pedigree/namecorrectionwindow.h"
 #include "toolkit/fonts.h"
 #include "toolkit/printer.h"
@@ -58,6 +61,23 @@ QString relativeText(DamRelative relative) {
     return {};
 }
 
+QColor verdictColour(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::Meets: return QColor(0x1b, 0x6e, 0x20);
+        case Verdict::Fails: return QColor(0xb0, 0x00, 0x20);
+        case Verdict::MissingData: break;
+    }
+    return QColor(0x8a, 0x5a, 0x00);
+}
+
+// The verdict's cell of a table: its word, the rules in the way, its colour.
+void setVerdictCell(QTreeWidgetItem* item, int column, const RulesVerdict& verdict) {
+    item->setText(column, verdict.summary());
+    QStringList tip = verdict.lines();
+    item->setToolTip(column, tip.isEmpty() ? verdict.summary() : tip.join(u'\n'));
+    if (verdict.hasSet() && !verdict.rules.isEmpty()) item->setForeground(column, verdictColour(verdict.overall()));
+}
+
 QIcon swatchIcon(const ChartLegendEntry& entry) {
     QPixmap pixmap(22, 18);
     pixmap.fill(Qt::transparent);
@@ -68,10 +88,11 @@ QIcon swatchIcon(const ChartLegendEntry& entry) {
 
 }  // namespace
 
-Consanguinidad::Consanguinidad(Toolkit& tk, const DogTable& dogs)
+Consanguinidad::Consanguinidad(Toolkit& tk, const DogTable& dogs, const QDate& today)
     : Form(tk, QStringLiteral("Consanguinidad"), 13455, 8415),
       dogs_(dogs),
-      planned_(plannedLitterLayout(), tk.dataFolder()) {
+      planned_(plannedLitterLayout(), tk.dataFolder()),
+      today_(today) {
     setObjectName(QStringLiteral("Consanguinidad"));
     makeResizable(17700, 11700, 11400, 7800);
     setHelpAnchor(QStringLiteral("consanguinidad"));
@@ -245,16 +266,31 @@ void Consanguinidad::buildControls() {
     legend->setIconSize(QSize(22, 18));
     trialTabs = new QTabWidget(side);
     named(trialTabs, "trialTabs");
+    rulesVerdict = new QLabel(side);
+    named(rulesVerdict, "rulesVerdict");
+    rulesVerdict->setWordWrap(true);
+    rulesVerdict->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    rulesVerdict->hide();
+    auto* trialPane = new QWidget(side);
+    trialOrderLabel = new QLabel(QStringLiteral("&Ordenar por:"), trialPane);
+    named(trialOrderLabel, "trialOrderLabel");
+    trialOrder = new QComboBox(trialPane);
+    named(trialOrder, "trialOrder");
+    trialOrder->addItems({QStringLiteral("COI de la cría"), QStringLiteral("Parentesco medio con el criadero")});
+    trialOrder->setToolTip(QStringLiteral("Parentesco medio con el criadero: el de la cría con los perros del registro; "
+                                          "el más bajo primero es la cruza que más diversidad conserva"));
+    trialOrderLabel->setBuddy(trialOrder);
     trialMatings = makeTable(trialTabs, "trialMatings",
                              {QStringLiteral("Padre"), QStringLiteral("Parentesco"), QStringLiteral("COI"),
-                              QStringLiteral("Datos")},
+                              QStringLiteral("Datos"), QStringLiteral("Parentesco medio"), QStringLiteral("Reglamento")},
                              QStringLiteral("Machos para la madre elegida"));
     trialMatings->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     trialMatings->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     trialMatings->setToolTip(QStringLiteral("Los machos del registro con la madre elegida: el COI más bajo primero; "
                                             "al final, los que no tienen antepasados conocidos"));
     plannedLitters = makeTable(trialTabs, "plannedLitters",
-                               {QStringLiteral("Cría"), QStringLiteral("COI"), QStringLiteral("Datos")},
+                               {QStringLiteral("Cría"), QStringLiteral("COI"), QStringLiteral("Datos"),
+                                QStringLiteral("Reglamento")},
                                QStringLiteral("Crías planificadas"));
     plannedLitters->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     plannedLitters->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -267,12 +303,20 @@ void Consanguinidad::buildControls() {
     legendLayout->addWidget(legendLabel);
     legendLayout->addWidget(legend);
     sideSplit->addWidget(legendPane);
-    sideSplit->addWidget(trialTabs);
+    auto* trialLayout = new QVBoxLayout(trialPane);
+    trialLayout->setContentsMargins(0, 0, 0, 0);
+    auto* orderRow = new QHBoxLayout;
+    orderRow->addWidget(trialOrderLabel);
+    orderRow->addWidget(trialOrder, 1);
+    trialLayout->addLayout(orderRow);
+    trialLayout->addWidget(trialTabs, 1);
+    sideSplit->addWidget(trialPane);
     sideSplit->setChildrenCollapsible(false);
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     sideLayout->addWidget(figures);
     sideLayout->addWidget(sameDogPane);
+    sideLayout->addWidget(rulesVerdict);
     sideLayout->addWidget(sideSplit, 1);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
@@ -307,7 +351,9 @@ void Consanguinidad::buildControls() {
     connect(correctName, &QPushButton::clicked, this, &Consanguinidad::openNameCorrection);
     connect(backButton, &QPushButton::clicked, this, &Form::returned);
     connect(damBox, &QComboBox::currentTextChanged, this, &Consanguinidad::rankMales);
+    connect(trialOrder, &QComboBox::currentIndexChanged, this, &Consanguinidad::rankMales);
     connect(generations, &QSpinBox::valueChanged, this, [this] {
+        kennelKinship_ = KinshipMatrix();
         rankMales();
         listPlannedLitters();
         if (layout_) calculate();
@@ -362,7 +408,8 @@ void Consanguinidad::buildControls() {
     setTabOrder(chart, reportText);
     setTabOrder(reportText, correctName);
     setTabOrder(correctName, legend);
-    setTabOrder(legend, trialTabs);
+    setTabOrder(legend, trialOrder);
+    setTabOrder(trialOrder, trialTabs);
     setTabOrder(trialTabs, trialMatings);
     setTabOrder(trialMatings, plannedLitters);
     setTabOrder(plannedLitters, printButton);
@@ -374,6 +421,7 @@ void Consanguinidad::buildControls() {
 void Consanguinidad::readFiles() {
     pedigree_ = KinshipPedigree::fromFile(dataFolder());
     (void)planned_.load();
+    rules_ = KennelRules::read(dataFolder(), dogs_, today_, &pedigree_);
     QStringList dogNames;
     for (int entry = 1; entry <= dogs_.dogCount(); ++entry) {
         const DogRecord& dog = dogs_.dogAt(entry);
@@ -395,6 +443,7 @@ void Consanguinidad::readFiles() {
                          ? QStringLiteral(" El análisis usa lo leído hasta ahí.\n")
                          : QStringLiteral("\n"));
     if (planned_.isReadOnly()) opening_ += u'\n' + userMessage(planned_.problem()) + u'\n';
+    if (!rules_.problems().isEmpty()) opening_ += u'\n' + rules_.problems() + u'\n';
     reportText->setPlainText(opening_);
     selectionInfo->setText(opening_.trimmed());
     listPlannedLitters();
@@ -420,8 +469,9 @@ void Consanguinidad::calculate() {
     const MatingAnalysis analysis =
         dogMode->isChecked() ? analyseDog(pedigree_, dogBox->currentText(), generations->value())
                              : analyseMating(pedigree_, sireBox->currentText(), damBox->currentText(), generations->value());
-    reportText->setPlainText(kinshipReport(analysis));
+    reportText->setPlainText(kinshipReport(analysis) + rulesAndDiversityReport(analysis));
     showChart(analysis);
+    showRulesVerdict(analysis);
 }
 
 void Consanguinidad::showChart(const MatingAnalysis& analysis) {
@@ -485,27 +535,68 @@ void Consanguinidad::openNameCorrection() {
 // After the pedigrees were mended: the analysis shown is made again from the file.
 void Consanguinidad::readPedigreesAgain() {
     pedigree_ = KinshipPedigree::fromFile(dataFolder());
+    kennelKinship_ = KinshipMatrix();
     rankMales();
     listPlannedLitters();
     if (layout_) calculate();
 }
 
+const KinshipMatrix& Consanguinidad::kennelKinship() {
+    if (kennelKinship_.size() == 0 || kennelKinship_.generations() != generations->value()) {
+        QStringList names;
+        for (int entry = 1; entry <= dogs_.dogCount(); ++entry) names << dogs_.dogAt(entry).name;
+        kennelKinship_ = KinshipMatrix::compute(pedigree_, names, generations->value());
+    }
+    return kennelKinship_;
+}
+
+QList<int> Consanguinidad::kennelSet() const {
+    QList<int> all;
+    for (int i = 0; i < dogs_.dogCount(); ++i) all << i;
+    return all;
+}
+
 void Consanguinidad::rankMales() {
     trialMatings->clear();
-    if (ancestorName(damBox->currentText()).isEmpty()) return;
-    for (const TrialMating& trial : rankTrialMatings(pedigree_, dogs_, damBox->currentText(), generations->value())) {
+    const QString dam = damBox->currentText();
+    if (ancestorName(dam).isEmpty()) return;
+    const KinshipMatrix& kennel = kennelKinship();
+    const QList<int> set = kennelSet();
+    // The dam's mean kinship with the kennel: her row when she is in the register.
+    const int damIndex = kennel.indexOf(dam);
+    const double damMean = damIndex >= 0 ? kennel.meanKinship(damIndex, set)
+                                         : meanKinshipWith(pedigree_, dam, kennel.names(), generations->value());
+    struct Row {
+        TrialMating trial;
+        double puppyMean = 0.0;
+        RulesVerdict verdict;
+    };
+    QList<Row> rows;
+    for (const TrialMating& trial : rankTrialMatings(pedigree_, dogs_, dam, generations->value())) {
+        const int male = kennel.indexOf(trial.sire);
+        const double maleMean = male >= 0 ? kennel.meanKinship(male, set) : 0.0;
+        rows.append({trial, set.isEmpty() ? 0.0 : 0.5 * (maleMean + damMean), rules_.check(trial.sire, dam, today_)});
+    }
+    if (trialOrder->currentIndex() == 1)
+        std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+            if (a.trial.hasData != b.trial.hasData) return a.trial.hasData;
+            if (a.puppyMean != b.puppyMean) return a.puppyMean < b.puppyMean;
+            return a.trial.coi < b.trial.coi;
+        });
+    for (const Row& row : rows) {
+        const TrialMating& trial = row.trial;
         const QString coi = trial.hasData ? percentText(trial.coi) : QStringLiteral("sin datos");
         auto* item = new QTreeWidgetItem(trialMatings, {trial.sire, relativeText(trial.relative), coi,
-                                                        percentText(trial.completeness)});
+                                                        percentText(trial.completeness), percentText(row.puppyMean)});
         item->setData(0, Qt::UserRole, trial.sire);
+        setVerdictCell(item, 5, row.verdict);
         if (!trial.hasData) {
             item->setText(0, trial.sire + QStringLiteral(" (sin antepasados conocidos)"));
             item->setToolTip(0, item->text(0));
             item->setForeground(0, palette().brush(QPalette::PlaceholderText));
             if (trial.coi > 0) item->setText(2, percentText(trial.coi) + QStringLiteral(" o más"));
         }
-        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-        item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+        for (int column : {2, 3, 4}) item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
 }
 
@@ -516,9 +607,51 @@ void Consanguinidad::listPlannedLitters() {
                                          {litter.listText, percentText(litter.coi), percentText(litter.completeness)});
         item->setData(0, Qt::UserRole, litter.sire);
         item->setData(1, Qt::UserRole, litter.dam);
+        setVerdictCell(item, 3, rules_.check(litter.sire, litter.dam, today_));
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     }
+}
+
+void Consanguinidad::showRulesVerdict(const MatingAnalysis& analysis) {
+    if (analysis.ofDog || analysis.sire.isEmpty() || analysis.dam.isEmpty()) {
+        rulesVerdict->hide();
+        return;
+    }
+    const RulesVerdict verdict = rules_.check(analysis.sire, analysis.dam, today_);
+    QString text = QStringLiteral("<b>Reglamento:</b> %1").arg(verdict.summary().toHtmlEscaped());
+    if (verdict.hasSet() && !verdict.rules.isEmpty())
+        text = QStringLiteral("<b>Reglamento «%1»:</b> <span style=\"color:%2\">%3</span>")
+                   .arg(verdict.setName.toHtmlEscaped(), verdictColour(verdict.overall()).name(),
+                        verdict.summary().toHtmlEscaped());
+    rulesVerdict->setText(text);
+    rulesVerdict->setToolTip(verdict.lines().join(u'\n'));
+    rulesVerdict->show();
+}
+
+QString Consanguinidad::rulesAndDiversityReport(const MatingAnalysis& analysis) {
+    if (analysis.ofDog || analysis.sire.isEmpty() || analysis.dam.isEmpty()) return {};
+    QString r = u'\n' + rulesReport(rules_.check(analysis.sire, analysis.dam, today_), today_);
+    const KinshipMatrix& kennel = kennelKinship();
+    const QList<int> set = kennelSet();
+    if (set.isEmpty()) return r;
+    const DiversityAnalysis diversity = analyseDiversity(pedigree_, kennel, set);
+    const auto meanOf = [&](const QString& dog) {
+        const int i = kennel.indexOf(dog);
+        return i >= 0 ? kennel.meanKinship(i, set) : meanKinshipWith(pedigree_, dog, kennel.names(), generations->value());
+    };
+    const QLocale spanish(QLocale::Spanish, QLocale::Spain);
+    r += QStringLiteral("\nDiversidad del criadero (%1 perros del registro, %2 generaciones):\n")
+             .arg(set.size())
+             .arg(kennel.generations());
+    r += QStringLiteral("  Parentesco medio de la cría con el criadero: %1\n")
+             .arg(percentText(0.5 * (meanOf(analysis.sire) + meanOf(analysis.dam))));
+    r += QStringLiteral("  Parentesco medio del criadero: %1; diversidad génica: %2\n")
+             .arg(percentText(diversity.meanKinship), percentText(diversity.geneDiversity));
+    r += QStringLiteral("  Fundadores: %1; fundadores equivalentes (fe): %2; número efectivo de antepasados (fa): %3\n")
+             .arg(diversity.founders)
+             .arg(spanish.toString(diversity.founderEquivalents, 'f', 1), spanish.toString(diversity.effectiveAncestors, 'f', 1));
+    return r;
 }
 
 void Consanguinidad::print() {

@@ -193,6 +193,9 @@ private slots:
         const QList<int> all{0, 1, 2};
         QVERIFY(near(puppyMeanKinship(m, 2, 1, all), 5.0 / 24));
         QVERIFY(near(puppyMeanKinship(m, 0, 1, all), 0.25));
+        // One dog's mean kinship computed alone is its row of the matrix.
+        QVERIFY(near(meanKinshipWith(pedigree, "D", {"S", "D", "U"}, 8), m.meanKinship(1, all)));
+        QVERIFY(near(meanKinshipWith(pedigree, "NADIE", {"S", "D", "U"}, 8), 0.0));
         QCOMPARE(m.indexOf("u"), 2);
         QCOMPARE(m.at(0, 1), 0.25);
         QCOMPARE(m.at(1, 0), 0.25);
