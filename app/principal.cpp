@@ -16,6 +16,7 @@
 #include "certificate/certificatewindow.h"
 #include "certificate/kennelwindow.h"
 #include "dogs/perros.h"
+#include "exchangeui/importwindow.h"
 #include "litters/consanguinidad.h"
 #include "litters/criasn.h"
 #include "litters/criasp.h"
@@ -55,6 +56,10 @@ void Principal::buildMenus() {
     connect(restaurar, &QAction::triggered, this, [this] { whenReady(&Principal::restoreCopy); });
     exportar = menuarchivo->addAction(QStringLiteral("&Exportar a planilla..."));
     connect(exportar, &QAction::triggered, this, [this] { whenReady(&Principal::exportSpreadsheets); });
+    importarpedigries = menuarchivo->addAction(QStringLiteral("&Importar pedigríes..."));
+    connect(importarpedigries, &QAction::triggered, this, [this] { whenReady(&Principal::openImport); });
+    exportarpedigries = menuarchivo->addAction(QStringLiteral("E&xportar pedigríes..."));
+    connect(exportarpedigries, &QAction::triggered, this, [this] { whenReady(&Principal::exportPedigreeFile); });
     corregirnombre = menuarchivo->addAction(QStringLiteral("Corre&gir un nombre en los pedigríes..."));
     connect(corregirnombre, &QAction::triggered, this, [this] { whenReady(&Principal::openNameCorrection); });
     sep3 = menuarchivo->addSeparator();
@@ -302,6 +307,13 @@ void Principal::openCertificate() {
     openFromMain(window);
     window->warnAboutFiles();
 }
+
+void Principal::openImport() {
+    if (dogs_.changedOutside()) (void)dogs_.load();
+    openFromMain(new ImportWindow(toolkit_, dogs_, clock_));
+}
+
+void Principal::exportPedigreeFile() { exportPedigrees(toolkit_, this, dogs_); }
 
 void Principal::openKennel() {
     auto* window = new KennelWindow(toolkit_);

@@ -66,6 +66,8 @@ public:
     QAction* copiaseguridad = nullptr;  // "&Copia de seguridad..."
     QAction* restaurar = nullptr;       // "&Restaurar copia..."
     QAction* exportar = nullptr;        // "&Exportar a planilla..."
+    QAction* importarpedigries = nullptr;  // "&Importar pedigríes..."
+    QAction* exportarpedigries = nullptr;  // "E&xportar pedigríes..."
     QAction* corregirnombre = nullptr;  // "Corre&gir un nombre en los pedigríes..."
     QAction* sep3 = nullptr;  // a separator line
     QAction* criadero = nullptr;     // "&Datos del criadero..."
@@ -117,6 +119,8 @@ private:
     void makeBackup();
     void restoreCopy();
     void exportSpreadsheets();
+    void openImport();
+    void exportPedigreeFile();
     // The data files of records that hold text but no record, and the
     // question for each at start-up: keep it as it is, or start it again with
     // the damaged file kept beside it (app/damagedfiles.cpp).

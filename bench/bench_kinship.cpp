@@ -35,6 +35,7 @@
 #include "store/datafile.h"
 #include "store/dogtable.h"
 #include "kinship/kinship.h"
+#include "kinship/wholetree.h"
 #include "store/pedigreefile.h"
 #include "store/recordfile.h"
 #include "bench/tablereporter.h"
@@ -245,6 +246,37 @@ static void BM_Rank100Males(benchmark::State& state) {
     state.counters["highest_pct"] = 100.0 * ranking.last().coi;
 }
 
+// The COI over every generation the merged tree holds, from nothing known:
+// every ancestor's own inbreeding found on the way.
+static void BM_CoiAll(benchmark::State& state) {
+    Fixture& f = fixture(int(state.range(0)));
+    const int sire = f.pedigree->find(f.sire), dam = f.pedigree->find(f.dam);
+    double coi = 0.0;
+    for (auto _ : state) {
+        WholeTreeInbreeding whole(*f.pedigree);
+        coi = whole.coi(sire, dam);
+        benchmark::DoNotOptimize(whole.generations(sire, dam));
+    }
+    WholeTreeInbreeding whole(*f.pedigree);
+    state.counters["coi_pct"] = 100.0 * whole.coi(sire, dam);
+    state.counters["generations"] = whole.generations(sire, dam);
+    benchmark::DoNotOptimize(coi > 0);
+}
+
+// The 100 males tried with the dam over every generation (and at 12 for the
+// chart's figures the list shows beside them).
+static void BM_Rank100MalesAll(benchmark::State& state) {
+    Fixture& f = fixture(int(state.range(0)));
+    QList<TrialMating> ranking = rankTrialMatings(*f.pedigree, f.males, f.dam, kAllGenerations);
+    if (ranking.size() != kRankedMales) std::abort();
+    for (auto _ : state) {
+        ranking = rankTrialMatings(*f.pedigree, f.males, f.dam, kAllGenerations);
+        benchmark::DoNotOptimize(ranking.size());
+    }
+    state.counters["lowest_pct"] = 100.0 * ranking.first().coi;
+    state.counters["highest_pct"] = 100.0 * ranking.last().coi;
+}
+
 static void BM_LikelySameDogs(benchmark::State& state) {
     Fixture& f = fixture(int(state.range(0)));
     QList<LikelySameDog> found = f.pedigree->findLikelySameDogs();
@@ -262,14 +294,16 @@ BENCHMARK(BM_Build_FromRead) SIZES;
 BENCHMARK(BM_Coi8) SIZES;
 BENCHMARK(BM_Coi12) SIZES;
 BENCHMARK(BM_Rank100Males) SIZES;
+BENCHMARK(BM_CoiAll) SIZES;
+BENCHMARK(BM_Rank100MalesAll) SIZES;
 BENCHMARK(BM_LikelySameDogs) SIZES;
 
 namespace {
 
 void printTable(const TableReporter& reporter, const char* title) {
-    std::printf("\n%s\n%8s | %9s %9s %6s %8s %9s %8s | %8s %8s | %8s %6s | %8s %6s\n", title, "entries",
+    std::printf("\n%s\n%8s | %9s %9s %6s %8s %9s %8s | %8s %8s | %8s %6s | %8s %6s | %8s %6s %8s %6s\n", title, "entries",
                 "floor ms", "build ms", "bld/F", "bld/ent", "merge ms", "mrg/ent", "coi8 ms", "coi12 ms", "rank ms",
-                "rank/F", "same ms", "same/M");
+                "rank/F", "same ms", "same/M", "all ms", "all/F", "rankA ms", "rA/F");
     for (int entries : kSizes) {
         auto at = [&](const char* name) {
             const std::string key = std::string(name) + "/" + std::to_string(entries) + "/min_time:0.500";
@@ -279,11 +313,14 @@ void printTable(const TableReporter& reporter, const char* title) {
         const double floor = at("BM_Floor_ReadAndSplit"), build = at("BM_Build_FromFile");
         const double merge = at("BM_Build_FromRead"), coi8 = at("BM_Coi8"), coi12 = at("BM_Coi12");
         const double rank = at("BM_Rank100Males"), same = at("BM_LikelySameDogs");
-        if (floor == 0 && build == 0 && merge == 0 && coi8 == 0 && coi12 == 0 && rank == 0 && same == 0) continue;
+        const double all = at("BM_CoiAll"), rankAll = at("BM_Rank100MalesAll");
+        if (floor == 0 && build == 0 && merge == 0 && coi8 == 0 && coi12 == 0 && rank == 0 && same == 0 && all == 0)
+            continue;
         auto ratio = [&](double x) { return floor > 0 ? x / floor : 0.0; };
-        std::printf("%8d | %9.2f %9.2f %6.2f %6.2fus %9.2f %6.2fus | %8.3f %8.3f | %8.3f %6.2f | %8.3f %6.2f\n",
+        std::printf("%8d | %9.2f %9.2f %6.2f %6.2fus %9.2f %6.2fus | %8.3f %8.3f | %8.3f %6.2f | %8.3f %6.2f | %8.2f %6.2f %8.2f %6.2f\n",
                     entries, floor, build, ratio(build), build * 1000.0 / entries, merge, merge * 1000.0 / entries,
-                    coi8, coi12, rank, ratio(rank), same, merge > 0 ? same / merge : 0.0);
+                    coi8, coi12, rank, ratio(rank), same, merge > 0 ? same / merge : 0.0, all, ratio(all), rankAll,
+                    ratio(rankAll));
     }
 }
 }  // namespace
@@ -301,7 +338,8 @@ int main(int argc, char** argv) {
         "included; merge: the same from a read already made; ent: time per entry; coi8, coi12: one "
         "litter's COI with its common ancestors at 8 and 12 generations; rank: 100 males tried with one "
         "dam at 8 generations; same: the names that are probably one dog, looked for in the whole tree (M: the "
-        "merge, which includes it).\n");
+        "merge, which includes it); all: one litter's COI over every generation, every ancestor's inbreeding found "
+        "anew; rankA: the 100 males over every generation (goal for both: below F).\n");
     benchmark::Shutdown();
     return 0;
 }

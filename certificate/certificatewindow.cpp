@@ -1,6 +1,7 @@
 #include "certificate/certificatewindow.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QDir>
@@ -169,6 +170,10 @@ void CertificateWindow::buildControls() {
     generationsLabel->setBuddy(generations);
     page->addRow(generationsLabel, generations);
     page->addRow(generationsNote);
+    allGenerations = new QCheckBox(QStringLiteral("COI de todas &las generaciones"), pageGroup);
+    allGenerations->setObjectName(QStringLiteral("allGenerations"));
+    allGenerations->setToolTip(QStringLiteral("Añade a la línea del COI el de todas las generaciones que tienen los pedigríes"));
+    page->addRow(QString(), allGenerations);
     auto* paperLabel = new QLabel(QStringLiteral("P&apel:"));
     paperLabel->setBuddy(paper);
     page->addRow(paperLabel, paper);
@@ -245,6 +250,7 @@ void CertificateWindow::buildControls() {
     if (auto* edit = generations->findChild<QLineEdit*>())
         connect(edit, &QLineEdit::textEdited, this, &CertificateWindow::generationsTyped);
     connect(generations, &QSpinBox::editingFinished, this, &CertificateWindow::generationsFinished);
+    connect(allGenerations, &QCheckBox::toggled, this, &CertificateWindow::refresh);
     connect(printButton, &QPushButton::clicked, this, &CertificateWindow::print);
     connect(pdfButton, &QPushButton::clicked, this, &CertificateWindow::savePdf);
     connect(backButton, &QPushButton::clicked, this, &Form::returned);
@@ -438,7 +444,7 @@ CertificateWindow::Subject CertificateWindow::subject() const {
 
 CertificateInput CertificateWindow::input() const {
     const Subject s = subject();
-    const CertificateChart chart = certificateChart(merged_, s.entry, generations->value());
+    const CertificateChart chart = certificateChart(merged_, s.entry, generations->value(), allGenerations->isChecked());
     CertificateInput in;
     in.kennel = kennel_;
     in.logoSize = pictures_.logoSize();
@@ -450,6 +456,8 @@ CertificateInput CertificateWindow::input() const {
     in.coi = chart.coi;
     in.coiGenerations = chart.coiGenerations;
     in.completeGenerations = chart.completeGenerations;
+    in.wholeTreeCoi = chart.wholeTreeCoi;
+    in.wholeTreeGenerations = chart.wholeTreeGenerations;
     in.issued = clock_().date();
     return in;
 }

@@ -19,6 +19,7 @@
 #include "store/pedigreefile.h"
 #include "toolkit/form.h"
 
+class QCheckBox;
 class QBoxLayout;
 class QComboBox;
 class QGroupBox;
@@ -71,6 +72,7 @@ public:
     QGroupBox* pageGroup = nullptr;            // "Página"
     QSpinBox* generations = nullptr;           // "&Generaciones:", 3 to 5: at first those the pedigree reaches
     QLabel* generationsNote = nullptr;         // says so when a number out of 3 to 5 is typed
+    QCheckBox* allGenerations = nullptr;       // "COI de todas &las generaciones", beside the chart's
     QComboBox* paper = nullptr;                // "P&apel:": A4, Carta
     QRadioButton* portrait = nullptr;          // "Ver&tical"
     QRadioButton* landscape = nullptr;         // "Apai&sado"

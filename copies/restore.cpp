@@ -87,6 +87,7 @@ struct Move {
 
 // What a restore puts where, as written in its journal.
 struct Journal {
+    QString what;              // what wrote the journal, as the user is told; empty for a restore
     QString beforeFolder;      // the copy of the data before the restore; empty when there were none
     QString picturesStaged;    // a temporary folder that becomes `picturesFolder`; empty when it existed
     QString picturesFolder;
@@ -123,12 +124,13 @@ QByteArray journalBytes(const Journal& journal) {
     QJsonArray pictures, data;
     for (const Move& move : journal.pictures) pictures.append(moveJson(move));
     for (const Move& move : journal.dataFiles) data.append(moveJson(move));
-    const QJsonObject object{{"velmora-restauracion", kJournalFormat},
+    QJsonObject object{{"velmora-restauracion", kJournalFormat},
                              {"antes", journal.beforeFolder},
                              {"carpeta-de-fotos", journal.picturesFolder},
                              {"fotos-en", journal.picturesStaged},
                              {"fotos", pictures},
                              {"datos", data}};
+    if (!journal.what.isEmpty()) object.insert("que", journal.what);
     return QJsonDocument(object).toJson();
 }
 
@@ -136,6 +138,7 @@ std::optional<Journal> parseJournal(const QByteArray& bytes) {
     const QJsonObject object = QJsonDocument::fromJson(bytes).object();
     if (object.value("velmora-restauracion").toInt() != kJournalFormat) return std::nullopt;
     Journal journal;
+    journal.what = object.value("que").toString();
     journal.beforeFolder = object.value("antes").toString();
     journal.picturesFolder = object.value("carpeta-de-fotos").toString();
     journal.picturesStaged = object.value("fotos-en").toString();
@@ -592,18 +595,119 @@ RestoreResult restoreBackup(const QString& dataFolder, const QString& source, co
     return result;
 }
 
+RestoreResult replaceDataFiles(const QString& dataFolder, const QMap<QString, QByteArray>& files,
+                               const QString& beforeCopyName, const QString& what) {
+    RestoreResult result;
+    const auto stop = [&](RestoreResult::Code code, const QString& message) {
+        result.code = code;
+        result.message = message;
+        return result;
+    };
+    const QString notChanged = QStringLiteral("Los datos no se han modificado.");
+    if (!QFileInfo(dataFolder).isDir() && !QDir().mkpath(dataFolder))
+        return stop(RestoreResult::Failed,
+                    QStringLiteral("No se pudo crear la carpeta de datos «%1».").arg(shown(dataFolder)));
+    if (isFolderReadOnly(dataFolder))
+        return stop(RestoreResult::Failed, QStringLiteral("La carpeta de datos «%1» es de solo lectura. %2")
+                                               .arg(shown(dataFolder), notChanged));
+    if (present(journalPath(dataFolder)))
+        return stop(RestoreResult::Failed,
+                    QStringLiteral("Una escritura anterior no terminó. Cierre Velmora y vuelva a abrirlo. %1")
+                        .arg(notChanged));
+    QMap<QString, Destination> destinations;
+    qint64 needed = kSpareBytes;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        Destination destination;
+        destination.path = writeTarget(dataFolder + u'/' + it.key());
+        struct stat st {};
+        destination.existed = ::stat(QFile::encodeName(destination.path).constData(), &st) == 0;
+        if (destination.existed && !S_ISREG(st.st_mode))
+            return stop(RestoreResult::Failed, QStringLiteral("«%1» no es un archivo, y Velmora no lo reemplaza. %2")
+                                                   .arg(shown(destination.path), notChanged));
+        if (destination.existed) {
+            destination.mode = int(st.st_mode & 07777);
+            needed += qint64(st.st_size);
+        }
+        needed += it.value().size();
+        destinations.insert(it.key(), destination);
+    }
+    const QStorageInfo disk(dataFolder);
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed)
+        return stop(RestoreResult::Failed, QStringLiteral("No hay espacio suficiente en el disco: hacen falta %1 "
+                                                          "y quedan %2. %3")
+                                               .arg(sizeText(needed), sizeText(disk.bytesAvailable()), notChanged));
+
+    QString name = beforeCopyName;
+    for (int n = 2; QFileInfo::exists(copiesFolder(dataFolder) + u'/' + name); ++n)
+        name = QStringLiteral("%1-%2").arg(beforeCopyName).arg(n);
+    const SnapshotResult before = makeSnapshot(dataFolder, name);
+    if (before.failed())
+        return stop(RestoreResult::Failed, QStringLiteral("Antes de escribir no se pudo guardar una copia de los "
+                                                          "datos actuales: %1. %2")
+                                               .arg(before.detail, notChanged));
+    if (before.code == SnapshotResult::Made) result.beforeRestoreFolder = before.folder;
+
+    Journal journal;
+    journal.what = what;
+    journal.beforeFolder = result.beforeRestoreFolder;
+    journal.picturesFolder = picturesFolder(dataFolder);
+    QStringList staged;
+    const auto undoStaged = [&](const QString& why) {
+        for (const QString& file : staged) removeTree(file);
+        return stop(RestoreResult::Failed, QStringLiteral("No se escribió nada: %1. %2").arg(why, notChanged));
+    };
+    QStringList stagedFolders{dataFolder};
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        const QByteArray& bytes = it.value();
+        const Destination& destination = destinations[it.key()];
+        QString error;
+        const QString temporary = writeTemporaryFile(
+            folderOf(destination.path),
+            [&](const ChunkWriter& write) { return write(bytes.constData(), bytes.size()); }, &error,
+            destination.mode);
+        if (temporary.isEmpty()) return undoStaged(error);
+        staged << temporary;
+        if (!stagedFolders.contains(folderOf(temporary))) stagedFolders << folderOf(temporary);
+        Move move;
+        move.from = temporary;
+        move.to = destination.path;
+        move.name = it.key();
+        move.existed = destination.existed;
+        move.content = {bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()};
+        journal.dataFiles << move;
+    }
+    QString error;
+    if (!syncFolders(stagedFolders, &error) || !writeJournal(dataFolder, journal, &error)) return undoStaged(error);
+    int renames = 0;
+    if (!finishJournal(dataFolder, journal, &error, &renames)) {
+        if (g_stopAfterRenames >= 0) return stop(RestoreResult::Failed, QStringLiteral("stopped for a test"));
+        QString undoError;
+        if (undoJournal(dataFolder, journal, &undoError)) return undoStaged(error);
+        return stop(RestoreResult::Failed,
+                    QStringLiteral("No se pudo terminar de escribir: %1. Velmora lo intentará de nuevo la próxima "
+                                   "vez que se abra.")
+                        .arg(error));
+    }
+    result.message = QStringLiteral("Escrito.");
+    return result;
+}
+
 void stopRestoresAfterRenames(int renames) { g_stopAfterRenames = renames; }
 
 InterruptedRestore settleInterruptedRestore(const QString& dataFolder) {
     InterruptedRestore settled;
     const QString path = journalPath(dataFolder);
     if (!present(path)) return settled;
-    const QString stopped =
+    QString stopped =
         QStringLiteral("La última restauración de una copia de los datos no terminó (Velmora se cerró o el "
                        "equipo se apagó mientras restauraba).");
     QFile file(path);
     std::optional<Journal> journal;
     if (file.open(QIODevice::ReadOnly)) journal = parseJournal(file.read(kMaxJournalBytes));
+    if (journal && !journal->what.isEmpty())
+        stopped = QStringLiteral("La última %1 no terminó (Velmora se cerró o el equipo se apagó mientras "
+                                 "escribía).")
+                      .arg(journal->what);
     if (!journal) {
         // Nothing can be done with it: it goes, and the user looks at the data.
         QFile::remove(path);
@@ -622,8 +726,13 @@ InterruptedRestore settleInterruptedRestore(const QString& dataFolder) {
     const QString why = whyUnfinishable(*journal);
     if (why.isEmpty() && finishJournal(dataFolder, *journal, &error)) {
         settled.outcome = InterruptedRestore::Finished;
-        settled.message = QStringLiteral("%1 Se terminó ahora: los datos son los de la copia restaurada.%2")
-                              .arg(stopped, restoredCopy);
+        settled.message = journal->what.isEmpty()
+                              ? QStringLiteral("%1 Se terminó ahora: los datos son los de la copia restaurada.%2")
+                                    .arg(stopped, restoredCopy)
+                              : QStringLiteral("%1 Se terminó ahora: los datos tienen todo lo que se escribía.%2")
+                                    .arg(stopped, restoredCopy.isEmpty() ? QString()
+                                                  : QStringLiteral(" Los datos de antes están en «%1».")
+                                                        .arg(shown(journal->beforeFolder)));
         return settled;
     }
     const QString reason = why.isEmpty() ? error : why;
@@ -631,8 +740,9 @@ InterruptedRestore settleInterruptedRestore(const QString& dataFolder) {
     if (undoJournal(dataFolder, *journal, &error)) {
         settled.outcome = InterruptedRestore::Undone;
         settled.message = QStringLiteral("%1 No se pudo terminar (%2), así que se deshizo: los datos son los "
-                                         "de antes de restaurar.")
-                              .arg(stopped, reason);
+                                         "de antes de %3.")
+                              .arg(stopped, reason,
+                                   journal->what.isEmpty() ? QStringLiteral("restaurar") : QStringLiteral("empezar"));
         return settled;
     }
     settled.outcome = InterruptedRestore::Failed;

@@ -35,6 +35,8 @@
 //
 // Like any write, a restore should come after DailySnapshots::ensureToday().
 // The caller reloads whatever it holds of the data files afterwards.
+#include <QByteArray>
+#include <QMap>
 #include <QString>
 
 #include "copies/clock.h"
@@ -59,6 +61,20 @@ struct RestoreResult {
 // data keep the logo's path as stored.
 RestoreResult restoreBackup(const QString& dataFolder, const QString& source, const Clock& clock,
                             bool withoutLogo = false);
+
+// Puts new bytes in place of some of the data files (by name: "Pedigree.dat",
+// "Perros.dat"), all or nothing, as a restore does: a copy of the data as they
+// are is made first under `beforeCopyName` in "Copias" (see snapshots.h), the
+// new files are written under temporary names and forced to the disk, the
+// journal is written, and the renames follow. A stop at any point leaves the
+// old files or all the new ones; the journal left by a stop is settled at the
+// next start by settleInterruptedRestore, which then speaks of `what` ("la
+// importación de pedigríes"). The other data files are not touched.
+// Refused (nothing written) when a restore's journal is pending, the folder
+// cannot be written or the disk lacks room. On success beforeRestoreFolder
+// names the copy of the data as they were (empty when there were none).
+RestoreResult replaceDataFiles(const QString& dataFolder, const QMap<QString, QByteArray>& files,
+                               const QString& beforeCopyName, const QString& what);
 
 // What start-up did with a restore that was stopped before it finished.
 struct InterruptedRestore {

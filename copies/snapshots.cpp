@@ -24,14 +24,15 @@ QDate dayOf(const QString& name) {
     return QDate::fromString(name, kDayFormat);
 }
 
-QDateTime beforeRestoreTime(const QString& name) {
+QDateTime beforeRestoreTime(const QString& name, bool* import) {
     static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})-antes-de-restaurar-(\\d{6})(-\\d+)?$"));
+        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})-antes-de-(restaurar|importar)-(\\d{6})(-\\d+)?$"));
     const auto match = pattern.match(name);
     if (!match.hasMatch()) return {};
     const QDate day = QDate::fromString(match.captured(1), kDayFormat);
-    const QTime time = QTime::fromString(match.captured(2), QStringLiteral("HHmmss"));
+    const QTime time = QTime::fromString(match.captured(3), QStringLiteral("HHmmss"));
     if (!day.isValid() || !time.isValid()) return {};
+    *import = match.captured(2) == u"importar";
     return QDateTime(day, time);
 }
 
@@ -174,17 +175,27 @@ QString beforeRestoreName(const QDateTime& when) {
     return when.toString(QStringLiteral("yyyy-MM-dd-'antes-de-restaurar'-HHmmss"));
 }
 
-QDateTime snapshotTime(const QString& name, bool* beforeRestore) {
+QString beforeImportName(const QDateTime& when) {
+    return when.toString(QStringLiteral("yyyy-MM-dd-'antes-de-importar'-HHmmss"));
+}
+
+QDateTime snapshotTime(const QString& name, bool* beforeRestore, bool* beforeImport) {
     if (beforeRestore) *beforeRestore = false;
+    if (beforeImport) *beforeImport = false;
     if (const QDate day = dayOf(name); day.isValid()) return QDateTime(day, QTime(0, 0));
-    const QDateTime when = beforeRestoreTime(name);
-    if (when.isValid() && beforeRestore) *beforeRestore = true;
+    bool import = false;
+    const QDateTime when = beforeRestoreTime(name, &import);
+    if (when.isValid() && beforeRestore) *beforeRestore = !import;
+    if (when.isValid() && beforeImport) *beforeImport = import;
     return when;
 }
 
 QString SnapshotInfo::label() const {
     const QLocale spanish(QLocale::Spanish, QLocale::Spain);
     const QString day = spanish.toString(when.date(), QStringLiteral("dddd, d 'de' MMMM 'de' yyyy"));
+    if (beforeImport)
+        return QStringLiteral("%1, %2, antes de importar (deshacer la importación)")
+            .arg(day, when.time().toString(QStringLiteral("HH:mm:ss")));
     if (!beforeRestore) return day;
     return QStringLiteral("%1, %2, antes de restaurar")
         .arg(day, when.time().toString(QStringLiteral("HH:mm:ss")));
@@ -197,7 +208,7 @@ QList<SnapshotInfo> listSnapshots(const QString& dataFolder) {
         SnapshotInfo info;
         info.name = name;
         info.path = copies + u'/' + name;
-        info.when = snapshotTime(name, &info.beforeRestore);
+        info.when = snapshotTime(name, &info.beforeRestore, &info.beforeImport);
         if (!info.when.isValid()) continue;  // not a copy of ours
         info.summary = summarizeFolder(info.path);
         list.append(std::move(info));

@@ -2,9 +2,11 @@
 // Copies of the data files kept inside the data folder, in "<data folder>/Copias":
 //  - a day copy "AAAA-MM-DD", made before the first change of each day, of the
 //    files as they stood; the newest kKeptDailySnapshots are kept;
-//  - a copy before each restore, "AAAA-MM-DD-antes-de-restaurar-HHMMSS". Its
-//    name is not a day's, so the pruning of day copies passes it by, as it
-//    passes by everything else in "Copias": the program never removes it.
+//  - a copy before each restore, "AAAA-MM-DD-antes-de-restaurar-HHMMSS", and
+//    before each import of pedigrees, "AAAA-MM-DD-antes-de-importar-HHMMSS"
+//    (restoring it undoes the import). Their names are not a day's, so the
+//    pruning of day copies passes them by, as it passes by everything else in
+//    "Copias": the program never removes them.
 // A copy is made in a temporary folder inside "Copias" (a name beginning with
 // ".tmp-velmora-") and renamed into place once every file is on the disk, so
 // that a crash leaves the whole copy or none, at most with a temporary folder
@@ -67,24 +69,27 @@ private:
 // Removes the day copies past the newest `kept`, and nothing else.
 void pruneDailySnapshots(const QString& dataFolder, int kept = kKeptDailySnapshots);
 
-// The name of the copy made before a restore at that time.
+// The name of the copy made before a restore (an import) at that time.
 QString beforeRestoreName(const QDateTime& when);
+QString beforeImportName(const QDateTime& when);
 // When the copy of that folder name was made (a day copy: the day at 00:00);
 // invalid for a name that is not a copy's.
-QDateTime snapshotTime(const QString& name, bool* beforeRestore = nullptr);
+QDateTime snapshotTime(const QString& name, bool* beforeRestore = nullptr, bool* beforeImport = nullptr);
 
 struct SnapshotInfo {
     QString path;
     QString name;
     QDateTime when;  // a day copy: the day at 00:00
     bool beforeRestore = false;
+    bool beforeImport = false;
     DataSummary summary;
     // Spanish: "miércoles, 16 de diciembre de 2026" or, for a copy made before
-    // a restore, the same with its time and ", antes de restaurar".
+    // a restore, the same with its time and ", antes de restaurar"; before an
+    // import, its time and ", antes de importar (deshacer la importación)".
     QString label() const;
 };
 
-// The day copies and the copies made before a restore, newest first, each
+// The day copies and the copies made before a restore or an import, newest first, each
 // with a summary of what it holds.
 QList<SnapshotInfo> listSnapshots(const QString& dataFolder);
 

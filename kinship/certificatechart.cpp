@@ -70,7 +70,8 @@ int certificateGenerationsReached(const KinshipPedigree& merged, const PedigreeE
     return kMinCertificateGenerations;
 }
 
-CertificateChart certificateChart(const KinshipPedigree& merged, const PedigreeEntry& entry, int generations) {
+CertificateChart certificateChart(const KinshipPedigree& merged, const PedigreeEntry& entry, int generations,
+                                  bool allGenerations) {
     CertificateChart chart = chartPlacesOf(merged, entry, generations);
 
     const QString sire = chart.cell(1, 0);
@@ -81,6 +82,10 @@ CertificateChart certificateChart(const KinshipPedigree& merged, const PedigreeE
         const MatingAnalysis analysis = analyseMating(merged, sire, dam, chart.coiGenerations);
         chart.coi = analysis.coi;
         chart.completeGenerations = analysis.completeGenerations;
+        if (allGenerations) {
+            chart.wholeTreeCoi = analysis.wholeTreeCoi;
+            chart.wholeTreeGenerations = analysis.wholeTreeGenerations;
+        }
     }
     return chart;
 }

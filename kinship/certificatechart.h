@@ -41,6 +41,10 @@ struct CertificateChart {
     double coi = 0.0;
     int coiGenerations = 0;
     int completeGenerations = 0;
+    // With every generation asked for: the COI over the whole merged family
+    // tree, and how many generations it reaches; 0 generations otherwise.
+    double wholeTreeCoi = 0.0;
+    int wholeTreeGenerations = 0;
 
     const QString& cell(int generation, int place) const { return cells[chartIndex(generation, place)]; }
 };
@@ -50,8 +54,10 @@ struct CertificateChart {
 std::optional<PedigreeEntry> pedigreeEntryOf(const PedigreeRead& read, const QString& key);
 
 // The chart of a pedigree entry (a dog's, or a litter's assembled one) over
-// G generations (brought inside 3..5).
-CertificateChart certificateChart(const KinshipPedigree& merged, const PedigreeEntry& entry, int generations);
+// G generations (brought inside 3..5); with allGenerations also the COI over
+// every generation the data hold.
+CertificateChart certificateChart(const KinshipPedigree& merged, const PedigreeEntry& entry, int generations,
+                                  bool allGenerations = false);
 
 // The generations the pedigree reaches: the last one of the five that names
 // an ancestor, brought inside 3..5 (3 when none does). A certificate shows

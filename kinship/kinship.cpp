@@ -2,14 +2,17 @@
 
 #include <QSet>
 #include <algorithm>
+#include <memory>
 
 #include "kinship/coefficient.h"
+#include "kinship/wholetree.h"
 #include "store/dogtable.h"
 #include "store/litterfile.h"
 
 namespace velmora {
 
 int clampKinshipGenerations(int generations) {
+    if (generations == kAllGenerations) return kMaxKinshipGenerations;
     return std::clamp(generations, kLeastAnalysedGenerations, kMaxKinshipGenerations);
 }
 
@@ -129,11 +132,16 @@ MatingAnalysis analyse(const KinshipPedigree& pedigree, Chart& chart, const Pare
     result.sireHasData = hasKnownParent(pedigree, parents.sire);
     result.damHasData = hasKnownParent(pedigree, parents.dam);
     result.generations = clampKinshipGenerations(generations);
+    result.allGenerations = generations == kAllGenerations;
     result.source = pedigree.source();
     chart.draw(parents.sire, parents.dam, result.generations);
     fillGenerations(pedigree, chart, result);
     result.coi = chart.coi();
     if (!full) return result;
+
+    WholeTreeInbreeding whole(pedigree);
+    result.wholeTreeCoi = whole.coi(parents.sire, parents.dam);
+    result.wholeTreeGenerations = whole.generations(parents.sire, parents.dam);
 
     fillReports(pedigree, chart, subject, result);
     const QHash<int, Chart::Meeting> met = chart.meetings();
@@ -212,6 +220,7 @@ QList<TrialMating> rankTrialMatings(const KinshipPedigree& pedigree, const DogTa
     QList<TrialMating> ranking;
     Chart chart(pedigree);
     const QString damName = ancestorName(dam);
+    QList<int> sires;
     for (int entry = 1; entry <= dogs.dogCount(); ++entry) {
         const DogRecord& dog = dogs.dogAt(entry);
         if (!dog.isMale) continue;
@@ -221,6 +230,13 @@ QList<TrialMating> rankTrialMatings(const KinshipPedigree& pedigree, const DogTa
         const MatingAnalysis a = analyse(pedigree, chart, parents, generations, false);
         ranking.append({a.sire, a.coi, a.completeness, a.completeGenerations, a.sireHasData,
                         relativeOfDam(pedigree, parents.sire, parents.dam)});
+        sires.append(parents.sire);
+    }
+    // Over every generation: one row of the dam gives every male's figure.
+    if (generations == kAllGenerations && !ranking.isEmpty()) {
+        WholeTreeInbreeding whole(pedigree);
+        const QList<double> all = whole.coiWith(parentsNamed(pedigree, damName, damName).sire, sires);
+        for (qsizetype i = 0; i < ranking.size(); ++i) ranking[i].coi = all[i];
     }
     std::sort(ranking.begin(), ranking.end(), [](const TrialMating& a, const TrialMating& b) {
         if (a.hasData != b.hasData) return a.hasData;
@@ -235,12 +251,15 @@ PlannedLittersKinship analysePlannedLitters(const KinshipPedigree& pedigree, con
     PlannedLittersKinship result;
     result.problem = planned.problem();
     Chart chart(pedigree);
+    std::unique_ptr<WholeTreeInbreeding> whole;
+    if (generations == kAllGenerations) whole = std::make_unique<WholeTreeInbreeding>(pedigree);
     for (int record = 0; record < planned.recordCount(); ++record) {
         const QStringList values = planned.values(record);
         const Parents parents = parentsNamed(pedigree, values[PlannedLitterRecord::sireName],
                                              values[PlannedLitterRecord::damName]);
         const MatingAnalysis a = analyse(pedigree, chart, parents, generations, false);
-        result.litters.append({record, planned.listText(record), a.sire, a.dam, a.coi, a.completeness});
+        const double coi = whole ? whole->coi(parents.sire, parents.dam) : a.coi;
+        result.litters.append({record, planned.listText(record), a.sire, a.dam, coi, a.completeness});
     }
     return result;
 }

@@ -29,8 +29,12 @@ inline constexpr int kMinKinshipGenerations = 4;
 inline constexpr int kLeastAnalysedGenerations = 3;
 inline constexpr int kMaxKinshipGenerations = 12;
 inline constexpr int kDefaultKinshipGenerations = 8;
+// "todas": every generation the merged family tree holds. The chart is then
+// drawn to kMaxKinshipGenerations, and the COI of trial matings and planned
+// litters is the whole tree's.
+inline constexpr int kAllGenerations = 0;
 
-// The limit brought inside 3..12.
+// The limit brought inside 3..12 (kAllGenerations draws 12).
 int clampKinshipGenerations(int generations);
 
 // An ancestor met on both sides of the chart.
@@ -75,6 +79,12 @@ struct MatingAnalysis {
     bool dogKnown = false;
     int generations = 0;
     double coi = 0.0;
+    // Wright's COI over every generation the merged family tree holds
+    // (kinship/wholetree.h), and how many generations those are (1: only the
+    // parents known). Found for every full analysis, whatever G is.
+    double wholeTreeCoi = 0.0;
+    int wholeTreeGenerations = 0;
+    bool allGenerations = false;  // "todas" was asked for
     QList<CommonAncestor> commonAncestors;  // largest contribution first, then by name
     QList<GenerationStats> perGeneration;   // generations 1..G
     int completeGenerations = 0;            // generations from the first on with every position known
@@ -90,7 +100,8 @@ struct MatingAnalysis {
     KinshipSource source;
 };
 
-// The litter of sire and dam over G generations (G brought inside 4..12).
+// The litter of sire and dam over G generations (G brought inside 4..12, or
+// kAllGenerations).
 MatingAnalysis analyseMating(const KinshipPedigree& pedigree, const QString& sire, const QString& dam,
                              int generations = kDefaultKinshipGenerations);
 // The same without the common ancestors and the pedigree's reports: the COI,

@@ -109,6 +109,10 @@ QString coiText(const MatingAnalysis& a) {
     return percentText(a.coi);
 }
 
+QString wholeTreeCoiText(const MatingAnalysis& a) {
+    return QStringLiteral("COI (todas las generaciones: %1): %2").arg(a.wholeTreeGenerations).arg(percentText(a.wholeTreeCoi));
+}
+
 QString kinshipReport(const MatingAnalysis& a) {
     const QString unknown = QStringLiteral("(desconocido)");
     const QString parents =
@@ -118,7 +122,11 @@ QString kinshipReport(const MatingAnalysis& a) {
         r += QStringLiteral("Perro: %1\nPadres: %2\n").arg(a.dog.isEmpty() ? unknown : a.dog, parents);
     else
         r += QStringLiteral("Cruza: %1\n").arg(parents);
-    r += QStringLiteral("Generaciones analizadas: %1\n\n").arg(a.generations);
+    r += QStringLiteral("Generaciones analizadas: %1%2\n\n")
+             .arg(a.generations)
+             .arg(a.allGenerations ? QStringLiteral(" en el gráfico; todas (%1) en el COI de todas las generaciones")
+                                         .arg(a.wholeTreeGenerations)
+                                   : QString());
     const QString missing = missingDataText(a);
     if (a.coi == 0.0 && !missing.isEmpty()) {
         r += QStringLiteral("COI: no se puede calcular.\n%1\n").arg(missing);
@@ -131,6 +139,8 @@ QString kinshipReport(const MatingAnalysis& a) {
     r += QStringLiteral("Datos conocidos: %1 de los antepasados posibles\n").arg(percentText(a.completeness));
     if (a.completeness < 1.0)
         r += QStringLiteral("Atención: con datos incompletos el COI real puede ser mayor.\n");
+    // Beyond the chart: every generation the pedigrees hold.
+    if (a.wholeTreeGenerations > 0) r += wholeTreeCoiText(a) + u'\n';
 
     r += QStringLiteral("\nCompletitud y pérdida de antepasados (AVK de la generación 1 a la n):\n");
     r += QStringLiteral("  Gen.  Posiciones  Conocidos  Completa   Distintos en la gen.  AVK\n");

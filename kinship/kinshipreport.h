@@ -33,6 +33,8 @@ QString likelySameNote(const MatingAnalysis& analysis, bool sayHowToMend = true)
 // The COI as the window and the printout give it: "12,50 %", or "sin datos"
 // when it is 0 for lack of data (never a bare 0 % that says nothing).
 QString coiText(const MatingAnalysis& analysis);
+// "COI (todas las generaciones: 15): 0,00 %": the COI over every generation the data hold.
+QString wholeTreeCoiText(const MatingAnalysis& analysis);
 
 // The whole report of one mating: the COI, the generations complete, the loss
 // of ancestors per generation, the common ancestors with their paths and share,

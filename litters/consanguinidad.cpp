@@ -78,6 +78,27 @@ void setVerdictCell(QTreeWidgetItem* item, int column, const RulesVerdict& verdi
     if (verdict.hasSet() && !verdict.rules.isEmpty()) item->setForeground(column, verdictColour(verdict.overall()));
 }
 
+// 4 to 12 generations, and after 12 "todas": every generation the data hold.
+class GenerationsBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QString textFromValue(int value) const override {
+        return value > kMaxKinshipGenerations ? QStringLiteral("todas") : QSpinBox::textFromValue(value);
+    }
+    int valueFromText(const QString& text) const override {
+        return text.trimmed().startsWith(u't', Qt::CaseInsensitive) ? kMaxKinshipGenerations + 1
+                                                                     : QSpinBox::valueFromText(text);
+    }
+    QValidator::State validate(QString& text, int& pos) const override {
+        const QString t = text.trimmed();
+        if (!t.isEmpty() && QStringLiteral("todas").startsWith(t, Qt::CaseInsensitive))
+            return t.size() == 5 ? QValidator::Acceptable : QValidator::Intermediate;
+        return QSpinBox::validate(text, pos);
+    }
+};
+
 QIcon swatchIcon(const ChartLegendEntry& entry) {
     QPixmap pixmap(22, 18);
     pixmap.fill(Qt::transparent);
@@ -143,9 +164,11 @@ void Consanguinidad::buildControls() {
     dogBox = combo("dogBox", QStringLiteral("Perro"));
     generationsLabel = new QLabel(QStringLiteral("&Generaciones:"), what);
     named(generationsLabel, "generationsLabel");
-    generations = new QSpinBox(what);
+    generations = new GenerationsBox(what);
     named(generations, "generations");
-    generations->setRange(kMinKinshipGenerations, kMaxKinshipGenerations);
+    generations->setRange(kMinKinshipGenerations, kMaxKinshipGenerations + 1);
+    generations->setToolTip(QStringLiteral("De 4 a 12 generaciones, o «todas»: el COI de todas las que tienen los datos "
+                                           "(el gráfico llega a 12)"));
     generations->setValue(kDefaultKinshipGenerations);
     generations->setAccessibleName(QStringLiteral("Generaciones"));
     generationsLabel->setBuddy(generations);
@@ -236,6 +259,12 @@ void Consanguinidad::buildControls() {
     named(side, "sidePanel");
     figures = new ChartFigures(side);
     named(figures, "figures");
+    wholeTreeCoi = new QLabel(side);
+    named(wholeTreeCoi, "wholeTreeCoi");
+    wholeTreeCoi->setWordWrap(true);
+    wholeTreeCoi->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    wholeTreeCoi->setToolTip(QStringLiteral("El coeficiente de Wright sobre todo el árbol familiar que tienen los pedigríes, "
+                                            "sin límite de generaciones"));
     // Names of the chart that are probably one dog, said beside the COI.
     auto* sameDogPane = new QFrame(side);
     named(sameDogPane, "sameDogPane");
@@ -315,6 +344,7 @@ void Consanguinidad::buildControls() {
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     sideLayout->addWidget(figures);
+    sideLayout->addWidget(wholeTreeCoi);
     sideLayout->addWidget(sameDogPane);
     sideLayout->addWidget(rulesVerdict);
     sideLayout->addWidget(sideSplit, 1);
@@ -467,9 +497,14 @@ void Consanguinidad::analysePair(const QString& sire, const QString& dam) {
 
 void Consanguinidad::calculate() {
     const MatingAnalysis analysis =
-        dogMode->isChecked() ? analyseDog(pedigree_, dogBox->currentText(), generations->value())
-                             : analyseMating(pedigree_, sireBox->currentText(), damBox->currentText(), generations->value());
+        dogMode->isChecked() ? analyseDog(pedigree_, dogBox->currentText(), analysedGenerations())
+                             : analyseMating(pedigree_, sireBox->currentText(), damBox->currentText(), analysedGenerations());
     reportText->setPlainText(kinshipReport(analysis) + rulesAndDiversityReport(analysis));
+    wholeTreeCoi->setText(analysis.wholeTreeGenerations > 0
+                              ? QStringLiteral("COI (%1 generaciones): %2\n%3")
+                                    .arg(analysis.generations)
+                                    .arg(coiText(analysis), wholeTreeCoiText(analysis))
+                              : QString());
     showChart(analysis);
     showRulesVerdict(analysis);
 }
@@ -520,6 +555,10 @@ void Consanguinidad::showSelection(int box) {
 
 QString Consanguinidad::report() const { return reportText->toPlainText(); }
 
+int Consanguinidad::analysedGenerations() const {
+    return generations->value() > kMaxKinshipGenerations ? kAllGenerations : generations->value();
+}
+
 void Consanguinidad::openNameCorrection() {
     if (!layout_ || layout_->analysis().likelySame.isEmpty() || correction_) return;
     const LikelySameDog& same = layout_->analysis().likelySame.first();
@@ -542,10 +581,11 @@ void Consanguinidad::readPedigreesAgain() {
 }
 
 const KinshipMatrix& Consanguinidad::kennelKinship() {
-    if (kennelKinship_.size() == 0 || kennelKinship_.generations() != generations->value()) {
+    const int generationsShown = clampKinshipGenerations(analysedGenerations());
+    if (kennelKinship_.size() == 0 || kennelKinship_.generations() != generationsShown) {
         QStringList names;
         for (int entry = 1; entry <= dogs_.dogCount(); ++entry) names << dogs_.dogAt(entry).name;
-        kennelKinship_ = KinshipMatrix::compute(pedigree_, names, generations->value());
+        kennelKinship_ = KinshipMatrix::compute(pedigree_, names, generationsShown);
     }
     return kennelKinship_;
 }
@@ -565,14 +605,14 @@ void Consanguinidad::rankMales() {
     // The dam's mean kinship with the kennel: her row when she is in the register.
     const int damIndex = kennel.indexOf(dam);
     const double damMean = damIndex >= 0 ? kennel.meanKinship(damIndex, set)
-                                         : meanKinshipWith(pedigree_, dam, kennel.names(), generations->value());
+                                         : meanKinshipWith(pedigree_, dam, kennel.names(), kennel.generations());
     struct Row {
         TrialMating trial;
         double puppyMean = 0.0;
         RulesVerdict verdict;
     };
     QList<Row> rows;
-    for (const TrialMating& trial : rankTrialMatings(pedigree_, dogs_, dam, generations->value())) {
+    for (const TrialMating& trial : rankTrialMatings(pedigree_, dogs_, dam, analysedGenerations())) {
         const int male = kennel.indexOf(trial.sire);
         const double maleMean = male >= 0 ? kennel.meanKinship(male, set) : 0.0;
         rows.append({trial, set.isEmpty() ? 0.0 : 0.5 * (maleMean + damMean), rules_.check(trial.sire, dam, today_)});
@@ -602,7 +642,7 @@ void Consanguinidad::rankMales() {
 
 void Consanguinidad::listPlannedLitters() {
     plannedLitters->clear();
-    for (const PlannedLitterKinship& litter : analysePlannedLitters(pedigree_, planned_, generations->value()).litters) {
+    for (const PlannedLitterKinship& litter : analysePlannedLitters(pedigree_, planned_, analysedGenerations()).litters) {
         auto* item = new QTreeWidgetItem(plannedLitters,
                                          {litter.listText, percentText(litter.coi), percentText(litter.completeness)});
         item->setData(0, Qt::UserRole, litter.sire);
@@ -638,7 +678,7 @@ QString Consanguinidad::rulesAndDiversityReport(const MatingAnalysis& analysis) 
     const DiversityAnalysis diversity = analyseDiversity(pedigree_, kennel, set);
     const auto meanOf = [&](const QString& dog) {
         const int i = kennel.indexOf(dog);
-        return i >= 0 ? kennel.meanKinship(i, set) : meanKinshipWith(pedigree_, dog, kennel.names(), generations->value());
+        return i >= 0 ? kennel.meanKinship(i, set) : meanKinshipWith(pedigree_, dog, kennel.names(), kennel.generations());
     };
     const QLocale spanish(QLocale::Spanish, QLocale::Spain);
     r += QStringLiteral("\nDiversidad del criadero (%1 perros del registro, %2 generaciones):\n")

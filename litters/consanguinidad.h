@@ -55,6 +55,8 @@ public:
     QString report() const;
     // The chart shown; none before the first analysis.
     const ChartLayout* shownChart() const { return layout_.get(); }
+    // The generations asked of the analysis: 4 to 12, or kAllGenerations for "todas".
+    int analysedGenerations() const;
 
     // Controls, named for what they are. Tests find them by these names.
     QRadioButton* matingMode = nullptr;   // "C&ruza": a sire and a dam
@@ -65,7 +67,7 @@ public:
     QRadioButton* dogMode = nullptr;      // "&Un perro:": one dog's own inbreeding
     QComboBox* dogBox = nullptr;          // the dog: registered dogs and pedigree entries, or any name typed
     QLabel* generationsLabel = nullptr;   // "&Generaciones:"
-    QSpinBox* generations = nullptr;      // 4 to 12, 8 at first
+    QSpinBox* generations = nullptr;      // 4 to 12, then "todas" (13), 8 at first
     QPushButton* calculateButton = nullptr;  // "&Calcular"
     QTabWidget* views = nullptr;          // "Grá&fico" and "I&nforme"
     QPushButton* treeView = nullptr;      // "Á&rbol"
@@ -77,6 +79,7 @@ public:
     QLabel* selectionInfo = nullptr;      // who the chosen box is and where else the dog stands
     QPlainTextEdit* reportText = nullptr; // the report, read-only, selectable
     ChartFigures* figures = nullptr;      // the COI on its scale, generations known, AVK
+    QLabel* wholeTreeCoi = nullptr;       // "COI (todas las generaciones: N)" beside the chart's G
     QLabel* sameDogNote = nullptr;        // "¿El mismo perro? ...": names of the chart that are probably one dog
     QPushButton* correctName = nullptr;   // "Corr&egir el nombre...": the name-mending tool for them
     QLabel* legendLabel = nullptr;        // "Antepasados comunes"

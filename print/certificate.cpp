@@ -29,13 +29,20 @@ QString certificatePercent(double fraction) {
     return spanish().toString(fraction * 100.0, 'f', 2) + QStringLiteral(" %");
 }
 
-QString certificateCoiLine(bool knownParents, double coi, int coiGenerations, int completeGenerations) {
+QString certificateCoiLine(bool knownParents, double coi, int coiGenerations, int completeGenerations,
+                           int wholeTreeGenerations, double wholeTreeCoi) {
     if (!knownParents)
         return QStringLiteral("Coeficiente de consanguinidad (COI): sin datos de los padres");
-    return QStringLiteral("Coeficiente de consanguinidad (COI) en %1 generaciones: %2%3Generaciones completas: %4 de %1")
-        .arg(coiGenerations)
-        .arg(certificatePercent(coi), kSeparator)
-        .arg(completeGenerations);
+    QString line = QStringLiteral("Coeficiente de consanguinidad (COI) en %1 generaciones: %2%3Generaciones completas: %4 de %1")
+                       .arg(coiGenerations)
+                       .arg(certificatePercent(coi), kSeparator)
+                       .arg(completeGenerations);
+    if (wholeTreeGenerations > 0)
+        line += QStringLiteral("%1COI (todas las generaciones: %2): %3")
+                    .arg(kSeparator)
+                    .arg(wholeTreeGenerations)
+                    .arg(certificatePercent(wholeTreeCoi));
+    return line;
 }
 
 QString certificateDate(const QDate& date) {
@@ -91,7 +98,8 @@ CertificateContent certificateContent(const CertificateInput& input) {
     c.generations = std::clamp(input.generations, 1, int(kHeadings.size()));
     c.cells = input.cells;
     c.headings = kHeadings.mid(0, c.generations);
-    c.coiLine = certificateCoiLine(input.knownParents, input.coi, input.coiGenerations, input.completeGenerations);
+    c.coiLine = certificateCoiLine(input.knownParents, input.coi, input.coiGenerations, input.completeGenerations,
+                                   input.wholeTreeGenerations, input.wholeTreeCoi);
     const QString date = certificateDate(input.issued);
     c.placeAndDate = town.isEmpty() ? QStringLiteral("Fecha: %1").arg(date)
                                     : QStringLiteral("En %1, a %2").arg(town, date);

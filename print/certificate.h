@@ -61,6 +61,9 @@ struct CertificateInput {
     double coi = 0.0;
     int coiGenerations = 0;
     int completeGenerations = 0;
+    // The COI over every generation the data hold, when asked for (0 generations: not shown).
+    double wholeTreeCoi = 0.0;
+    int wholeTreeGenerations = 0;
     QDate issued;
 };
 
@@ -88,7 +91,8 @@ CertificateContent certificateContent(const CertificateInput& input);
 
 // "3,13 %" and the sentence of the inbreeding figure.
 QString certificatePercent(double fraction);
-QString certificateCoiLine(bool knownParents, double coi, int coiGenerations, int completeGenerations);
+QString certificateCoiLine(bool knownParents, double coi, int coiGenerations, int completeGenerations,
+                           int wholeTreeGenerations = 0, double wholeTreeCoi = 0.0);
 // "5 de marzo de 2026".
 QString certificateDate(const QDate& date);
 

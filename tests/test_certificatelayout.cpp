@@ -319,6 +319,13 @@ private slots:
         QCOMPARE(c.coiLine, QStringLiteral("Coeficiente de consanguinidad (COI) en 5 generaciones: 3,13 %  ·  "
                                            "Generaciones completas: 2 de 5"));
         QCOMPARE(c.placeAndDate, QStringLiteral("En Cazalla de la Sierra, a 5 de marzo de 2026"));
+        // With every generation asked for, the line gives that COI too.
+        CertificateInput all = testing::sampleInput(5, testing::SampleCells::Short);
+        all.wholeTreeGenerations = 9;
+        all.wholeTreeCoi = 0.0429;
+        QCOMPARE(certificateContent(all).coiLine,
+                 QStringLiteral("Coeficiente de consanguinidad (COI) en 5 generaciones: 3,13 %  ·  "
+                                "Generaciones completas: 2 de 5  ·  COI (todas las generaciones: 9): 4,29 %"));
         QCOMPARE(c.signatureName, QStringLiteral("María del Carmen Peña Fernández"));
 
         CertificateInput bare = testing::sampleInput(3, testing::SampleCells::Short);

@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QCheckBox>
 #include <QTest>
 #include <QTimer>
 
@@ -200,6 +201,12 @@ private slots:
         k.window->generations->setValue(3);
         QCOMPARE(k.window->content().cells.size(), chartPlaces(3));
         QVERIFY(k.window->content().coiLine.contains("en 3 generaciones"));
+        // Every generation the pedigrees hold: REX's entry and those behind it reach five.
+        QVERIFY(!k.window->content().coiLine.contains("todas"));
+        k.window->allGenerations->setChecked(true);
+        QVERIFY2(k.window->content().coiLine.endsWith("COI (todas las generaciones: 5): 0,00 %"),
+                 qPrintable(k.window->content().coiLine));
+        k.window->allGenerations->setChecked(false);
 
         // A pedigree of no registered dog: its name only.
         k.window->dogChoice->setCurrentText("OTRO");

@@ -73,6 +73,7 @@ private slots:
         QStringList captions;
         for (const QAction* a : items) captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(captions, (QStringList{"&Copia de seguridad...", "&Restaurar copia...", "&Exportar a planilla...",
+                                        "&Importar pedigríes...", "E&xportar pedigríes...",
                                         "Corre&gir un nombre en los pedigríes...", "-", "&Datos del criadero...",
                                         "Certificado de &pedigree...", "-",
                                         "&Salir"}));

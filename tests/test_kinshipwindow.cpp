@@ -122,7 +122,20 @@ private slots:
         QCOMPARE(females, QStringList{"LAIKA"});
         QCOMPARE(k.window->generations->value(), 8);
         QCOMPARE(k.window->generations->minimum(), 4);
-        QCOMPARE(k.window->generations->maximum(), 12);
+        QCOMPARE(k.window->generations->maximum(), 13);
+        k.window->generations->setValue(13);
+        QCOMPARE(k.window->generations->text(), QStringLiteral("todas"));
+        QCOMPARE(k.window->analysedGenerations(), kAllGenerations);
+        // REX and LAIKA are full siblings (ZEUS x HERA): 25 % over the chart of
+        // 12 and over every generation, which are two here.
+        k.window->sireBox->setCurrentText("REX");
+        k.window->damBox->setCurrentText("LAIKA");
+        k.window->calculate();
+        QCOMPARE(k.window->wholeTreeCoi->text(),
+                 QStringLiteral("COI (12 generaciones): 25,00 %\nCOI (todas las generaciones: 2): 25,00 %"));
+        QVERIFY(k.window->report().contains(QStringLiteral("COI (todas las generaciones: 2): 25,00 %")));
+        QCOMPARE(k.window->shownChart()->generations(), kMaxKinshipGenerations);
+        k.window->generations->setValue(8);
         // Not one of the fixed layouts: it can be resized and maximized.
         QVERIFY(k.window->windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(k.window->minimumSize() != k.window->maximumSize());

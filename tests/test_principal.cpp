@@ -283,6 +283,7 @@ private slots:
         QCOMPARE(litters, (QStringList{"&Planificadas", "&Nacidas", "-", "&Consanguinidad...", "C&elos y cubriciones...",
                                        "&Agenda...", "&Reglamento de cría...", "&Diversidad del criadero..."}));
         QCOMPARE(file, (QStringList{"&Copia de seguridad...", "&Restaurar copia...", "&Exportar a planilla...",
+                                    "&Importar pedigríes...", "E&xportar pedigríes...",
                                     "Corre&gir un nombre en los pedigríes...", "-", "&Datos del criadero...",
                                     "Certificado de &pedigree...", "-", "&Salir"}));
     }

@@ -60,7 +60,7 @@ QAction* menuEntry(Principal& p, const QString& name) {
                                              {"consanguinidad", p.consanguinidad}, {"acercade", p.acercade},
                                              {"criadero", p.criadero},           {"certificado", p.certificado},
                                              {"celos", p.celos},                 {"agenda", p.agenda},
-                                             {"corregirnombre", p.corregirnombre}};
+                                             {"corregirnombre", p.corregirnombre}, {"importarpedigries", p.importarpedigries}};
     return entries.value(name);
 }
 
@@ -229,6 +229,7 @@ private slots:
         QTest::newRow("seasons") << "celos" << "celos" << true;
         QTest::newRow("agenda") << "agenda" << "agenda" << true;
         QTest::newRow("name correction") << "corregirnombre" << "corregirnombre" << true;
+        QTest::newRow("import") << "importarpedigries" << "importar" << true;
     }
     void keysOfEachWindow() {
         QFETCH(QString, menu);
