@@ -70,11 +70,13 @@ QColor verdictColour(Verdict verdict) {
     return QColor(0x8a, 0x5a, 0x00);
 }
 
-// The verdict's cell of a table: its word, the rules in the way, its colour.
+// The verdict's cell of a table: its word, the rules in the way, its colour;
+// each rule's value and limit are in the report of the mating (a double click).
 void setVerdictCell(QTreeWidgetItem* item, int column, const RulesVerdict& verdict) {
     item->setText(column, verdict.summary());
-    QStringList tip = verdict.lines();
-    item->setToolTip(column, tip.isEmpty() ? verdict.summary() : tip.join(u'\n'));
+    item->setToolTip(column, verdict.hasSet() && !verdict.rules.isEmpty()
+                                 ? verdict.summary() + QStringLiteral("\nDoble clic: cada regla, su valor y su límite en el informe.")
+                                 : verdict.summary());
     if (verdict.hasSet() && !verdict.rules.isEmpty()) item->setForeground(column, verdictColour(verdict.overall()));
 }
 
@@ -611,11 +613,18 @@ void Consanguinidad::rankMales() {
         double puppyMean = 0.0;
         RulesVerdict verdict;
     };
+    // The rules take each trial mating's own COI when they ask it at the generations shown.
+    const int damId = pedigree_.find(dam);
+    const bool damHasData = damId >= 0 && (pedigree_.sire(damId) >= 0 || pedigree_.dam(damId) >= 0);
     QList<Row> rows;
     for (const TrialMating& trial : rankTrialMatings(pedigree_, dogs_, dam, analysedGenerations())) {
         const int male = kennel.indexOf(trial.sire);
         const double maleMean = male >= 0 ? kennel.meanKinship(male, set) : 0.0;
-        rows.append({trial, set.isEmpty() ? 0.0 : 0.5 * (maleMean + damMean), rules_.check(trial.sire, dam, today_)});
+        QList<CoiFacts> known;
+        if (analysedGenerations() != kAllGenerations)
+            known << CoiFacts{analysedGenerations(), trial.coi, trial.completeness, trial.hasData && damHasData};
+        rows.append({trial, set.isEmpty() ? 0.0 : 0.5 * (maleMean + damMean),
+                     rules_.check(trial.sire, dam, today_, {}, known, RuleWords::VerdictsOnly)});
     }
     if (trialOrder->currentIndex() == 1)
         std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
@@ -647,7 +656,7 @@ void Consanguinidad::listPlannedLitters() {
                                          {litter.listText, percentText(litter.coi), percentText(litter.completeness)});
         item->setData(0, Qt::UserRole, litter.sire);
         item->setData(1, Qt::UserRole, litter.dam);
-        setVerdictCell(item, 3, rules_.check(litter.sire, litter.dam, today_));
+        setVerdictCell(item, 3, rules_.check(litter.sire, litter.dam, today_, {}, {}, RuleWords::VerdictsOnly));
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     }

@@ -26,13 +26,14 @@ KennelRules KennelRules::read(const DataFolder& folder, const DogTable& dogs, co
     k.sources_.bornLitters = k.born_.get();
     k.sources_.seasons = seasonsOf(seasons.records());
     k.sources_.today = today;
+    k.sources_.index();
     k.problems_ = problems.join(u' ');
     return k;
 }
 
 RulesVerdict KennelRules::check(const QString& sire, const QString& dam, const QDate& matingDate,
-                                const QString& seasonId) const {
-    return checkMatingOf(chosen_, sources_, sire, dam, matingDate, seasonId);
+                                const QString& seasonId, const QList<CoiFacts>& known, RuleWords detail) const {
+    return checkMatingOf(chosen_, sources_, sire, dam, matingDate, seasonId, known, detail);
 }
 
 QString rulesWarning(const RulesVerdict& verdict) {

@@ -30,8 +30,10 @@ public:
     const QString& problems() const { return problems_; }
     const RulesSources& sources() const { return sources_; }
 
+    // `known`: a COI already computed for this mating (see gatherMatingFacts).
     RulesVerdict check(const QString& sire, const QString& dam, const QDate& matingDate,
-                       const QString& seasonId = {}) const;
+                       const QString& seasonId = {}, const QList<CoiFacts>& known = {},
+                       RuleWords detail = RuleWords::Full) const;
     // The warning before a mating is recorded: what breaks the rules or lacks
     // data, rule by rule; empty when the mating keeps them (or no set is chosen).
     QString warningFor(const MatingProposal& mating) const;

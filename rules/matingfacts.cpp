@@ -1,6 +1,8 @@
 #include "rules/matingfacts.h"
 
 #include <QSet>
+#include <algorithm>
+#include <array>
 
 #include "breeding/fulldates.h"
 #include "kinship/kinship.h"
@@ -15,7 +17,16 @@ QString dayText(const QDate& date) { return date.toString(QStringLiteral("dd/MM/
 
 void fillParent(ParentFacts& p, const RulesSources& sources, const QString& typed) {
     p.name = ancestorName(typed);
-    if (!sources.dogs || p.name.isEmpty()) return;
+    if (p.name.isEmpty()) return;
+    if (sources.indexed) {
+        const auto it = sources.dogByName.constFind(p.name);
+        if (it == sources.dogByName.constEnd()) return;
+        p.inRegister = true;
+        p.birthText = it->birthText;
+        p.birth = it->birth;
+        return;
+    }
+    if (!sources.dogs) return;
     for (int entry = 1; entry <= sources.dogs->dogCount(); ++entry) {
         const DogRecord& dog = sources.dogs->dogAt(entry);
         if (ancestorName(dog.name) != p.name) continue;
@@ -66,54 +77,123 @@ QList<PastLitter> littersOf(const RulesSources& sources, const QString& name, bo
     return litters;
 }
 
+// The 30 places of the puppies' four generations: the different named dogs
+// among them and the places whose dog is unknown (an unnamed individual holds
+// its place unknown, its parents known). A typed name the pedigrees do not know
+// is a dog of its own, without parents.
+void fourGenerations(const KinshipPedigree& pedigree, const QString& sire, const QString& dam, int* distinct,
+                     int* unknown) {
+    constexpr int kNone = -1;
+    const int count = pedigree.individualCount();
+    const auto idOf = [&](const QString& typed, int stranger) {
+        const QString name = ancestorName(typed);
+        if (name.isEmpty()) return kNone;
+        const int id = pedigree.find(name);
+        return id >= 0 ? id : stranger;
+    };
+    std::array<int, 30> places;
+    places[0] = idOf(sire, count);
+    places[1] = idOf(dam, ancestorName(dam) == ancestorName(sire) ? count : count + 1);
+    // Generation g's places follow generation g - 1's, the sire of each place first.
+    for (int child = 0, at = 2; at < 30; ++child, at += 2) {
+        const int id = places[size_t(child)];
+        const bool known = id >= 0 && id < count;
+        places[size_t(at)] = known ? pedigree.sire(id) : kNone;
+        places[size_t(at) + 1] = known ? pedigree.dam(id) : kNone;
+    }
+    std::array<int, 30> named;
+    int n = 0;
+    for (const int id : places)
+        if (id != kNone && (id >= count || !pedigree.isUnnamed(id))) named[size_t(n++)] = id;
+    *unknown = 30 - n;
+    std::sort(named.begin(), named.begin() + n);
+    *distinct = int(std::unique(named.begin(), named.begin() + n) - named.begin());
+}
+
 }  // namespace
 
+void RulesSources::index() {
+    dogByName.clear();
+    sireLitters.clear();
+    damLitters.clear();
+    if (dogs)
+        for (int entry = dogs->dogCount(); entry >= 1; --entry) {  // the first of a name wins
+            const DogRecord& dog = dogs->dogAt(entry);
+            dogByName.insert(ancestorName(dog.name), Dog{dog.birthDate, dateOfRecordedText(dog.birthDate, today)});
+        }
+    QSet<QString> sires, dams;
+    if (bornLitters)
+        for (int record = 0; record < bornLitters->recordCount(); ++record) {
+            const QStringList values = bornLitters->values(record);
+            sires.insert(ancestorName(values.value(BornLitterRecord::sireName)));
+            dams.insert(ancestorName(values.value(BornLitterRecord::damName)));
+        }
+    for (const Season& season : seasons) {
+        dams.insert(ancestorName(season.female()));
+        for (const MatingRecord& m : season.matings) sires.insert(ancestorName(m.sire));
+    }
+    indexed = false;
+    for (const QString& name : sires)
+        if (!name.isEmpty()) sireLitters.insert(name, littersOf(*this, name, true));
+    for (const QString& name : dams)
+        if (!name.isEmpty()) damLitters.insert(name, littersOf(*this, name, false));
+    indexed = true;
+}
+
 MatingFacts gatherMatingFacts(const RuleSet& set, const RulesSources& sources, const QString& sire,
-                              const QString& dam, const QDate& matingDate, const QString& seasonId) {
+                              const QString& dam, const QDate& matingDate, const QString& seasonId,
+                              const QList<CoiFacts>& known) {
     MatingFacts f;
     f.matingDate = matingDate;
     f.litterKey = seasonId;
     fillParent(f.sire, sources, sire);
     fillParent(f.dam, sources, dam);
-    const QList<Rule> active = set.activeRules();
     bool litterRules = false;
-    QSet<int> generations;
-    for (const Rule& rule : active) {
+    bool avk = false, coiAtFour = false;
+    QList<int> generations;
+    const auto need = [&](int g) {
+        if (!generations.contains(g)) generations << g;
+    };
+    for (const Rule& rule : set.rules) {
+        if (!rule.on) continue;
         switch (rule.kind) {
             case RuleKind::DamMaxLitters:
             case RuleKind::DamMinInterval:
             case RuleKind::SireMaxLittersYear:
             case RuleKind::SireMaxLitters: litterRules = true; break;
             case RuleKind::MaxCoi:
-                if (rule.valid) generations.insert(rule.generations);
+                if (rule.valid) need(rule.generations);
+                coiAtFour = coiAtFour || (rule.valid && rule.generations == 4);
                 break;
-            case RuleKind::MinAvk: generations.insert(4); break;
+            case RuleKind::MinAvk: avk = true; break;
             default: break;
         }
     }
     if (litterRules) {
-        f.sire.litters = littersOf(sources, f.sire.name, true);
-        f.dam.litters = littersOf(sources, f.dam.name, false);
+        f.sire.litters = sources.indexed ? sources.sireLitters.value(f.sire.name) : littersOf(sources, f.sire.name, true);
+        f.dam.litters = sources.indexed ? sources.damLitters.value(f.dam.name) : littersOf(sources, f.dam.name, false);
     }
+    for (const CoiFacts& c : known)
+        if (generations.contains(c.generations)) {
+            f.coi << c;
+            generations.removeAll(c.generations);
+        }
     if (sources.pedigree) {
         for (const int g : generations) {
+            if (g == 4 && !coiAtFour) continue;
             const MatingAnalysis a = analyseMatingFigures(*sources.pedigree, sire, dam, g);
             f.coi << CoiFacts{g, a.coi, a.completeness, a.sireHasData && a.damHasData};
-            if (g == 4 && a.perGeneration.size() >= 4) {
-                qint64 known = 0;
-                for (int i = 0; i < 4; ++i) known += a.perGeneration[i].known;
-                f.avkDistinct = a.perGeneration[3].distinctSoFar;
-                f.avkUnknown = int(30 - known);
-            }
         }
+        if (avk) fourGenerations(*sources.pedigree, sire, dam, &f.avkDistinct, &f.avkUnknown);
     }
     return f;
 }
 
 RulesVerdict checkMatingOf(const std::optional<RuleSet>& set, const RulesSources& sources, const QString& sire,
-                           const QString& dam, const QDate& matingDate, const QString& seasonId) {
+                           const QString& dam, const QDate& matingDate, const QString& seasonId,
+                           const QList<CoiFacts>& known, RuleWords detail) {
     if (!set) return {};
-    return checkMating(*set, gatherMatingFacts(*set, sources, sire, dam, matingDate, seasonId));
+    return checkMating(*set, gatherMatingFacts(*set, sources, sire, dam, matingDate, seasonId, known), detail);
 }
 
 QString rulesReport(const RulesVerdict& verdict, const QDate& matingDate) {

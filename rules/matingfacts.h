@@ -12,6 +12,7 @@
 // closed is a litter expected 63 days after its first mating; a season closed
 // without a litter is none.
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -31,18 +32,35 @@ struct RulesSources {
     const LitterFile* bornLitters = nullptr;  // "Criasnacidas.dat"
     QList<Season> seasons;                    // "Celos.dat"
     QDate today;                              // the day the century rule is applied on
+
+    // Filled by index(): the register's dogs and the litters by the parents'
+    // names, so that many matings are checked without walking the files again.
+    // Call it again after changing the sources.
+    void index();
+    struct Dog {
+        QString birthText;
+        std::optional<QDate> birth;
+    };
+    QHash<QString, Dog> dogByName;
+    QHash<QString, QList<PastLitter>> sireLitters;
+    QHash<QString, QList<PastLitter>> damLitters;
+    bool indexed = false;
 };
 
 // The facts of the mating of sire and dam on a day, for the rules of a set
 // (the generations of its COI rule, the tests of its DNA rules). `seasonId`
 // names the season the mating belongs to, when it has one, so that its
 // litter is not counted twice.
+// A COI already computed (the trial matings' own, at the generations shown)
+// is given in `known` and not computed again.
 MatingFacts gatherMatingFacts(const RuleSet& set, const RulesSources& sources, const QString& sire,
-                              const QString& dam, const QDate& matingDate, const QString& seasonId = {});
+                              const QString& dam, const QDate& matingDate, const QString& seasonId = {},
+                              const QList<CoiFacts>& known = {});
 
 // The mating checked against the set (none: no set chosen).
 RulesVerdict checkMatingOf(const std::optional<RuleSet>& set, const RulesSources& sources, const QString& sire,
-                           const QString& dam, const QDate& matingDate, const QString& seasonId = {});
+                           const QString& dam, const QDate& matingDate, const QString& seasonId = {},
+                           const QList<CoiFacts>& known = {}, RuleWords detail = RuleWords::Full);
 
 // The verdict in words for a report: the set, then each rule with its value,
 // the limit and the verdict; a line saying so when no set is chosen.

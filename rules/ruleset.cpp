@@ -218,17 +218,19 @@ QString Rule::limitText() const {
 
 QList<Rule> RuleSet::activeRules() const {
     QList<Rule> active;
-    QSet<int> seen;
-    QSet<QString> tests;
+    active.reserve(rules.size());
+    unsigned seen = 0;  // one bit for each kind met
+    QStringList tests;
     for (const Rule& r : rules) {
         if (!r.on || r.kind == RuleKind::Unknown) continue;
         if (r.kind == RuleKind::Dna) {
             const QString key = r.test.toUpper();
             if (tests.contains(key)) continue;
-            tests.insert(key);
+            tests << key;
         } else {
-            if (seen.contains(int(r.kind))) continue;
-            seen.insert(int(r.kind));
+            const unsigned bit = 1u << unsigned(r.kind);
+            if (seen & bit) continue;
+            seen |= bit;
         }
         active << r;
     }

@@ -144,7 +144,13 @@ QString ageText(int months);
 // The days from a mating to the birth of its litter, as the rules count them.
 inline constexpr int kRulesGestationDays = 63;
 
-RulesVerdict checkMating(const RuleSet& set, const MatingFacts& facts);
-RulesVerdict checkMating(const std::optional<RuleSet>& set, const MatingFacts& facts);
+// Full: every rule's value, limit and reason in words. VerdictsOnly: the
+// verdicts and what the summary says (for a table of many matings: the same
+// verdicts, without building their sentences).
+enum class RuleWords { Full, VerdictsOnly };
+
+RulesVerdict checkMating(const RuleSet& set, const MatingFacts& facts, RuleWords detail = RuleWords::Full);
+RulesVerdict checkMating(const std::optional<RuleSet>& set, const MatingFacts& facts,
+                         RuleWords detail = RuleWords::Full);
 
 }  // namespace velmora

@@ -571,6 +571,12 @@ private slots:
         QCOMPARE(v.rules.size(), 2);
         QCOMPARE(v.rules[0].value, age);
         QCOMPARE(int(worseOf(v.rules[0].verdict, v.rules[1].verdict)), verdict);
+        sources.index();
+        QCOMPARE(checkMatingOf(onlyRules({Rule::make(RuleKind::DamMaxAge, true, "8", kYearsUnit),
+                                          Rule::make(RuleKind::DamMinAge, true, "18", kMonthsUnit)}),
+                               sources, "rex", "laika", QDate(2026, 6, 1))
+                     .lines(),
+                 v.lines());
         // A dog not in the register has no birth date: faltan datos.
         const RulesVerdict stranger = checkMatingOf(onlyRules({Rule::make(RuleKind::SireMinAge, true, "1", kYearsUnit)}),
                                                     sources, "NADIE", "LAIKA", QDate(2026, 6, 1));
@@ -616,6 +622,9 @@ private slots:
         // This litter, born about 3 August 2026, is 16 months after litter A of 10 March 2025.
         QCOMPARE(v.rules[3].value, QStringLiteral("16 meses"));
         QCOMPARE(v.rules[3].verdict, Verdict::Meets);
+        // The same from the sources indexed by name, as the windows check many matings.
+        sources.index();
+        QCOMPARE(checkMatingOf(set, sources, "REX", "LAIKA", QDate(2026, 6, 1), "S4").lines(), v.lines());
     }
 
     // The COI and the AVK from the merged family tree: a mating of full siblings.
@@ -637,6 +646,11 @@ private slots:
         QCOMPARE(v.rules[1].value, QStringLiteral("8 de 30"));
         QCOMPARE(v.rules[1].verdict, Verdict::Meets);
         QVERIFY(v.rules[1].reason.contains(QStringLiteral("16 casillas sin datos")));
+        // A COI given (the trial matings' own) is used as it is; the AVK is still drawn.
+        const RulesVerdict given =
+            checkMatingOf(set, sources, "S", "D", QDate(2026, 6, 1), {}, {CoiFacts{8, 0.3, 1.0, true}});
+        QCOMPARE(given.rules[0].verdict, Verdict::Fails);
+        QCOMPARE(given.rules[1].value, QStringLiteral("8 de 30"));
         // Neither parent in the pedigrees: the COI lacks data.
         const RulesVerdict none = checkMatingOf(set, sources, "X", "Y", QDate(2026, 6, 1));
         QCOMPARE(none.rules[0].verdict, Verdict::MissingData);
@@ -656,6 +670,11 @@ private slots:
         QCOMPARE(v.rules.size(), 3);
         QCOMPARE(v.overall(), Verdict::Fails);
         QCOMPARE(v.summary(), QStringLiteral("no cumple: edad de la madre, COI"));
+        // Without the words, the same verdicts and summary.
+        const RulesVerdict brief = checkMating(set, f, RuleWords::VerdictsOnly);
+        QCOMPARE(brief.summary(), v.summary());
+        QCOMPARE(brief.rules.size(), v.rules.size());
+        for (int i = 0; i < v.rules.size(); ++i) QCOMPARE(brief.rules[i].verdict, v.rules[i].verdict);
         QCOMPARE(v.lines().size(), 3);
         QVERIFY(v.lines()[2].contains(QStringLiteral("25,00 %")) && v.lines()[2].contains(QStringLiteral("NO CUMPLE")));
         f.dam.birth = QDate(2024, 6, 1);
