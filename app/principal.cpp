@@ -11,6 +11,8 @@
 #include "app/help.h"
 #include "app/helpwindow.h"
 #include "breedingui/agendawindow.h"
+#include "breeding/puppiesagenda.h"
+#include "breedingui/puppieswindow.h"
 #include "breedingui/seasonswindow.h"
 #include "copies/restore.h"
 #include "certificate/certificatewindow.h"
@@ -89,6 +91,8 @@ void Principal::buildMenus() {
     connect(consanguinidad, &QAction::triggered, this, [this] { whenReady(&Principal::openConsanguinidad); });
     celos = menucrias->addAction(QStringLiteral("C&elos y cubriciones..."));
     connect(celos, &QAction::triggered, this, [this] { whenReady(&Principal::openSeasons); });
+    cachorros = menucrias->addAction(QStringLiteral("Cac&horros..."));
+    connect(cachorros, &QAction::triggered, this, [this] { whenReady(&Principal::openPuppies); });
     agenda = menucrias->addAction(QStringLiteral("&Agenda..."));
     connect(agenda, &QAction::triggered, this, [this] { whenReady(&Principal::openAgenda); });
     reglamento = menucrias->addAction(QStringLiteral("&Reglamento de cría..."));
@@ -338,6 +342,24 @@ void Principal::openSeasons() {
     window->load();
 }
 
+PuppiesWindow* Principal::makePuppiesWindow() {
+    auto* window = new PuppiesWindow(toolkit_, clock_);
+    window->setCertificateOpener([this](const PuppyForCertificate& puppy) -> Form* {
+        if (dogs_.changedOutside()) (void)dogs_.load();
+        auto* certificate = new CertificateWindow(toolkit_, dogs_, clock_);
+        keep(certificate);
+        certificate->certifyPuppy(puppy.litter, puppy.name, puppy.male, puppy.colour, puppy.microchip, puppy.owner);
+        return certificate;
+    });
+    return window;
+}
+
+void Principal::openPuppies() {
+    PuppiesWindow* window = makePuppiesWindow();
+    openFromMain(window);
+    window->load();
+}
+
 void Principal::openRules() {
     auto* window = new RulesWindow(toolkit_);
     openFromMain(window);
@@ -358,6 +380,13 @@ void Principal::openAgenda() {
         seasons->load();
         seasons->showFemale(origin.key, origin.detail);
         return seasons;
+    });
+    window->setOpener(kPuppiesWindow, [this](const AgendaOrigin& origin) -> Form* {
+        PuppiesWindow* puppies = makePuppiesWindow();
+        keep(puppies);
+        puppies->load();
+        puppies->showLitter(origin.key, origin.detail);
+        return puppies;
     });
     openFromMain(window);
     window->load();

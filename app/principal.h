@@ -19,6 +19,7 @@ class Expo;
 class HelpWindow;
 class LitterWindow;
 class SeasonsWindow;
+class PuppiesWindow;
 
 class Principal : public QMainWindow {
     Q_OBJECT
@@ -82,6 +83,7 @@ public:
     QAction* sep2 = nullptr;  // a separator line
     QAction* consanguinidad = nullptr;  // "&Consanguinidad..."
     QAction* celos = nullptr;           // "C&elos y cubriciones..."
+    QAction* cachorros = nullptr;       // "Cac&horros..."
     QAction* agenda = nullptr;          // "&Agenda..."
     QAction* reglamento = nullptr;      // "&Reglamento de cría..."
     QAction* diversidad = nullptr;      // "&Diversidad del criadero..."
@@ -109,6 +111,8 @@ private:
     void openConsanguinidad();
     void openKennel();
     void openSeasons();
+    void openPuppies();
+    PuppiesWindow* makePuppiesWindow();
     void openAgenda();
     void openRules();
     void openDiversity();

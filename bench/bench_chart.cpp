@@ -127,14 +127,13 @@ BENCHMARK(BM_FanFirstView)->Arg(8)->Arg(12)->Unit(benchmark::kMillisecond);
 
 // A repaint after scrolling a few lines, down and up again, as the window
 // does it: the painted pixels move and the strip coming into view is painted
-// (the window's own repaint, on the event loop). The fan zoomed in twice first.
+// (the window's own repaint, on the event loop). The fan zoomed in twice
+// first, the tree eight times (a zoom of six, where generation 8 reads).
 static void scrolled(benchmark::State& state, ChartView view) {
     const auto chart = shownChart(view);
     chart->setChart(ChartLayout::build(*population().pedigree, analysis(int(state.range(0)))));
-    if (view == ChartView::Fan) {
-        chart->zoomIn();
-        chart->zoomIn();
-    }
+    // Zoomed in: the fan twice, the tree (laid out to stand in the window) until its names read.
+    for (int i = 0; i < (view == ChartView::Fan ? 2 : 8); ++i) chart->zoomIn();
     QApplication::processEvents();
     QScrollBar* bar = chart->verticalScrollBar();
     int step = 60;

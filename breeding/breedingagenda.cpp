@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include "breeding/fulldates.h"
+#include "breeding/puppiesagenda.h"
 #include "store/filenames.h"
 #include "store/litterfile.h"
 
@@ -149,7 +150,9 @@ QList<const AgendaSource*> KennelAgenda::list() const {
     return all;
 }
 
-KennelAgenda readKennelAgenda(const DataFolder& folder) {
+KennelAgenda readKennelAgenda(const DataFolder& folder) { return readKennelAgenda(folder, QDate::currentDate()); }
+
+KennelAgenda readKennelAgenda(const DataFolder& folder, const QDate& today) {
     KennelAgenda agenda;
     SeasonFile seasons(folder);
     const IoResult read = seasons.read();
@@ -160,6 +163,12 @@ KennelAgenda readKennelAgenda(const DataFolder& folder) {
         agenda.problems << userMessage(plans);
     agenda.sources.push_back(
         std::make_unique<SeasonsAgenda>(seasonsOf(seasons.records()), plannedMatingsOf(planned)));
+    PuppyFile puppies(folder);
+    const IoResult puppiesRead = puppies.read();
+    if (!puppiesRead.ok()) agenda.problems << userMessage(puppiesRead);
+    QString born;
+    (void)readDataFile(folder, kBornLittersFile, &born);
+    agenda.sources.push_back(std::make_unique<PuppiesAgenda>(puppies.records(), bornLitterDatesOf(born, today)));
     return agenda;
 }
 

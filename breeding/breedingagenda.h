@@ -56,5 +56,7 @@ struct KennelAgenda {
     QList<const AgendaSource*> list() const;
 };
 KennelAgenda readKennelAgenda(const DataFolder& folder);
+// The same with the born litters' two-digit years read by the century rule on that day.
+KennelAgenda readKennelAgenda(const DataFolder& folder, const QDate& today);
 
 }  // namespace velmora

@@ -122,7 +122,7 @@ void AgendaWindow::buildControls() {
 }
 
 void AgendaWindow::load() {
-    const KennelAgenda kennel = readKennelAgenda(dataFolder());
+    const KennelAgenda kennel = readKennelAgenda(dataFolder(), clock_().date());
     items_.clear();
     for (const AgendaSource* source : kennel.list()) items_ += source->agendaItems(clock_().date());
     rebuild();

@@ -405,6 +405,21 @@ void CertificateWindow::warnAboutFiles() {
     if (!problems.isEmpty()) toolkit().message(this, problems.join(QStringLiteral("\n\n")), MessageIcon::Error);
 }
 
+bool CertificateWindow::certifyPuppy(const QString& litter, const QString& name, bool male, const QString& colour,
+                                     const QString& microchip, const QString& owner) {
+    const int index = litterChoice->findText(litter, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) return false;
+    litterChoice->setCurrentIndex(index);
+    puppyName->setText(name);
+    (male ? puppyMale : puppyFemale)->setChecked(true);
+    puppyColour->setText(colour);
+    puppyMicrochip->setText(microchip);
+    puppyOwner->setText(owner);
+    puppyChoice->setChecked(true);
+    refresh();
+    return true;
+}
+
 CertificateWindow::Subject CertificateWindow::subject() const {
     Subject s;
     if (registeredChoice->isChecked()) {

@@ -43,6 +43,11 @@ public:
 
     // Says once what could not be read whole (the pedigrees, the kennel's data).
     void warnAboutFiles();
+    // Certifies a puppy of the born litter listed under that text, its data
+    // filled in (its birth date is the litter's). False when the litter is not
+    // among the born litters read.
+    bool certifyPuppy(const QString& litter, const QString& name, bool male, const QString& colour,
+                      const QString& microchip, const QString& owner);
 
     // What the page says now.
     CertificateContent content() const;

@@ -2,16 +2,20 @@
 
 #include <QBrush>
 #include <QCache>
+#include <QHash>
 #include <QFontMetricsF>
 #include <QMap>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QPolygonF>
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
 
 #include "kinship/kinshipreport.h"
+#include "toolkit/fonts.h"
 
 namespace velmora {
 
@@ -48,6 +52,35 @@ QPointF polar(double r, double a) { return {r * std::cos(radians(a)), r * std::s
 
 }  // namespace
 
+QFont chartFont() {
+    QFont font = uiFont(Face::Arial, 9);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+ChartTextWidth chartTextWidth(const QFont& font) {
+    constexpr int kReference = 100;
+    QFont regular = font, bold = font;
+    regular.setPixelSize(kReference);
+    regular.setBold(false);
+    bold.setPixelSize(kReference);
+    bold.setBold(true);
+    // Shared by every chart: the same names are measured again at each layout and paint.
+    static QHash<QString, QHash<QString, double>> remembered;
+    QHash<QString, double>* widths = &remembered[font.family()];
+    const QFontMetricsF regularMetrics(regular), boldMetrics(bold);
+    return [widths, regularMetrics, boldMetrics](const QString& text, bool isBold) {
+        const QString key = isBold ? QStringLiteral("\x1f") + text : text;
+        const auto known = widths->constFind(key);
+        if (known != widths->constEnd()) return *known;
+        if (widths->size() > 200000) widths->clear();
+        const double width = (isBold ? boldMetrics : regularMetrics).horizontalAdvance(text) / kReference;
+        widths->insert(key, width);
+        return width;
+    };
+}
+
 QColor ancestorColour(int colour) {
     if (colour < 0 || colour >= kChartColours) return kNeutral;
     return QColor(kPalette[colour]);
@@ -80,7 +113,7 @@ QRectF ChartPainter::boxRect(int b) const {
     const ChartBox& box = layout_.box(b);
     if (view_ == ChartView::Tree) return {toDevice(box.tree.topLeft()), box.tree.size() * scale_};
     if (b == 0) {
-        const double r = kFanRootRadius * scale_;
+        const double r = layout_.fanRootRadius() * scale_;
         return {origin_.x() - r, origin_.y() - r, 2 * r, r};
     }
     const double a0 = box.fanStart, a1 = box.fanStart + box.fanSpan;
@@ -99,7 +132,7 @@ QPointF ChartPainter::boxCentre(int b) const {
     const ChartBox& box = layout_.box(b);
     if (view_ == ChartView::Tree) return boxRect(b).center();
     // In the fan, lines of descent run through the inner part of each wedge, clear of its text.
-    if (b == 0) return toDevice(QPointF(0, kFanRootRadius * 0.8));
+    if (b == 0) return toDevice(QPointF(0, layout_.fanRootRadius() * 0.8));
     return toDevice(polar(box.fanInner + (box.fanOuter - box.fanInner) * 0.25, box.fanStart + box.fanSpan / 2));
 }
 
@@ -179,14 +212,47 @@ void ChartPainter::drawLabel(QPainter& painter, const QRectF& rect, Qt::Alignmen
     painter.setWorldTransform(before);
 }
 
+// A number in its white disc, upright. On the screen each disc is drawn once
+// into a picture kept for the next paints: a fan shows hundreds of them.
 void ChartPainter::paintNumber(QPainter& painter, QPointF centre, double radius, int number) const {
-    painter.setPen(QPen(kInk, std::max(0.6, radius * 0.12)));
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(centre, radius, radius);
     const QString text = QString::number(number);
-    const QFont font = sized(font_, radius * (text.size() > 1 ? 1.05 : 1.35), true);
-    drawLabel(painter, QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), Qt::AlignCenter,
-              text, font, kInk);
+    const auto draw = [&](QPainter& p, QPointF at, double r) {
+        p.setPen(QPen(kInk, std::max(0.6, r * 0.12)));
+        p.setBrush(Qt::white);
+        p.drawEllipse(at, r, r);
+        p.setFont(sized(font_, r * (text.size() > 1 ? 1.05 : 1.35), true));
+        p.setPen(kInk);
+        p.drawText(QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r), Qt::AlignCenter, text);
+    };
+    if (printMinimumPixels_ > 0) {
+        painter.save();
+        const QPointF at = painter.worldTransform().map(centre);
+        painter.resetTransform();
+        draw(painter, at, radius);
+        painter.restore();
+        return;
+    }
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double r = std::round(radius * 2) / 2;
+    const QString key = QStringLiteral("velmora-badge-%1-%2-%3").arg(number).arg(r).arg(ratio);
+    QPixmap picture;
+    const int side = int(std::ceil(2 * r + 3));
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap(QSize(side, side) * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        draw(p, QPointF(side / 2.0, side / 2.0), r);
+        p.end();
+        QPixmapCache::insert(key, picture);
+    }
+    const QPointF at = painter.worldTransform().map(centre);
+    painter.save();
+    painter.resetTransform();
+    painter.drawPixmap(QPointF(std::round(at.x() - side / 2.0), std::round(at.y() - side / 2.0)), picture);
+    painter.restore();
 }
 
 void ChartPainter::paintWarning(QPainter& painter, QPointF centre, double size) const {
@@ -254,31 +320,34 @@ void ChartPainter::paintTree(QPainter& painter, const QRectF& clip, const ChartS
     const auto& boxes = layout_.boxes();
     const bool tracing = selection.trace != nullptr;
     const auto onLine = [&](int b) { return !tracing || selection.trace->onLine[size_t(b)]; };
-    const double gap = (kTreeColumn - kTreeBoxWidth) * scale_;
+    const auto heightOf = [&](int b) { return boxes[size_t(b)].tree.height() * scale_; };
 
     // Links: from a box's right edge to each drawn parent's left edge.
     const QPen linkPen(kLink, std::clamp(scale_, 0.6, 1.5));
     const QPen tracedPen(kTraced, std::clamp(3.0 * scale_, 2.0, 4.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    // Boxes a few pixels high get no links but the traced ones: they would only blur the columns.
-    const bool linked = kTreeBoxHeight * scale_ >= 3;
-    for (int pass = linked ? 0 : 1; pass < 2; ++pass) {
+    // Parents a few pixels high get no links but the traced ones: they would only blur the columns.
+    for (int pass = 0; pass < 2; ++pass) {
         for (int b = 0; b < int(boxes.size()); ++b) {
             const ChartBox& box = boxes[size_t(b)];
-            if (box.parents[0] < 0 && box.parents[1] < 0) continue;
+            const int first = box.parents[0] >= 0 ? box.parents[0] : box.parents[1];
+            if (first < 0) continue;
             if (pass == 1 && (!tracing || !onLine(b))) continue;
+            if (pass == 0 && heightOf(first) < 3 && !tracing) continue;
             const QRectF from = boxRect(b);
-            const double xm = from.right() + gap / 2;
+            const double xm = (from.right() + boxRect(first).left()) / 2;
             double top = from.center().y(), bottom = top;
             for (const int p : box.parents)
                 if (p >= 0) {
                     top = std::min(top, boxRect(p).center().y());
                     bottom = std::max(bottom, boxRect(p).center().y());
                 }
-            if (!QRectF(from.right(), top - 2, gap + 2, bottom - top + 4).intersects(clip)) continue;
+            if (!QRectF(from.right(), top - 2, boxRect(first).left() - from.right() + 2, bottom - top + 4).intersects(clip))
+                continue;
             for (const int p : box.parents) {
                 if (p < 0) continue;
                 const bool traced = tracing && onLine(b) && onLine(p);
                 if ((pass == 1) != traced) continue;
+                if (!traced && heightOf(p) < 3) continue;
                 const QRectF to = boxRect(p);
                 painter.setOpacity(tracing && !traced ? kDimmed : 1.0);
                 painter.setPen(traced ? tracedPen : linkPen);
@@ -292,11 +361,9 @@ void ChartPainter::paintTree(QPainter& painter, const QRectF& clip, const ChartS
     }
     painter.setOpacity(1.0);
 
-    const double h = kTreeBoxHeight * scale_;
-    const bool detailed = h >= 7;
     // Boxes a few pixels high are painted as strips: each run of boxes of
     // one look, one above the other in a column, is one rectangle.
-    if (h < 3) {
+    {
         const auto lookOf = [&](const ChartBox& box) {
             if (box.isGap()) return -3;
             if (box.ancestor >= 0) return box.colour;  // -1: the pattern
@@ -321,6 +388,7 @@ void ChartPainter::paintTree(QPainter& painter, const QRectF& clip, const ChartS
             strip = QRectF();
         };
         for (int b = 0; b < int(boxes.size()); ++b) {
+            if (heightOf(b) >= 3 && !(boxes[size_t(b)].isGap() && b > 0 && heightOf(b) < 5)) continue;
             const QRectF r = boxRect(b);
             if (!r.intersects(clip)) continue;
             const ChartBox& box = boxes[size_t(b)];
@@ -338,14 +406,17 @@ void ChartPainter::paintTree(QPainter& painter, const QRectF& clip, const ChartS
         flush();
         painter.setOpacity(1.0);
     }
-    for (int b = 0; b < int(boxes.size()) && h >= 3; ++b) {
+    for (int b = 0; b < int(boxes.size()); ++b) {
+        const double h = heightOf(b);
+        const ChartBox& box = boxes[size_t(b)];
+        if (h < 3 || (box.isGap() && b > 0 && h < 5)) continue;
         const QRectF r = boxRect(b);
         if (!r.intersects(clip)) continue;
-        const ChartBox& box = boxes[size_t(b)];
         painter.setOpacity(onLine(b) ? 1.0 : kDimmed);
         const double radius = std::min(h * 0.25, 6.0);
+        const bool detailed = h >= 7;
         // The fill and the frame.
-        if (box.isGap()) {
+        if (box.isGap() && b > 0) {
             painter.setBrush(Qt::NoBrush);
             painter.setPen(QPen(kGapBorder, std::clamp(scale_, 0.6, 1.3), Qt::DashLine));
         } else if (box.ancestor >= 0) {
@@ -362,28 +433,36 @@ void ChartPainter::paintTree(QPainter& painter, const QRectF& clip, const ChartS
             painter.setPen(Qt::NoPen);
             painter.drawRoundedRect(r, radius, radius);
         }
-        if (!detailed) continue;
+    }
 
-        // Number at the left, warning at the right, the name between.
-        double left = r.left() + h * 0.2, right = r.right() - h * 0.2;
-        if (box.number > 0) {
-            const double nr = h * 0.36;
-            paintNumber(painter, QPointF(r.left() + h * 0.12 + nr, r.center().y()), nr, box.number);
-            left = r.left() + h * 0.24 + 2 * nr;
+    // Names, numbers and warnings (see ChartLayout::treeLabel); a common
+    // ancestor's larger than its box on a white ground of its own.
+    const std::vector<char> shown = layout_.treeLabelsShown(scale_);
+    for (int b = 0; b < int(boxes.size()); ++b) {
+        const ChartBox& box = boxes[size_t(b)];
+        if (!shown[size_t(b)] || (box.isGap() && b > 0)) continue;
+        const QRectF r = boxRect(b);
+        if (box.ancestor < 0 && !r.intersects(clip)) continue;
+        if (box.ancestor >= 0 && !r.adjusted(-2, -layout_.room().legible, 200, layout_.room().legible).intersects(clip)) continue;
+        const TreeLabel label = layout_.treeLabel(b, scale_);
+        if (label.text.isEmpty() && label.numberRadius <= 0 && label.warningSize <= 0) continue;
+        painter.setOpacity(onLine(b) ? 1.0 : kDimmed);
+        const QPointF at = r.topLeft();
+        if (box.ancestor >= 0 && !r.adjusted(-0.5, -0.5, 0.5, 0.5).contains(label.area.translated(at))) {
+            // Over the neighbours' strips: the label on the ancestor's colour, framed.
+            painter.setPen(QPen(kBorder, 0.8));
+            painter.setBrush(ancestorBrush(box.colour));
+            if (box.colour < 0) painter.fillRect(label.area.translated(at), kNeutral);
+            painter.drawRoundedRect(label.area.translated(at), 3, 3);
         }
-        if (!box.warning.isEmpty()) {
-            const double size = h * 0.62;
-            paintWarning(painter, QPointF(r.right() - h * 0.12 - size / 2, r.center().y()), size);
-            right = r.right() - h * 0.24 - size;
-        }
-        QString text = b == 0 ? layout_.rootText() : box.known ? box.name : box.unnamed ? QStringLiteral("(desconocido)") : QString();
-        QFont font = sized(font_, 12.5 * scale_, b == 0);
-        font.setItalic(box.unnamed);
-        text = fitted(text, right - left, h, font);
-        if (!text.isEmpty()) {
+        if (label.numberRadius > 0) paintNumber(painter, at + label.numberCentre, label.numberRadius, box.number);
+        if (label.warningSize > 0) paintWarning(painter, at + label.warningCentre, label.warningSize);
+        if (!label.text.isEmpty()) {
+            QFont font = sized(font_, label.size, label.bold);
+            font.setItalic(label.italic);
             painter.setFont(font);
             painter.setPen(box.ancestor >= 0 ? ancestorTextColour(box.colour) : box.unnamed ? QColor(0x77, 0x77, 0x77) : kInk);
-            painter.drawText(QRectF(left, r.top(), right - left, r.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
+            painter.drawText(label.textRect.translated(at), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextDontClip, label.text);
         }
     }
     painter.setOpacity(1.0);
@@ -582,16 +661,21 @@ void ChartPainter::paintFan(QPainter& painter, const QRectF& clip, const ChartSe
             if (selection.trace->onLine[size_t(b)]) painter.drawEllipse(boxCentre(b), 2.5, 2.5);
     }
 
-    // Texts, numbers and warnings, where a wedge has room for them.
+    // Texts, numbers and warnings, where a wedge has room for them (see ChartLayout::fanLabel).
+    const std::vector<char> numbers = layout_.fanNumbersShown(scale_);
+    std::vector<char> ringNames(size_t(layout_.generations()) + 1, 0);
+    for (int g = 1; g <= layout_.generations(); ++g) ringNames[size_t(g)] = layout_.fanRingHoldsNames(g, scale_);
     for (int b = 0; b < int(boxes.size()); ++b) {
         const ChartBox& box = boxes[size_t(b)];
-        if (!shown[size_t(b)] || (b > 0 && tiny(box))) continue;
+        if (!shown[size_t(b)] || (b > 0 && box.isGap())) continue;
+        if (b > 0 && box.ancestor < 0 && (tiny(box) || !ringNames[size_t(box.generation)])) continue;
+        // A number standing alone that gives way to a larger contributor's.
+        if (b > 0 && !ringNames[size_t(box.generation)] && !numbers[size_t(b)]) continue;
         painter.setOpacity(onLine(b) ? 1.0 : kDimmed);
-        QString text = b == 0 ? layout_.rootText() : box.known ? box.name : box.unnamed ? QStringLiteral("(desconocido)") : QString();
         if (b == 0) {
-            const double r = kFanRootRadius * scale_;
+            const double r = layout_.fanRootRadius() * scale_;
             QFont font = sized(font_, std::min(16.0, 0.3 * r), true);
-            text = fitted(text, 1.5 * r, 0.4 * r, font);
+            const QString text = fitted(layout_.rootText(), 1.5 * r, 0.4 * r, font);
             if (!text.isEmpty()) {
                 painter.setFont(font);
                 painter.setPen(kInk);
@@ -599,55 +683,18 @@ void ChartPainter::paintFan(QPainter& painter, const QRectF& clip, const ChartSe
             }
             continue;
         }
-        const double depth = (box.fanOuter - box.fanInner) * scale_;
-        const double middle = box.fanStart + box.fanSpan / 2;
-        // The first two rings write along the arc, the others along the radius.
-        const bool tangential = box.generation <= 2;
-        const double textRadius = tangential ? box.fanInner * scale_ + depth * 0.62 : 0;
-        const double width = radians(box.fanSpan) * (tangential ? textRadius : (box.fanInner * scale_ + depth / 2));
-        const double along = tangential ? width * 0.8 : depth * 0.9;
-        const double across = tangential ? depth * 0.5 : width * 0.8;
-        // A number smaller than this could not be read: the legend and the colour tell instead.
-        const double badge =
-            std::min(across * 0.42, std::max(11.0 * scale_, printMinimumPixels_ > 0 ? printMinimumPixels_ : 7.0));
-        const double smallestBadge = printMinimumPixels_ > 0 ? printMinimumPixels_ * 0.6 : 5.5;
-        const double numberRoom = box.number > 0 && badge >= smallestBadge ? 2 * badge + 3 : 0;
-        const double warningRoom = !box.warning.isEmpty() && badge >= smallestBadge * 0.75 ? 2 * badge + 3 : 0;
-
+        const FanLabel label = layout_.fanLabel(b, scale_);
+        if (label.lines.isEmpty() && (label.numberRadius <= 0 || !numbers[size_t(b)])) continue;
         painter.save();
-        painter.translate(toDevice(polar(tangential ? textRadius / scale_ : 0, middle)));
-        // Radial texts read from the centre out on the right half, from the
-        // outside in on the left; tangential ones stand upright.
-        double start = 0;
-        if (tangential) {
-            painter.rotate(90 - middle);
-            start = -along / 2;
-        } else if (middle <= 90) {
-            painter.rotate(-middle);
-            start = box.fanInner * scale_ + depth * 0.05;
-        } else {
-            painter.rotate(180 - middle);
-            start = -box.fanOuter * scale_ + depth * 0.05;
-        }
-        const bool outward = tangential || middle <= 90;
-        // The number nearest the centre (first along the text), the warning last.
-        double textLeft = start, textRight = start + along;
-        if (numberRoom > 0) {
-            paintNumber(painter, QPointF(outward ? start + badge + 1 : start + along - badge - 1, 0), badge, box.number);
-            (outward ? textLeft : textRight) += outward ? numberRoom : -numberRoom;
-        }
-        if (warningRoom > 0) {
-            paintWarning(painter, QPointF(outward ? start + along - badge - 1 : start + badge + 1, 0), 1.6 * badge);
-            (outward ? textRight : textLeft) += outward ? -warningRoom : warningRoom;
-        }
-        // Large enough to read where the wedge has room, however far the chart is zoomed out.
-        const double textPixels = printMinimumPixels_ > 0 ? 17.0 * scale_ : std::max(17.0 * scale_, 10.0);
-        QFont font = sized(font_, std::min(textPixels, across * 0.7), false);
-        font.setItalic(box.unnamed);
-        text = fitted(text, textRight - textLeft, across, font);
-        const Qt::Alignment align = Qt::AlignVCenter | (tangential ? Qt::AlignHCenter : outward ? Qt::AlignLeft : Qt::AlignRight);
-        drawLabel(painter, QRectF(textLeft, -across / 2, textRight - textLeft, across), align, text, font,
-                  box.ancestor >= 0 ? ancestorTextColour(box.colour) : box.unnamed ? QColor(0x77, 0x77, 0x77) : kInk);
+        painter.translate(origin_);
+        painter.rotate(-label.angle);
+        if (label.numberRadius > 0) paintNumber(painter, label.numberCentre, label.numberRadius, box.number);
+        if (label.warningSize > 0) paintWarning(painter, label.warningCentre, label.warningSize);
+        QFont font = sized(font_, label.size, false);
+        font.setItalic(label.italic);
+        const QColor ink = box.ancestor >= 0 ? ancestorTextColour(box.colour) : box.unnamed ? QColor(0x77, 0x77, 0x77) : kInk;
+        for (int i = 0; i < label.lines.size(); ++i)
+            drawLabel(painter, label.lineRects[i], Qt::AlignVCenter | label.align, label.lines[i], font, ink);
         painter.restore();
     }
     painter.setOpacity(1.0);
@@ -696,14 +743,19 @@ void ChartPainter::paintGenerationLabels(QPainter& painter, const QRectF& band) 
         painter.drawRect(QRectF(bar.left(), bar.top(), bar.width() * s.completeness, bar.height()));
         painter.setFont(font);
         painter.setPen(kInk);
-        const QString figure = metrics.horizontalAdvance(known) <= bar.width() ? known : QString();
+        // "100,00 %", or "100 %" where the bar is short.
+        QString figure = metrics.horizontalAdvance(known) <= bar.width() ? known : QString();
+        if (figure.isEmpty()) {
+            const QString rounded = QStringLiteral("%1 %").arg(std::lround(s.completeness * 100));
+            if (metrics.horizontalAdvance(rounded) <= bar.width()) figure = rounded;
+        }
         painter.drawText(bar, Qt::AlignCenter, figure);
     };
     const int drawn = layout_.deepestGeneration();
     if (view_ == ChartView::Tree) {
         for (int g = 1; g <= drawn; ++g) {
-            const double left = toDevice(QPointF(g * kTreeColumn, 0)).x();
-            const QRectF cell(left, band.top() + 2, kTreeBoxWidth * scale_, band.height() - 4);
+            const double left = toDevice(QPointF(layout_.columnLeft(g), 0)).x();
+            const QRectF cell(left, band.top() + 2, layout_.columnWidth(g) * scale_, band.height() - 4);
             if (cell.right() < band.left() || cell.left() > band.right()) continue;
             label(g, cell);
         }
@@ -720,47 +772,117 @@ void ChartPainter::paintGenerationLabels(QPainter& painter, const QRectF& band) 
 
 // ----- figures -----
 
-double chartFiguresHeight(double width, const QFont& font) {
-    (void)width;
+namespace {
+
+const QString kKnownKey = QStringLiteral("conocido");
+const QString kDistinctKey = QStringLiteral("antepasados distintos (100 % = ninguno repetido)");
+
+QFont smallerFont(const QFont& font) {
+    QFont small = font;
     const double line = QFontMetricsF(font).height();
-    return line * 13.5;
+    small.setPixelSize(std::max(6, int(font.pixelSize() > 0 ? font.pixelSize() * 0.85 : line * 0.7)));
+    return small;
+}
+
+QFont bigFont(const QFont& font) {
+    QFont big = font;
+    big.setPixelSize(std::max(8, int(QFontMetricsF(font).height() * 2.2)));
+    big.setBold(true);
+    return big;
+}
+
+// The height of a text wrapped to a width.
+double wrappedHeight(const QFont& font, double width, const QString& text) {
+    if (text.isEmpty()) return 0;
+    return QFontMetricsF(font).boundingRect(QRectF(0, 0, std::max(1.0, width), 1e6), Qt::TextWordWrap, text).height();
+}
+
+QString completeText(const MatingAnalysis& a) {
+    return QStringLiteral("Generaciones completas: %1 de %2 · datos conocidos: %3")
+        .arg(a.completeGenerations)
+        .arg(a.generations)
+        .arg(percentText(a.completeness));
+}
+
+}  // namespace
+
+ChartFiguresLayout chartFiguresLayout(const QRectF& area, const ChartLayout& layout, const QFont& font) {
+    ChartFiguresLayout f;
+    const MatingAnalysis& a = layout.analysis();
+    const double line = QFontMetricsF(font).height();
+    const QFont small = smallerFont(font);
+    const double smallLine = QFontMetricsF(small).height();
+    const double x = area.left(), w = area.width();
+    double y = area.top();
+    f.heading = QRectF(x, y, w, line);
+    y += line;
+    const double bigLine = QFontMetricsF(bigFont(font)).height();
+    f.coi = QRectF(x, y, w, bigLine);
+    y += bigLine;
+    // What the analysis lacks, on as many lines as it takes: the bars stay below it, whole.
+    const double message = wrappedHeight(font, w, missingDataText(a));
+    f.message = QRectF(x, y, w, message);
+    y += message;
+    f.scale = QRectF(x + 2, y + line * 0.3, w - 4, line * 0.8);
+    y = f.scale.bottom() + 2 + 2 * smallLine + line * 0.3;
+    const double complete = wrappedHeight(font, w, completeText(a));
+    f.complete = QRectF(x, y, w, complete);
+    y += complete + line * 0.3;
+    // The bars' key: on one line, or one key a line where the width is short.
+    const double swatch = smallLine * 0.7;
+    const QFontMetricsF sm(small);
+    const double keys = 2 * (swatch + 3) + sm.horizontalAdvance(kKnownKey) + sm.horizontalAdvance(kDistinctKey) + smallLine;
+    f.keyLines = keys <= w ? 1 : 2;
+    f.keys = QRectF(x, y, w, smallLine * f.keyLines);
+    y += f.keys.height() + smallLine * 0.2;
+    // The bars take what is left, at least three lines' worth, and the generations' numbers under them.
+    const double barsHeight = std::max(line * 3, area.bottom() - y - smallLine);
+    f.bars = QRectF(x, y, w, barsHeight);
+    const int G = std::max<int>(1, int(a.perGeneration.size()));
+    const double column = w / G;
+    for (int g = 0; g < int(a.perGeneration.size()); ++g)
+        f.columns.append(QRectF(x + column * g, y, column, barsHeight + smallLine));
+    f.height = f.bars.bottom() + smallLine - area.top();
+    return f;
+}
+
+double chartFiguresHeight(double width, const QFont& font, const ChartLayout& layout) {
+    // As laid out with bars four lines high.
+    const double line = QFontMetricsF(font).height();
+    const ChartFiguresLayout f = chartFiguresLayout(QRectF(0, 0, width, 0), layout, font);
+    return f.height - f.bars.height() + line * 4.5;
+}
+
+int chartFiguresGenerationAt(const QRectF& area, const ChartLayout& layout, const QFont& font, QPointF point) {
+    const ChartFiguresLayout f = chartFiguresLayout(area, layout, font);
+    for (int g = 0; g < f.columns.size(); ++g)
+        if (f.columns[g].contains(point)) return g + 1;
+    return 0;
 }
 
 void paintChartFigures(QPainter& painter, const QRectF& area, const ChartLayout& layout, const QFont& font) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     const MatingAnalysis& a = layout.analysis();
-    const QFontMetricsF metrics(font);
-    const double line = metrics.height();
-    double y = area.top();
-    const double x = area.left(), w = area.width();
-
-    // The COI, large.
-    QFont big = font;
-    big.setPixelSize(std::max(8, int(line * 2.2)));
-    big.setBold(true);
+    const ChartFiguresLayout f = chartFiguresLayout(area, layout, font);
+    const double line = QFontMetricsF(font).height();
+    const QFont big = bigFont(font);
     QFont bold = font;
     bold.setBold(true);
+    const QFont small = smallerFont(font);
+    const double smallLine = QFontMetricsF(small).height();
+
     painter.setPen(kInk);
     painter.setFont(bold);
-    painter.drawText(QRectF(x, y, w, line), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("COI (consanguinidad)"));
-    y += line;
+    painter.drawText(f.heading, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("COI (consanguinidad)"));
     painter.setFont(big);
-    const double bigLine = QFontMetricsF(big).height();
-    painter.drawText(QRectF(x, y, w, bigLine), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(big).elidedText(coiText(a), Qt::ElideRight, w));
-    y += bigLine;
-    const QString missing = missingDataText(a);
-    if (!missing.isEmpty()) {
-        painter.setFont(font);
-        const QRectF box(x, y, w, line * 2);
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, missing);
-        y += line * 2;
-    }
+    painter.drawText(f.coi, Qt::AlignLeft | Qt::AlignVCenter, QFontMetricsF(big).elidedText(coiText(a), Qt::ElideRight, f.coi.width()));
+    painter.setFont(font);
+    if (!f.message.isEmpty()) painter.drawText(f.message, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, missingDataText(a));
 
     // The scale: 0 to a whole 10 % past the COI (30 % at least), with the marks.
     const double top = std::max(0.30, std::ceil(a.coi * 10.0 + 0.5) / 10.0);
-    const QRectF bar(x + 2, y + line * 0.3, w - 4, line * 0.8);
+    const QRectF& bar = f.scale;
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0xe9, 0xe9, 0xe9));
     painter.drawRect(bar);
@@ -770,11 +892,8 @@ void paintChartFigures(QPainter& painter, const QRectF& area, const ChartLayout&
         double at;
         const char* text;
     };
-    const Mark marks[] = {{0.0625, "primos hermanos"}, {0.125, "medio hermanos"}, {0.25, "hermanos"}};
-    QFont small = font;
-    small.setPixelSize(std::max(6, int(font.pixelSize() > 0 ? font.pixelSize() * 0.85 : line * 0.7)));
+    const Mark marks[] = {{0.0625, "primos hermanos"}, {0.125, "medios hermanos"}, {0.25, "hermanos"}};
     painter.setFont(small);
-    const double smallLine = QFontMetricsF(small).height();
     for (int i = 0; i < 3; ++i) {
         const double mx = bar.left() + bar.width() * marks[i].at / top;
         painter.setPen(QPen(kInk, 1.2));
@@ -788,41 +907,36 @@ void paintChartFigures(QPainter& painter, const QRectF& area, const ChartLayout&
         painter.setPen(kInk);
         painter.drawText(QRectF(tx, ty, tw + 1, smallLine), Qt::AlignLeft | Qt::AlignVCenter, text);
     }
-    y = bar.bottom() + 2 + 2 * smallLine + line * 0.3;
 
     painter.setFont(font);
     painter.setPen(kInk);
-    const QString complete = QStringLiteral("Generaciones completas: %1 de %2 · datos conocidos: %3")
-                                 .arg(a.completeGenerations)
-                                 .arg(a.generations)
-                                 .arg(percentText(a.completeness));
-    painter.drawText(QRectF(x, y, w, line * 2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, complete);
-    y += metrics.boundingRect(QRectF(0, 0, w, line * 3), Qt::TextWordWrap, complete).height() + line * 0.3;
+    painter.drawText(f.complete, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, completeText(a));
 
-    // Per generation: how much is known, and the AVK (generations 1..n).
-    const double keyWidth = w;
+    // Per generation: how much is known, and the different ancestors of generations 1..n.
     painter.setFont(small);
     const double sw = smallLine * 0.7;
-    double kx = x;
-    for (const auto& [colour, text] : {std::pair{kKnownBar, QStringLiteral("conocido")},
-                                       std::pair{kAvkBar, QStringLiteral("AVK (pérdida de antepasados)")}}) {
+    double kx = f.keys.left(), ky = f.keys.top();
+    for (const auto& [colour, text] : {std::pair{kKnownBar, kKnownKey}, std::pair{kAvkBar, kDistinctKey}}) {
+        const double tw = QFontMetricsF(small).horizontalAdvance(text);
+        if (f.keyLines == 2 && kx > f.keys.left()) {
+            kx = f.keys.left();
+            ky += smallLine;
+        }
         painter.setPen(Qt::NoPen);
         painter.setBrush(colour);
-        painter.drawRect(QRectF(kx, y + (smallLine - sw) / 2, sw, sw));
+        painter.drawRect(QRectF(kx, ky + (smallLine - sw) / 2, sw, sw));
         painter.setPen(kInk);
-        const double tw = QFontMetricsF(small).horizontalAdvance(text);
-        painter.drawText(QRectF(kx + sw + 3, y, tw + 2, smallLine), Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter.drawText(QRectF(kx + sw + 3, ky, std::min(tw + 2, f.keys.right() - kx - sw - 3), smallLine),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(small).elidedText(text, Qt::ElideRight, f.keys.right() - kx - sw - 3));
         kx += sw + tw + smallLine;
     }
-    (void)keyWidth;
-    y += smallLine * 1.2;
-    const int G = std::max<int>(1, int(a.perGeneration.size()));
-    const double chartHeight = std::max(line * 3, area.bottom() - y - smallLine);
-    const double column = w / G;
-    const double barWidth = std::max(1.5, column * 0.32);
+    const double chartHeight = f.bars.height();
     for (int g = 0; g < int(a.perGeneration.size()); ++g) {
         const GenerationStats& s = a.perGeneration[g];
-        const double cx = x + column * (g + 0.5);
+        const QRectF& column = f.columns[g];
+        const double barWidth = std::max(1.5, column.width() * 0.32);
+        const double cx = column.center().x(), y = f.bars.top();
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0xf0, 0xf0, 0xf0));
         painter.drawRect(QRectF(cx - barWidth - 1, y, 2 * barWidth + 2, chartHeight));
@@ -831,9 +945,10 @@ void paintChartFigures(QPainter& painter, const QRectF& area, const ChartLayout&
         painter.setBrush(kAvkBar);
         painter.drawRect(QRectF(cx, y + chartHeight * (1 - s.avk), barWidth, chartHeight * s.avk));
         painter.setPen(kInk);
-        painter.drawText(QRectF(cx - column / 2, y + chartHeight, column, smallLine), Qt::AlignCenter,
+        painter.drawText(QRectF(column.left(), y + chartHeight, column.width(), smallLine), Qt::AlignCenter,
                          QString::number(s.generation));
     }
+    (void)line;
     painter.restore();
 }
 

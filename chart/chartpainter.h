@@ -30,6 +30,12 @@ QColor ancestorColour(int colour);
 QColor ancestorTextColour(int colour);
 QBrush ancestorBrush(int colour);  // the colour, or the pattern for -1
 
+// The font of the chart's boxes (Liberation Sans, unhinted: its widths grow
+// in proportion to its size, as the layout measures them).
+QFont chartFont();
+// Widths in a font's family at a size of one, for ChartLayout::fitTo; remembered.
+ChartTextWidth chartTextWidth(const QFont& font);
+
 // What is chosen on the chart.
 struct ChartSelection {
     int box = -1;                    // the chosen box
@@ -85,11 +91,23 @@ private:
 };
 
 // The figures: the COI in large type on a scale with the marks of first
-// cousins, half and full siblings; the complete generations; and for each
-// generation how much is known and the AVK as small bars. Fits in area.
+// cousins, half and full siblings ("medios hermanos"); what the analysis
+// lacks, wrapped; the complete generations; and for each generation how much
+// is known and how many different ancestors generations 1 to it hold
+// ("antepasados distintos", 100 % when none repeats) as small bars. Fits in area.
 void paintChartFigures(QPainter& painter, const QRectF& area, const ChartLayout& layout, const QFont& font);
-// The height paintChartFigures wants for a width, in the font's size.
-double chartFiguresHeight(double width, const QFont& font);
+// Where each part of the figures stands in area.
+struct ChartFiguresLayout {
+    QRectF heading, coi, message, scale, complete, keys, bars;
+    int keyLines = 1;
+    QList<QRectF> columns;  // each generation's bars and number
+    double height = 0;      // all of it
+};
+ChartFiguresLayout chartFiguresLayout(const QRectF& area, const ChartLayout& layout, const QFont& font);
+// The height the figures want for a width, in the font's size, the bars four lines high.
+double chartFiguresHeight(double width, const QFont& font, const ChartLayout& layout);
+// The generation whose bars stand at a point (from 1); 0 for none.
+int chartFiguresGenerationAt(const QRectF& area, const ChartLayout& layout, const QFont& font, QPointF point);
 
 // The legend as printed: number and colour, whole name, paths, contribution
 // and share of the COI, one line each, the font shrunk to fit area (and the

@@ -20,8 +20,7 @@ namespace {
 constexpr int kMargin = 16;
 constexpr int kTreeHeading = 38;  // the generation headings above the tree
 constexpr int kFanLabels = 40;    // the ring labels below the fan
-constexpr double kMinScale = 0.002;  // a tree of 12 generations fits in a window
-constexpr double kMaxScale = 4.0;
+constexpr double kMinScale = 0.25;
 constexpr double kZoomStep = 1.25;
 
 }  // namespace
@@ -39,21 +38,17 @@ KinshipChart::KinshipChart(QWidget* parent) : QAbstractScrollArea(parent) {
     setAccessibleName(QStringLiteral("Gráfico del pedigrí"));
 }
 
-void KinshipChart::setChart(std::shared_ptr<const ChartLayout> layout) {
-    layout_ = std::move(layout);
+void KinshipChart::setChart(const ChartLayout& layout) {
+    layout_ = std::make_shared<ChartLayout>(layout);
     ++chartNumber_;
     selected_ = -1;
     trace_ = ChartTrace();
     sameDog_.clear();
-    if (view_ == ChartView::Fan) {
-        fitToView();
-    } else {
-        // Readable from the start: the litter in view, generations to the right.
-        scale_ = std::clamp(fitScale(), 0.8, 1.2);
-        updateScrollBars();
-        ensureBoxVisible(0);
-        horizontalScrollBar()->setValue(0);
-    }
+    refit();
+    scale_ = 1.0;
+    updateScrollBars();
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
     viewport()->update();
     if (QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::ObjectReorder);
@@ -65,14 +60,11 @@ void KinshipChart::setView(ChartView view) {
     if (view == view_) return;
     view_ = view;
     if (!layout_) return;
-    if (view_ == ChartView::Fan) {
-        fitToView();
-    } else {
-        scale_ = std::clamp(fitScale(), 0.8, 1.2);
-        updateScrollBars();
-    }
+    scale_ = 1.0;
+    updateScrollBars();
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
     if (selected_ >= 0) ensureBoxVisible(selected_);
-    else if (view_ == ChartView::Tree) ensureBoxVisible(0);
     viewport()->update();
 }
 
@@ -91,11 +83,29 @@ QSize KinshipChart::contentSize() const {
     return {int(std::ceil(size.width())) + 2 * kMargin, int(std::ceil(size.height())) + 2 * kMargin + headingHeight()};
 }
 
-double KinshipChart::fitScale() const {
-    const QSizeF size = chartSize();
-    const double w = std::max(40, viewport()->width() - 2 * kMargin);
-    const double h = std::max(40, viewport()->height() - 2 * kMargin - headingHeight());
-    return std::clamp(std::min(w / size.width(), h / size.height()), kMinScale, kMaxScale);
+// The room the chart is laid out for: the window without its margins and headings.
+ChartRoom KinshipChart::room() const {
+    ChartRoom room;
+    const QSizeF inside(std::max(40, viewport()->width() - 2 * kMargin), std::max(40, viewport()->height() - 2 * kMargin));
+    room.tree = QSizeF(inside.width(), std::max(40.0, inside.height() - kTreeHeading));
+    // A pixel to spare: a chart exactly as tall as the window would bring a scroll bar.
+    room.fan = QSizeF(inside.width() - 2, std::max(40.0, inside.height() - kFanLabels - 2));
+    room.tree = QSizeF(room.tree.width(), room.tree.height() - 2);
+    room.nameSize = 13;
+    room.legible = 8;
+    room.largest = 20;
+    room.boxFill = 0.5;
+    room.wholeSizes = true;
+    room.width = chartTextWidth(chartFont());
+    return room;
+}
+
+void KinshipChart::refit() {
+    if (layout_) layout_->fitTo(room());
+}
+
+double KinshipChart::maxScale() const {
+    return layout_ ? std::max(4.0, 1.5 * layout_->zoomToRead(view_ == ChartView::Fan)) : 4.0;
 }
 
 QPointF KinshipChart::origin() const {
@@ -109,7 +119,7 @@ QPointF KinshipChart::origin() const {
 }
 
 ChartPainter KinshipChart::painter() const {
-    return ChartPainter(*layout_, view_, scale_, origin(), uiFont(Face::Arial, 9));
+    return ChartPainter(*layout_, view_, scale_, origin(), chartFont());
 }
 
 void KinshipChart::updateScrollBars() {
@@ -152,7 +162,7 @@ void KinshipChart::ensureBoxVisible(int box) {
 // ----- zoom -----
 
 void KinshipChart::setScale(double scale, QPointF anchor) {
-    scale = std::clamp(scale, kMinScale, kMaxScale);
+    scale = std::clamp(scale, kMinScale, maxScale());
     if (!layout_ || scale == scale_) return;
     // The layout point under the anchor stays under it.
     const QPointF unit = painter().toLayout(anchor);
@@ -169,7 +179,8 @@ void KinshipChart::zoomOut() { setScale(scale_ / kZoomStep, viewport()->rect().c
 
 void KinshipChart::fitToView() {
     if (!layout_) return;
-    scale_ = fitScale();
+    refit();
+    scale_ = 1.0;
     updateScrollBars();
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
@@ -243,9 +254,13 @@ void KinshipChart::paintEvent(QPaintEvent* event) {
     }
 }
 
+// A new size lays the chart out again; the zoom and the chosen box stay.
 void KinshipChart::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    refit();
     updateScrollBars();
+    if (selected_ >= 0) ensureBoxVisible(selected_);
+    viewport()->update();
 }
 
 // The pixels already painted move; only the strip that comes into view is

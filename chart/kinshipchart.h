@@ -3,7 +3,10 @@
 // litter on the left, generations to the right) or the half-circle fan, as
 // laid out by ChartLayout and painted by ChartPainter.
 //
-// Zoom with Ctrl+wheel, Ctrl++ and Ctrl+- (fitToView() fits the whole chart);
+// The chart is laid out for the window (ChartLayout::fitTo): at a zoom of
+// one the tree stands in the window's height with its first generations
+// readable, and the fan fills the window; a new size lays it out again.
+// Zoom with Ctrl+wheel, Ctrl++ and Ctrl+- (fitToView() goes back to one);
 // pan with the scroll bars, the wheel or by dragging. Clicking a box, or
 // moving to it with the arrow keys, chooses it: a common ancestor's lines of
 // descent are drawn and the rest dimmed; another dog's other places are
@@ -22,10 +25,10 @@ class KinshipChart : public QAbstractScrollArea {
 public:
     explicit KinshipChart(QWidget* parent = nullptr);
 
-    // Shows a chart: nothing chosen, the tree at a readable size from the
-    // litter, the fan whole.
-    void setChart(std::shared_ptr<const ChartLayout> layout);
-    void setChart(const ChartLayout& layout) { setChart(std::make_shared<const ChartLayout>(layout)); }
+    // Shows a chart, laid out for the window: nothing chosen, the tree from
+    // the litter with both parents in view, the fan whole.
+    void setChart(std::shared_ptr<const ChartLayout> layout) { setChart(*layout); }
+    void setChart(const ChartLayout& layout);
     bool hasChart() const { return layout_ != nullptr; }
     const ChartLayout& chart() const { return *layout_; }
     // Every new chart counts one more (screen readers' boxes belong to one).
@@ -34,10 +37,12 @@ public:
     void setView(ChartView view);
     ChartView view() const { return view_; }
 
+    // The zoom: 1 as the chart is laid out for the window.
     double scale() const { return scale_; }
     void zoomIn();
     void zoomOut();
-    // The whole chart in the window.
+    // Back to the chart as laid out for the window: the fan whole, the tree
+    // in the window's height with what reads at that size, the rest reached by scrolling.
     void fitToView();
 
     // Chooses a box (-1: none); a common ancestor's box traces its lines.
@@ -76,17 +81,19 @@ protected:
 
 private:
     ChartPainter painter() const;
+    ChartRoom room() const;
+    void refit();
+    double maxScale() const;
     QSizeF chartSize() const;   // in layout units
     QSize contentSize() const;  // in pixels, margins and headings included
     QPointF origin() const;     // the viewport point of the layout's (0, 0)
-    double fitScale() const;
     void setScale(double scale, QPointF anchor);
     void updateScrollBars();
     int headingHeight() const;
     void moveTo(int box);
     void tellScreenReaders(int box);
 
-    std::shared_ptr<const ChartLayout> layout_;
+    std::shared_ptr<ChartLayout> layout_;  // the chart shown, laid out for the window
     ChartView view_ = ChartView::Tree;
     double scale_ = 1.0;
     int selected_ = -1;

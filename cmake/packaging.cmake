@@ -42,7 +42,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # library link shows: the libraries of printing, backups and metafile and
 # HEIC pictures are loaded when first used (services/sharedlibrary.h).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-liberation, qt6-qpa-plugins, libqt6svg6, qt6-image-formats-plugins, libcups2, libzip4, libwmf-0.2-7, libemf2svg1, libheif1, libde265-0")
+    "fonts-liberation, qt6-qpa-plugins, libqt6svg6, libqt6charts6, qt6-image-formats-plugins, libcups2, libzip4, libwmf-0.2-7, libemf2svg1, libheif1, libde265-0")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -168,6 +168,7 @@ QByteArray readMeBytes(const QDateTime& made, int pictures, bool logo) {
         QStringLiteral("  Expo.dat                la libreta de exposiciones"),
         QStringLiteral("  Criadero.dat            los datos del criadero para los certificados"),
         QStringLiteral("  Celos.dat               los celos, las cubriciones y las gestaciones"),
+        QStringLiteral("  Cachorros.dat           los cachorros: pesos, tratamientos y propietarios"),
         QStringLiteral("  Reglamento.dat          los reglamentos de cría"),
         (logo
              ? QStringLiteral("  Fotos                   las fotos de los perros (%1) y el logo del criadero")

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "breeding/fulldates.h"
+#include "breeding/puppies.h"
 #include "store/litterfile.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
@@ -52,6 +54,47 @@ bool writeCsv(const QString& path, const QByteArray& bytes) {
         return false;
     }
     return file.commit();
+}
+
+// Euros with a decimal comma, as a Spanish spreadsheet reads them.
+QString amount(qint64 cents) {
+    if (cents < 0) return {};
+    return QStringLiteral("%1,%2").arg(cents / 100).arg(cents % 100, 2, 10, QChar(u'0'));
+}
+
+// One row per puppy of every litter, in file order, with its new owner.
+QString puppiesCsv(const QString& dataFolder, CsvExportResult* result) {
+    QString csv = csvRow({QStringLiteral("Camada"), QStringLiteral("Cachorro"), QStringLiteral("Nombre"),
+                          QStringLiteral("Collar"), QStringLiteral("Sexo"), QStringLiteral("Color y marcas"),
+                          QStringLiteral("Microchip"), QStringLiteral("Peso al nacer (g)"),
+                          QStringLiteral("Último peso (g)"), QStringLiteral("Fecha del último peso"),
+                          QStringLiteral("Estado"), QStringLiteral("Notas"), QStringLiteral("Propietario"),
+                          QStringLiteral("Teléfono"), QStringLiteral("Correo electrónico"), QStringLiteral("Domicilio"),
+                          QStringLiteral("Fecha de reserva"), QStringLiteral("Señal (€)"), QStringLiteral("Precio (€)"),
+                          QStringLiteral("Fecha de entrega"), QStringLiteral("Notas del propietario")});
+    QString text;
+    if (!readText(dataFolder + u'/' + kPuppiesFile, &text)) {
+        result->warnings << QStringLiteral("No se pudo leer «%1».").arg(kPuppiesFile);
+        return csv;
+    }
+    PuppyFile file{DataFolder()};
+    if (!file.readFromText(text).ok()) result->warnings << partialWarning(kPuppiesFile);
+    const QDate today = QDate::currentDate();
+    for (const QString& name : littersOf(file.records())) {
+        for (const Puppy& p : litterPuppiesOf(file.records(), name).puppies) {
+            const PuppyRecord& r = p.record;
+            const Collar* collar = collarOf(r.collar);
+            const OwnerRecord o = p.owner.value_or(OwnerRecord{});
+            const PuppyStatus status = p.owner ? statusWithOwner(r.status, p.owner, today) : r.status;
+            csv += csvRow({name, r.id, r.name, collar ? QString::fromUtf8(collar->name) : QString(), sexName(r.sex),
+                           r.colour, r.microchip, r.birthGrams > 0 ? QString::number(r.birthGrams) : QString(),
+                           p.weighings.isEmpty() ? QString() : QString::number(p.weighings.last().grams),
+                           p.weighings.isEmpty() ? QString() : fullDateText(p.weighings.last().date),
+                           statusName(status), r.notes, o.name, o.phone, o.email, o.address, fullDateText(o.reserved),
+                           amount(o.deposit), amount(o.price), fullDateText(o.delivered), o.notes});
+        }
+    }
+    return csv;
 }
 
 }  // namespace
@@ -128,6 +171,8 @@ CsvExportResult exportCsv(const QString& dataFolder, const QString& targetFolder
         contents.insert(litter.csvName, csv);
     }
 
+    contents.insert(QStringLiteral("Cachorros.csv"), puppiesCsv(dataFolder, &result));
+
     if (!QFileInfo(targetFolder).isDir()) {
         result.ok = false;
         result.message = QStringLiteral("No se pudo exportar: la carpeta «%1» no existe.")
@@ -135,7 +180,7 @@ CsvExportResult exportCsv(const QString& dataFolder, const QString& targetFolder
         return result;
     }
     for (const QString& name : {QStringLiteral("Perros.csv"), QStringLiteral("Criasplanificadas.csv"),
-                                QStringLiteral("Criasnacidas.csv")}) {
+                                QStringLiteral("Criasnacidas.csv"), QStringLiteral("Cachorros.csv")}) {
         const QString path = targetFolder + u'/' + name;
         if (!writeCsv(path, QByteArray("\xEF\xBB\xBF") + contents.value(name).toUtf8())) {
             result.ok = false;

@@ -1,6 +1,8 @@
 #pragma once
-// The kennel's dogs and litters as spreadsheet files: "Perros.csv",
-// "Criasplanificadas.csv" and "Criasnacidas.csv". UTF-8 with a byte-order
+// The kennel's dogs, litters and puppies as spreadsheet files: "Perros.csv",
+// "Criasplanificadas.csv", "Criasnacidas.csv" and "Cachorros.csv" (one row
+// per puppy, with its new owner; amounts in euros with a decimal comma,
+// dates dd/mm/yyyy). UTF-8 with a byte-order
 // mark, ";" between fields, rows ending in CR LF, a Spanish header row, and
 // fields quoted as RFC 4180 says when they hold ";", '"', CR or LF (quotes
 // inside doubled). Line breaks inside a text are kept, as CR LF.
@@ -16,7 +18,7 @@ struct CsvExportResult {
     QStringList warnings;  // Spanish: data files that could be exported only in part
 };
 
-// Writes the three files into targetFolder, each replaced whole and
+// Writes the four files into targetFolder, each replaced whole and
 // atomically. Missing data files give files with the header row alone.
 CsvExportResult exportCsv(const QString& dataFolder, const QString& targetFolder);
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include "breeding/puppyfile.h"
 #include "breeding/seasonfile.h"
 #include "rules/ruleset.h"
 #include "store/litterfile.h"
@@ -112,6 +113,7 @@ QStringList DataSummary::describe() const {
     }
     if (!kennelName.isEmpty()) lines << QStringLiteral("Criadero: %1").arg(kennelName);
     if (seasons > 0) lines << QStringLiteral("Celos: %1").arg(spanish.toString(seasons));
+    if (puppies > 0) lines << QStringLiteral("Cachorros: %1").arg(spanish.toString(puppies));
     if (ruleSets > 0) lines << QStringLiteral("Reglamentos de cría: %1").arg(spanish.toString(ruleSets));
     if (pictures >= 0)
         lines << (logo ? QStringLiteral("Fotos: %1 y el logo del criadero") : QStringLiteral("Fotos: %1"))
@@ -185,6 +187,17 @@ bool readKennelFile(const QString& name, const QByteArray& bytes, DataSummary* s
         SeasonFile file{DataFolder()};
         const IoResult read = file.readFromText(text);
         for (const BreedingRecord& record : file.records()) summary->seasons += record.index() == 0 ? 1 : 0;
+        if (!read.ok()) {
+            *problem = damagedText(name, read.line);
+            return false;
+        }
+        return true;
+    }
+    if (name == kPuppiesFile) {
+        PuppyFile file{DataFolder()};
+        const IoResult read = file.readFromText(text);
+        for (const PuppyFileRecord& record : file.records())
+            summary->puppies += std::holds_alternative<PuppyRecord>(record) ? 1 : 0;
         if (!read.ok()) {
             *problem = damagedText(name, read.line);
             return false;

@@ -12,7 +12,7 @@
 namespace velmora {
 
 // "Perros.dat", "Pedigree.dat", "Criasplanificadas.dat", "Criasnacidas.dat",
-// "Expo.dat", "Criadero.dat", "Celos.dat" and "Reglamento.dat", in that order.
+// "Expo.dat", "Criadero.dat", "Celos.dat", "Cachorros.dat" and "Reglamento.dat", in that order.
 const QStringList& kennelFileNames();
 
 // No data file of a real kennel comes near this; a larger one is not ours.
@@ -28,6 +28,7 @@ struct DataSummary {
     QString notebookFirstLine;
     QString kennelName;        // the kennel's name in "Criadero.dat"; empty when none
     int seasons = 0;           // the seasons in "Celos.dat"
+    int puppies = 0;           // the puppies in "Cachorros.dat"
     int ruleSets = 0;          // the rule sets in "Reglamento.dat"
     int pictures = -1;         // dogs' pictures a backup holds; -1 where that does not apply
     bool logo = false;         // a backup holds the kennel's logo

@@ -32,6 +32,7 @@ ChartLayout ChartLayout::build(const KinshipPedigree& pedigree, const MatingAnal
     layout.layFan();
     layout.colour();
     layout.warn(pedigree);
+    layout.markHoldings();
     return layout;
 }
 
@@ -111,8 +112,10 @@ ChartLayout ChartLayout::firstGenerations(int generations) const {
     for (ChartLegendEntry& entry : cut.legend_)
         entry.boxes.removeIf([&](int b) { return b >= end; });
     cut.countSameDogs();
+    cut.markHoldings();
     cut.layTree();
     cut.layFan();
+    if (fitted_) cut.fitTo(room_);
     return cut;
 }
 
@@ -124,9 +127,22 @@ int ChartLayout::boxAt(int generation, int index) const {
 // ----- the tree -----
 
 void ChartLayout::layTree() {
+    const size_t columns = size_t(generations()) + 1;
+    columnLeft_.assign(columns, 0);
+    columnWidth_.assign(columns, kTreeBoxWidth);
+    boxHeight_.assign(columns, kTreeBoxHeight);
+    nameSize_.assign(columns, 12.5);
+    for (size_t g = 0; g < columns; ++g) columnLeft_[g] = double(g) * kTreeColumn;
+    placeTreeBoxes(std::vector<double>(columns, kTreeSlot), std::vector<double>(columns, kTreeGapSlot),
+                   std::vector<double>(columns, kTreeBoxHeight), std::vector<double>(columns, kTreeGapHeight));
+}
+
+// Boxes with nothing drawn behind them take one slot each (their
+// generation's), from the top, in the order of their places seen from
+// generation G; every other box stands in the middle of its parents.
+void ChartLayout::placeTreeBoxes(const std::vector<double>& slot, const std::vector<double>& gapSlot,
+                                 const std::vector<double>& height, const std::vector<double>& gapHeight) {
     const int G = generations();
-    // Boxes with nothing drawn behind them take one slot each, from the top,
-    // in the order of their places seen from generation G.
     std::vector<int> leaves;
     for (int b = 0; b < int(boxes_.size()); ++b)
         if (boxes_[size_t(b)].parents[0] < 0 && boxes_[size_t(b)].parents[1] < 0) leaves.push_back(b);
@@ -138,9 +154,10 @@ void ChartLayout::layTree() {
     std::vector<double> centre(boxes_.size(), 0.0);
     double top = 0;
     for (const int leaf : leaves) {
-        const double slot = boxes_[size_t(leaf)].individual < 0 ? kTreeGapSlot : kTreeSlot;
-        centre[size_t(leaf)] = top + slot / 2;
-        top += slot;
+        const ChartBox& box = boxes_[size_t(leaf)];
+        const double place = box.individual < 0 ? gapSlot[size_t(box.generation)] : slot[size_t(box.generation)];
+        centre[size_t(leaf)] = top + place / 2;
+        top += place;
     }
     for (size_t b = boxes_.size(); b-- > 0;) {
         ChartBox& box = boxes_[b];
@@ -152,11 +169,13 @@ void ChartLayout::layTree() {
                 ++drawn;
             }
         if (drawn > 0) centre[b] = sum / drawn;
-        const double h = box.individual < 0 && b > 0 ? kTreeGapHeight : kTreeBoxHeight;
-        box.tree = QRectF(box.generation * kTreeColumn, centre[b] - h / 2, kTreeBoxWidth, h);
+        const size_t g = size_t(box.generation);
+        const double h = box.individual < 0 && b > 0 ? gapHeight[g] : height[g];
+        box.tree = QRectF(columnLeft_[g], centre[b] - h / 2, columnWidth_[g], h);
     }
-    const double height = std::max(top, kTreeSlot);
-    treeBounds_ = QRectF(0, 0, deepestGeneration() * kTreeColumn + kTreeBoxWidth, height);
+    const double bottom = std::max(top, slot[0]);
+    const size_t last = size_t(deepestGeneration());
+    treeBounds_ = QRectF(0, 0, columnLeft_[last] + columnWidth_[last], bottom);
 }
 
 int ChartLayout::deepestGeneration() const { return boxes_.empty() ? 0 : boxes_.back().generation; }
@@ -169,8 +188,10 @@ QRectF ChartLayout::treeBounds(int generations) const {
 }
 
 int ChartLayout::treeBoxAt(QPointF point) const {
-    const int g = int(std::floor(point.x() / kTreeColumn));
-    if (g < 0 || g > generations() || point.x() - g * kTreeColumn > kTreeBoxWidth) return -1;
+    int g = -1;
+    for (int c = 0; c <= generations(); ++c)
+        if (point.x() >= columnLeft_[size_t(c)] && point.x() <= columnLeft_[size_t(c)] + columnWidth_[size_t(c)]) g = c;
+    if (g < 0) return -1;
     // Boxes of one generation stand from the top down in index order.
     const auto begin = boxes_.begin() + levelBegin(g), end = boxes_.begin() + levelEnd(g);
     const auto it = std::lower_bound(begin, end, point.y(),
@@ -182,16 +203,18 @@ int ChartLayout::treeBoxAt(QPointF point) const {
 // ----- the fan -----
 
 double ChartLayout::ringInner(int generation) const {
-    double r = kFanRootRadius;
-    for (int g = 1; g < generation; ++g) r += fanRingWidth(g);
-    return generation <= 0 ? 0.0 : r;
+    if (generation <= 0) return 0.0;
+    return ringRadius_[size_t(std::min(generation, generations() + 1))];
 }
 
 double ChartLayout::ringOuter(int generation) const {
-    return generation <= 0 ? kFanRootRadius : ringInner(generation) + fanRingWidth(generation);
+    return ringRadius_[size_t(std::clamp(generation, 0, generations()) + 1)];
 }
 
 void ChartLayout::layFan() {
+    ringRadius_.assign(size_t(generations()) + 2, 0.0);
+    ringRadius_[1] = kFanRootRadius;
+    for (int g = 1; g <= generations(); ++g) ringRadius_[size_t(g) + 1] = ringRadius_[size_t(g)] + fanRingWidth(g);
     fanRadius_ = ringOuter(deepestGeneration());
     for (ChartBox& box : boxes_) {
         box.fanInner = ringInner(box.generation);
@@ -206,7 +229,7 @@ QRectF ChartLayout::fanBounds() const { return QRectF(-fanRadius_, 0, 2 * fanRad
 int ChartLayout::fanBoxAt(QPointF point) const {
     if (point.y() < 0) return -1;
     const double r = std::hypot(point.x(), point.y());
-    if (r < kFanRootRadius) return 0;
+    if (r < fanRootRadius()) return 0;
     for (int g = 1; g <= generations(); ++g) {
         if (r >= ringOuter(g)) continue;
         const double angle = std::atan2(point.y(), point.x()) * 180.0 / std::numbers::pi;

@@ -18,9 +18,24 @@
 // fanOuter; angles in degrees counterclockwise from the right (the sire's
 // side on the left, from 180 down to 90; the dam's from 90 down to 0), with y
 // pointing up: the widget flips it.
+//
+// Fitted to a room (fitTo), the units are the room's (screen pixels, or a
+// page's dots) at a zoom of one, and the chart is laid out for it: the tree
+// as tall as the room, its first generations at a readable height and the
+// older ones halved generation by generation (read by zooming in), each
+// column as wide as its names need while the room allows; the fan as large
+// as the room, its rings as deep as their names need, the rings too thin to
+// hold a name kept narrow. What each box then says at a zoom (treeLabel,
+// fanLabel) follows the same rules on the screen and on paper: a name is
+// written whole in the largest size that fits, down to the smallest legible
+// one, and only then elided; in a generation holding a common ancestor every
+// box keeps the room of its number, so a common ancestor's name is never cut
+// before another's; a common ancestor too small for its name keeps its number.
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -41,6 +56,56 @@ inline constexpr double kTreeSlot = 32;     // the height of one place with noth
 inline constexpr double kTreeGapHeight = 14;  // a gap's box is lower: it holds no name
 inline constexpr double kTreeGapSlot = 20;    // and so is its place
 inline constexpr double kFanRootRadius = 72;
+
+// How wide a text is in the chart's font at a size of one (pixel, point or
+// dot: widths grow in proportion to the size).
+using ChartTextWidth = std::function<double(const QString& text, bool bold)>;
+
+// The room a chart is fitted to and the sizes of its texts, in the device's
+// units (screen pixels, or a page's dots).
+struct ChartRoom {
+    QSizeF tree;              // the tree's room, its headings not included
+    QSizeF fan;               // the fan's: the half disc is at most fan.width() / 2 high
+    double nameSize = 13;     // the names' size where there is room
+    double legible = 8;       // the smallest size a name is written in
+    double largest = 20;      // the largest, however far the chart is zoomed in
+    double boxFill = 0.5;     // the names' size against the height of a tree box
+    bool wholeSizes = true;   // sizes in whole units (the screen's fonts are in whole pixels)
+    ChartTextWidth width;
+};
+
+// What a box of the tree says at a zoom. Device units, from the box's top left.
+struct TreeLabel {
+    QString text;             // the name as written: whole, or elided with "…"; empty for none
+    bool whole = false;       // the whole name
+    bool bold = false, italic = false;
+    double size = 0;          // the letters' size
+    QRectF textRect;          // the name, left-aligned and centred on its height
+    QPointF numberCentre;     // a common ancestor's number in its disc
+    double numberRadius = 0;  // 0: no number
+    QPointF warningCentre;    // the warning mark
+    double warningSize = 0;   // 0: none
+    QRectF area;              // all of it: the box, or more for a common ancestor's label larger than its box
+};
+
+// What a wedge of the fan says at a zoom. The painter turns to angle
+// (degrees counterclockwise from the right) about the fan's centre; the
+// rectangles and points are then in device units in that turned frame: x
+// along the text, y downwards across it, the fan's centre at (0, 0).
+struct FanLabel {
+    double angle = 0;
+    bool radial = false;      // along the radius (else along the arc)
+    QStringList lines;        // the name in one or two lines (the last elided where needed); empty for none
+    QList<QRectF> lineRects;  // where each line stands
+    Qt::Alignment align = Qt::AlignLeft;  // of each line in its rectangle
+    bool whole = false;       // the whole name
+    bool italic = false;
+    double size = 0;          // the letters' size
+    QPointF numberCentre;
+    double numberRadius = 0;  // 0: no number
+    QPointF warningCentre;
+    double warningSize = 0;
+};
 
 // One place of the chart.
 struct ChartBox {
@@ -112,11 +177,44 @@ public:
     // "REX × LAIKA", or the dog's name.
     QString title() const;
 
+    // Lays the tree and the fan out for a room (see the top of this file):
+    // the boxes' places, the columns and the rings in the room's units.
+    void fitTo(const ChartRoom& room);
+    bool isFitted() const { return fitted_; }
+    const ChartRoom& room() const { return room_; }
+    // The generations of the fitted tree at a readable height; older ones are halved each.
+    int readableGenerations() const { return readable_; }
+    // The tree's columns: where generation g stands, how wide its boxes are,
+    // and the names' size in its boxes at a zoom of one.
+    double columnLeft(int generation) const { return columnLeft_[size_t(generation)]; }
+    double columnWidth(int generation) const { return columnWidth_[size_t(generation)]; }
+    double nameSize(int generation) const { return nameSize_[size_t(generation)]; }
+    // Whether a generation holds a common ancestor, a warning: its boxes keep room for them.
+    bool holdsAncestor(int generation) const { return holdsAncestor_[size_t(generation)] != 0; }
+    bool holdsWarning(int generation) const { return holdsWarning_[size_t(generation)] != 0; }
+    // The zoom at which the oldest generation of the fitted chart reads.
+    double zoomToRead(bool fan) const;
+
+    // What a box says at a zoom (fitted charts only): its name and where its
+    // number and warning stand. Common ancestors are written at the legible
+    // size at least, their names elided if need be; other boxes too small
+    // for a legible name say nothing.
+    TreeLabel treeLabel(int box, double zoom) const;
+    FanLabel fanLabel(int box, double zoom) const;
+    // Which boxes get their label at a zoom: a common ancestor's label larger
+    // than its box may cover a neighbour's; then the larger contributor keeps
+    // its label (and, in a ring too thin for names, its number). 1 for drawn.
+    std::vector<char> treeLabelsShown(double zoom) const;
+    std::vector<char> fanNumbersShown(double zoom) const;
+    // Whether a ring of the fitted fan has room for a few legible letters at a zoom.
+    bool fanRingHoldsNames(int generation, double zoom) const;
+
     // The last generation holding a drawn box: the tree and the fan end there.
     int deepestGeneration() const;
     QRectF treeBounds() const { return treeBounds_; }
     QRectF fanBounds() const;
     double fanRadius() const { return fanRadius_; }
+    double fanRootRadius() const { return ringInner(1); }
     double ringInner(int generation) const;
     double ringOuter(int generation) const;
     // The boxes inside the first generations only (the printed tree).
@@ -150,6 +248,15 @@ private:
     void place(const KinshipPedigree& pedigree);
     void layTree();
     void layFan();
+    void fitTree();
+    void fitFan();
+    void placeTreeBoxes(const std::vector<double>& slot, const std::vector<double>& gapSlot,
+                        const std::vector<double>& height, const std::vector<double>& gapHeight);
+    void markHoldings();
+    QString boxText(int box) const;
+    double leastLabelRoom(const QString& text, bool bold) const;
+    double standaloneNumberRadius(double inner, double outer, double half) const;
+    double textWidth(const QString& text, bool bold) const;
     void colour();
     void warn(const KinshipPedigree& pedigree);
     void countSameDogs();
@@ -162,6 +269,17 @@ private:
     QList<ChartLegendEntry> legend_;
     QRectF treeBounds_;
     double fanRadius_ = kFanRootRadius;
+    // Per generation (0..G): the tree's columns, the fan's rings (inner
+    // radius of g; ringRadius_[G + 1] the outer one of the last).
+    std::vector<double> columnLeft_, columnWidth_, boxHeight_, nameSize_, ringRadius_;
+    std::vector<char> holdsAncestor_, holdsWarning_;
+    std::vector<std::vector<int>> ancestorsByNumber_;  // per generation: its common ancestors' boxes, largest contributor first
+    bool fitted_ = false;
+    int readable_ = 0;
+    ChartRoom room_;
+    // The numbers standing alone at the last zoom asked for: every repaint at one zoom asks again.
+    mutable double numbersZoom_ = -1;
+    mutable std::vector<char> numbers_;
 };
 
 // The ring widths of the fan, generation 1 first.

@@ -17,6 +17,32 @@ QString padded(const QString& text, int width) { return text.leftJustified(width
 
 }  // namespace
 
+QString generationFiguresText(const GenerationStats& s) {
+    const QString known = QStringLiteral("Generación %1: se conoce %2 (%3 de %4 lugares).")
+                              .arg(s.generation)
+                              .arg(percentText(s.completeness))
+                              .arg(s.known)
+                              .arg(s.positions);
+    const QString span = s.generation == 1 ? QStringLiteral("en la generación 1")
+                                           : QStringLiteral("de la generación 1 a la %1").arg(s.generation);
+    return known + u'\n' +
+           QStringLiteral("Antepasados distintos %1: %2 (%3 perros distintos en %4 lugares; 100 % = ninguno "
+                          "repetido, menos = perros que se repiten o lugares desconocidos).")
+               .arg(span, percentText(s.avk))
+               .arg(s.distinctSoFar)
+               .arg(s.positionsSoFar);
+}
+
+QString chartPrintedNote(const QString& kennelName, const QDate& date) {
+    const QString day = spanish().toString(date, QStringLiteral("d 'de' MMMM 'de' yyyy"));
+    const QString kennel = kennelName.trimmed();
+    if (kennel.isEmpty()) return day;
+    // "RÍO CLARO" is the kennel's affix; "Criadero Río Claro" already says it.
+    if (kennel.startsWith(QStringLiteral("criadero"), Qt::CaseInsensitive))
+        return QStringLiteral("%1 · %2").arg(kennel, day);
+    return QStringLiteral("Criadero %1 · %2").arg(kennel, day);
+}
+
 QString loopText(const AncestryLoop& loop) {
     QStringList names;
     for (const QString& name : loop.cycle) names << (name.isEmpty() ? QStringLiteral("(desconocido)") : name);

@@ -1,6 +1,7 @@
 #pragma once
 // The kinship analysis in words, as the "Consanguinidad" window shows, copies
 // and prints it: Spanish, figures as percentages with a decimal comma.
+#include <QDate>
 #include <QString>
 
 #include "kinship/kinship.h"
@@ -35,6 +36,15 @@ QString likelySameNote(const MatingAnalysis& analysis, bool sayHowToMend = true)
 QString coiText(const MatingAnalysis& analysis);
 // "COI (todas las generaciones: 15): 0,00 %": the COI over every generation the data hold.
 QString wholeTreeCoiText(const MatingAnalysis& analysis);
+
+// One generation's bars said in words, for the figures' hover text: how
+// much of it is known, and the different ancestors of generations 1 to it
+// ("antepasados distintos": 100 % when none repeats).
+QString generationFiguresText(const GenerationStats& generation);
+
+// The printed chart's note: "Criadero RÍO CLARO · 5 de marzo de 2026", or
+// the date alone for a kennel without a name.
+QString chartPrintedNote(const QString& kennelName, const QDate& date);
 
 // The whole report of one mating: the COI, the generations complete, the loss
 // of ancestors per generation, the common ancestors with their paths and share,

@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -29,6 +30,7 @@
 #include "kinship/kinshipreport.h"
 #include "rules/matingfacts.h"
 #include "pedigree/namecorrectionwindow.h"
+#include "store/kennelfile.h"
 #include "toolkit/fonts.h"
 #include "toolkit/printer.h"
 
@@ -78,6 +80,14 @@ void setVerdictCell(QTreeWidgetItem* item, int column, const RulesVerdict& verdi
                                  ? verdict.summary() + QStringLiteral("\nDoble clic: cada regla, su valor y su límite en el informe.")
                                  : verdict.summary());
     if (verdict.hasSet() && !verdict.rules.isEmpty()) item->setForeground(column, verdictColour(verdict.overall()));
+}
+
+// What the "Datos" figure of a trial mating says, for its hover text.
+QString dataKnownText(double completeness, int completeGenerations, int generations) {
+    return QStringLiteral("Se conoce %1 de los antepasados de la cría en %2 generaciones; completas: %3.")
+        .arg(percentText(completeness))
+        .arg(generations)
+        .arg(completeGenerations);
 }
 
 // 4 to 12 generations, and after 12 "todas": every generation the data hold.
@@ -200,7 +210,7 @@ void Consanguinidad::buildControls() {
     named(views, "views");
     auto* chartPage = new QWidget(views);
     named(chartPage, "chartPage");
-    treeView = button(chartPage, "treeView", QStringLiteral("Á&rbol"));
+    treeView = button(chartPage, "treeView", QStringLiteral("Árb&ol"));
     fanView = button(chartPage, "fanView", QStringLiteral("A&banico"));
     for (QPushButton* b : {treeView, fanView}) b->setCheckable(true);
     treeView->setChecked(true);
@@ -303,7 +313,7 @@ void Consanguinidad::buildControls() {
     rulesVerdict->setTextInteractionFlags(Qt::TextSelectableByMouse);
     rulesVerdict->hide();
     auto* trialPane = new QWidget(side);
-    trialOrderLabel = new QLabel(QStringLiteral("&Ordenar por:"), trialPane);
+    trialOrderLabel = new QLabel(QStringLiteral("Or&denar por:"), trialPane);
     named(trialOrderLabel, "trialOrderLabel");
     trialOrder = new QComboBox(trialPane);
     named(trialOrder, "trialOrder");
@@ -319,12 +329,18 @@ void Consanguinidad::buildControls() {
     trialMatings->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     trialMatings->setToolTip(QStringLiteral("Los machos del registro con la madre elegida: el COI más bajo primero; "
                                             "al final, los que no tienen antepasados conocidos"));
+    const QString dataKnown = QStringLiteral("Datos: qué parte de los antepasados de la cría se conoce en las generaciones "
+                                             "analizadas (100 % = todos). Un COI bajo con pocos datos no es una buena "
+                                             "noticia: es falta de información.");
+    trialMatings->headerItem()->setToolTip(3, dataKnown);
+    trialMatings->headerItem()->setToolTip(2, QStringLiteral("COI que tendría la cría de ese macho con la madre"));
     plannedLitters = makeTable(trialTabs, "plannedLitters",
                                {QStringLiteral("Cría"), QStringLiteral("COI"), QStringLiteral("Datos"),
                                 QStringLiteral("Reglamento")},
                                QStringLiteral("Crías planificadas"));
     plannedLitters->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     plannedLitters->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    plannedLitters->headerItem()->setToolTip(2, dataKnown);
     trialTabs->addTab(trialMatings, QStringLiteral("Machos para la madre"));
     trialTabs->addTab(plannedLitters, QStringLiteral("Crías planificadas"));
     auto* sideSplit = new QSplitter(Qt::Vertical, side);
@@ -410,6 +426,20 @@ void Consanguinidad::buildControls() {
     connect(zoomIn, &QPushButton::clicked, chart, &KinshipChart::zoomIn);
     connect(zoomOut, &QPushButton::clicked, chart, &KinshipChart::zoomOut);
     connect(fitChart, &QPushButton::clicked, chart, &KinshipChart::fitToView);
+    // The zoom keys work wherever the keyboard is in the window (after a
+    // click on a button of the chart too), while the chart is shown.
+    const auto zoomKeys = [this](std::initializer_list<QKeySequence> keys, void (KinshipChart::*zoom)()) {
+        for (const QKeySequence& sequence : keys) {
+            auto* shortcut = new QShortcut(sequence, this);
+            shortcut->setContext(Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this, zoom] {
+                if (views->currentWidget() != reportText) (chart->*zoom)();
+            });
+        }
+    };
+    zoomKeys({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, &KinshipChart::zoomIn);
+    zoomKeys({QKeySequence::ZoomOut}, &KinshipChart::zoomOut);
+    zoomKeys({QKeySequence(Qt::CTRL | Qt::Key_0)}, &KinshipChart::fitToView);
     connect(chart, &KinshipChart::boxSelected, this, &Consanguinidad::showSelection);
     connect(chart, &KinshipChart::ancestorTraced, this, [this](int ancestor) {
         const QSignalBlocker quiet(legend);
@@ -533,9 +563,13 @@ void Consanguinidad::fillLegend() {
         for (int c = 2; c <= 4; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
     if (layout_->legend().isEmpty()) {
-        auto* none = new QTreeWidgetItem(legend, {QString(), QStringLiteral("Ninguno en las generaciones analizadas")});
+        auto* none = new QTreeWidgetItem(legend, {QStringLiteral("Ninguno en las generaciones analizadas")});
         none->setFlags(Qt::NoItemFlags);
+        none->setFirstColumnSpanned(true);
     }
+    // The list repaints only the cells it thinks changed: the numbers and
+    // colours of a longer legend shown before would stay on the screen.
+    legend->viewport()->update();
 }
 
 void Consanguinidad::showSelection(int box) {
@@ -646,6 +680,7 @@ void Consanguinidad::rankMales() {
             if (trial.coi > 0) item->setText(2, percentText(trial.coi) + QStringLiteral(" o más"));
         }
         for (int column : {2, 3, 4}) item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        item->setToolTip(3, dataKnownText(trial.completeness, trial.completeGenerations, generations->value()));
     }
 }
 
@@ -706,7 +741,10 @@ QString Consanguinidad::rulesAndDiversityReport(const MatingAnalysis& analysis) 
 void Consanguinidad::print() {
     if (!layout_) calculate();
     if (views->currentWidget() != reportText) {
-        printKinshipChart(toolkit(), this, *layout_, chart->view());
+        // The page names the kennel when "Criadero.dat" gives its name.
+        KennelFile kennel(dataFolder());
+        (void)kennel.read();
+        printKinshipChart(toolkit(), this, *layout_, chart->view(), ChartPageNote{kennel.kennel().kennelName});
         return;
     }
     const QString title = QStringLiteral("Consanguinidad - %1").arg(layout_->title());

@@ -70,7 +70,7 @@ public:
     QSpinBox* generations = nullptr;      // 4 to 12, then "todas" (13), 8 at first
     QPushButton* calculateButton = nullptr;  // "&Calcular"
     QTabWidget* views = nullptr;          // "Grá&fico" and "I&nforme"
-    QPushButton* treeView = nullptr;      // "Á&rbol"
+    QPushButton* treeView = nullptr;      // "Árb&ol"
     QPushButton* fanView = nullptr;       // "A&banico"
     QPushButton* zoomOut = nullptr;       // "−"
     QPushButton* zoomIn = nullptr;        // "+"
@@ -86,7 +86,7 @@ public:
     QTreeWidget* legend = nullptr;        // number and colour, name, paths, contribution, share
     QTabWidget* trialTabs = nullptr;      // "Machos para la madre" and "Crías planificadas"
     QLabel* rulesVerdict = nullptr;       // "Reglamento: cumple" for the mating shown, and why not
-    QLabel* trialOrderLabel = nullptr;    // "&Ordenar por:"
+    QLabel* trialOrderLabel = nullptr;    // "Or&denar por:"
     QComboBox* trialOrder = nullptr;      // "COI" or "Parentesco medio con el criadero"
     QTreeWidget* trialMatings = nullptr;  // the males ranked: name, relation, COI, data known, mean kinship, rules
     QTreeWidget* plannedLitters = nullptr;  // the planned litters: litter, COI, data known, rules

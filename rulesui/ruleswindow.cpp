@@ -82,7 +82,7 @@ void RulesWindow::buildControls() {
 
     // The sets.
     auto* left = new QWidget(this);
-    auto* listLabel = new QLabel(QStringLiteral("Re&glamentos:"), left);
+    auto* listLabel = new QLabel(QStringLiteral("Reg&lamentos:"), left);
     conjuntos = named(new QListWidget(left), "conjuntos");
     conjuntos->setAccessibleName(QStringLiteral("Reglamentos"));
     listLabel->setBuddy(conjuntos);

@@ -51,7 +51,7 @@ public:
     };
     const RuleEditor& editor(RuleKind kind) const;
 
-    QListWidget* conjuntos = nullptr;     // "Re&glamentos:" the sets; the kennel's marked
+    QListWidget* conjuntos = nullptr;     // "Reg&lamentos:" the sets; the kennel's marked
     QPushButton* nuevo = nullptr;         // "&Nuevo"
     QPushButton* copiar = nullptr;        // "Co&piar"
     QPushButton* ejemplo = nullptr;       // "Agregar el &ejemplo"

@@ -13,6 +13,7 @@ inline const QString kBornLittersFile = QStringLiteral("Criasnacidas.dat");
 inline const QString kNotebookFile = QStringLiteral("Expo.dat");
 inline const QString kKennelFile = QStringLiteral("Criadero.dat");
 inline const QString kSeasonsFile = QStringLiteral("Celos.dat");
+inline const QString kPuppiesFile = QStringLiteral("Cachorros.dat");
 inline const QString kRulesFile = QStringLiteral("Reglamento.dat");
 
 // The journal of a restore under way (see copies/restore.h): while it is in
@@ -21,6 +22,6 @@ inline const QString kRestoreJournal = QStringLiteral(".velmora-restauracion");
 
 // Every data file, in the order the program's windows come.
 inline const QStringList kDataFiles = {kDogsFile, kPedigreeFile, kPlannedLittersFile, kBornLittersFile,
-                                       kNotebookFile, kKennelFile, kSeasonsFile, kRulesFile};
+                                       kNotebookFile, kKennelFile, kSeasonsFile, kPuppiesFile, kRulesFile};
 
 }  // namespace velmora

@@ -65,6 +65,7 @@ struct Kennel {
                  {"Expo.dat", notebookFile("Exposición de Madrid: Rex excelente.\r\nEntrada: 30 €")},
                  {"Criadero.dat", kennelDataFile("Criadero Peña")},
                  {"Celos.dat", seasonsDataFile("LAIKA")},
+                 {"Cachorros.dat", puppiesDataFile("Luna")},
                  {"Reglamento.dat", rulesDataFile("Club del Pastor")}};
         for (auto it = files.cbegin(); it != files.cend(); ++it) app.writeFile(it.key(), it.value());
     }
@@ -80,6 +81,7 @@ QMap<QString, QByteArray> changeKennel(const TempAppFolder& app, const Kennel& k
     app.writeFile("Expo.dat", notebookFile("Otra cosa"));
     app.writeFile("Criadero.dat", kennelDataFile("Otro criadero"));
     app.writeFile("Celos.dat", seasonsDataFile("NUBE"));
+    app.writeFile("Cachorros.dat", puppiesDataFile("Nube"));
     app.writeFile("Reglamento.dat", rulesDataFile("Otro club"));
     QFile::remove(app.dataFile("Criasnacidas.dat"));
     QMap<QString, QByteArray> changed;
@@ -243,7 +245,7 @@ private slots:
         QVERIFY(!result.logo);
 
         QCOMPARE(readWithPython(zipPath),
-                 (QStringList{"Celos.dat", "Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat",
+                 (QStringList{"Cachorros.dat", "Celos.dat", "Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat",
                               "Fotos/Laika.PNG",
                               "Fotos/NUBE.GIF", "Fotos/rex (2).jpg", "Fotos/rex.jpg", "LEEME.txt",
                               "Pedigree.dat", "Perros.dat", "Reglamento.dat", "velmora-copia.txt", "bad: None"}));
@@ -276,7 +278,7 @@ private slots:
         QCOMPARE(info.summary.pictures, 4);
         QCOMPARE(info.summary.seasons, 2);
         QCOMPARE(info.summary.describe().mid(5),
-                 (QStringList{"Criadero: Criadero Peña", "Celos: 2", "Reglamentos de cría: 2", "Fotos: 4"}));
+                 (QStringList{"Criadero: Criadero Peña", "Celos: 2", "Cachorros: 2", "Reglamentos de cría: 2", "Fotos: 4"}));
         QCOMPARE(info.summary.ruleSets, 2);
         QStringList tied;
         for (const BackupPicture& p : info.pictures)
@@ -368,7 +370,7 @@ private slots:
             QDir(app.dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         left.removeAll("Fotos");
         left.removeAll("Copias");
-        QCOMPARE(left, (QStringList{"Celos.dat", "Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat",
+        QCOMPARE(left, (QStringList{"Cachorros.dat", "Celos.dat", "Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat",
                                     "Pedigree.dat", "Perros.dat", "Reglamento.dat"}));
 
         // Restoring again finds every picture in place and writes none.
@@ -661,7 +663,7 @@ private slots:
         const QString damaged = elsewhere.path() + "/dañada.zip";
         makeZip(damaged, {{"Perros.dat", dogsFile({kennelDog("REX")})},
                           {kManifestName, manifestWith()},
-                          {"Celos.dat", QByteArray("\x89PNG\x1a\n\0\0\0\rIHDR", 16)}});
+                          {"Celos.dat", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)}});
         const QMap<QString, QByteArray> before = treeOf(app.path());
         const BackupInfo refused = inspectBackup(damaged);
         QVERIFY(!refused.ok);
@@ -717,6 +719,41 @@ private slots:
         QVERIFY(restored.read().ok());
         QVERIFY(!chosenRuleSet(restored.records()));
         QCOMPARE(readBytes(result.beforeRestoreFolder + "/Reglamento.dat"), kennel.files["Reglamento.dat"]);
+    }
+
+    // A puppies file that is garbage from its first byte makes the backup one
+    // that cannot be restored; a good one is restored byte for byte, and the
+    // puppies it held are there again.
+    void puppiesFileInBackups() {
+        TempAppFolder app;
+        const Kennel kennel(app);
+        QTemporaryDir elsewhere;
+        const QString damaged = elsewhere.path() + "/dañada.zip";
+        makeZip(damaged, {{"Perros.dat", dogsFile({kennelDog("REX")})},
+                          {kManifestName, manifestWith()},
+                          {"Cachorros.dat", QByteArray("PK\x03\x04\x14\0\0\0\x08\0", 10)}});
+        const QMap<QString, QByteArray> before = treeOf(app.path());
+        const BackupInfo refused = inspectBackup(damaged);
+        QVERIFY(!refused.ok);
+        QVERIFY2(refused.problem.contains("«Cachorros.dat» está dañado (línea 1)"), qPrintable(refused.problem));
+        QCOMPARE(restoreBackup(app.dataFolder(), damaged, at(kRestored)).code, RestoreResult::Refused);
+        QCOMPARE(treeDifferences(treeOf(app.path()), before), QStringList());
+
+        const QString good = elsewhere.path() + "/buena.zip";
+        QList<Entry> entries{{kManifestName, manifestWith()}};
+        for (const QString& name : kennelFileNames()) entries << Entry{name, kennel.files[name]};
+        makeZip(good, entries);
+        app.writeFile("Cachorros.dat", puppiesDataFile("Otra"));
+        const BackupInfo info = inspectBackup(good);
+        QVERIFY2(info.ok, qPrintable(info.problem));
+        QCOMPARE(info.summary.puppies, 2);
+        const RestoreResult result = restoreBackup(app.dataFolder(), good, at(kRestored));
+        QVERIFY2(result.ok(), qPrintable(result.message));
+        QCOMPARE(app.readFile("Cachorros.dat"), kennel.files["Cachorros.dat"]);
+        QCOMPARE(readBytes(result.beforeRestoreFolder + "/Cachorros.dat"), puppiesDataFile("Otra"));
+        PuppyFile restored(app.folder());
+        QVERIFY(restored.read().ok());
+        QCOMPARE(restored.records().size(), 7);
     }
 
     // A damaged kennel file makes the backup one that cannot be restored.

@@ -79,8 +79,9 @@ private slots:
         const QString path = writeFile(dir, "agenda.ics", sampleEvents());
         const QList<QJsonObject> events = readWithPython({path});
         QCOMPARE(events.size(), 3);
+        const QList<CalendarEvent> written = sampleEvents();
         for (int i = 0; i < 3; ++i) {
-            const CalendarEvent& e = sampleEvents()[i];
+            const CalendarEvent& e = written[i];
             QCOMPARE(events[i]["uid"].toString(), e.uid);
             QCOMPARE(events[i]["start"].toString(), e.date.toString(Qt::ISODate));
             QCOMPARE(events[i]["end"].toString(), e.date.addDays(1).toString(Qt::ISODate));

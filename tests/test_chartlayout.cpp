@@ -81,6 +81,64 @@ const char* const kEightAncestors =
     "S:P1/M1, D:P2/M2, P1:G1/G2, M1:G3/G4, P2:H1/H2, M2:H3/H4, "
     "G1:A1/B1, H1:A1/B1, G2:A2/B2, H2:A2/B2, G3:A3/B3, H3:A3/B3, G4:A4/B4, H4:A4/B4";
 
+
+// A measure for the layout without fonts: every letter 0.6 of the size
+// wide (bold 0.66), so that tests can tell which names fit.
+double letters(const QString& text, bool bold) { return text.size() * (bold ? 0.66 : 0.6); }
+
+// The room of a chart window on a screen of 1366 x 768 or 1920 x 1080, maximized.
+ChartRoom screenRoom(QSizeF size) {
+    ChartRoom room;
+    room.tree = size;
+    room.fan = size;
+    room.nameSize = 13;
+    room.legible = 8;
+    room.largest = 20;
+    room.boxFill = 0.5;
+    room.wholeSizes = true;
+    room.width = letters;
+    return room;
+}
+const QSizeF kSmallScreen(900, 420), kLargeScreen(1350, 760);
+
+// Every dog of generation g named by its place, a name of `length` letters
+// (the place's number first); S and D full siblings when `siblings`.
+QString fullPedigree(int generations, int length, bool siblings = true) {
+    QString text;
+    const auto name = [&](int g, int i) {
+        if (g == 0) return i == 0 ? QStringLiteral("S") : QStringLiteral("D");
+        return QStringLiteral("G%1N%2 ").arg(g).arg(i).leftJustified(length, u'X');
+    };
+    for (int g = 0; g < generations; ++g)
+        for (int i = 0; i < (1 << g); ++i) {
+            const QString child = g == 0 ? QStringLiteral("S") : name(g, i);
+            text += pedigreeEntryText(entryWith(child, {{"P0", name(g + 1, 2 * i)}, {"M0", name(g + 1, 2 * i + 1)}}));
+        }
+    if (siblings) text += pedigreeEntryText(entryWith("D", {{"P0", name(1, 0)}, {"M0", name(1, 1)}}));
+    return text;
+}
+
+// The corners of a fan label's line, back in the fan's own frame (y up).
+QList<QPointF> cornersInFan(const FanLabel& label, const QRectF& r) {
+    const double a = label.angle * std::numbers::pi / 180.0;
+    QList<QPointF> corners;
+    for (const QPointF p : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+        // The frame's x runs at the angle, its y downwards (y up turned by -90°).
+        const double x = p.x() * std::cos(a) + p.y() * std::sin(a);
+        const double y = p.x() * std::sin(a) - p.y() * std::cos(a);
+        corners << QPointF(x, y);
+    }
+    return corners;
+}
+
+bool insideWedge(const ChartBox& box, QPointF p, double zoom, double slack) {
+    const double r = std::hypot(p.x(), p.y()) / zoom;
+    double angle = std::atan2(p.y(), p.x()) * 180.0 / std::numbers::pi;
+    const double s = slack / zoom;
+    if (r < box.fanInner - s || r > box.fanOuter + s) return false;
+    const double tolerance = s / std::max(r, 1.0) * 180.0 / std::numbers::pi;
+    return angle >= box.fanStart - tolerance && angle <= box.fanStart + box.fanSpan + tolerance;
+}
 }  // namespace
 
 class TestChartLayout : public QObject {
@@ -339,6 +397,292 @@ private slots:
         QCOMPARE(layout.treeBounds().width(), 3 * kTreeColumn + kTreeBoxWidth);
         QCOMPARE(layout.fanBounds().width(), 2 * layout.fanRadius());
         QCOMPARE(layout.fanBoxAt(QPointF(0, 10)), 0);
+    }
+
+    // Laid out for a window, the tree stands in its height: the litter,
+    // both parents and the first generations at a readable size, the older
+    // generations halved each (read by zooming in); the columns of the
+    // readable ones as wide as their names while the window has room.
+    void treeFitsItsWindow_data() {
+        QTest::addColumn<QSizeF>("room");
+        QTest::addColumn<int>("generations");
+        QTest::addColumn<int>("readable");
+        QTest::newRow("1366, 4 generations") << kSmallScreen << 4 << 4;
+        QTest::newRow("1366, 5") << kSmallScreen << 5 << 4;
+        QTest::newRow("1366, 8") << kSmallScreen << 8 << 4;
+        QTest::newRow("1920, 5") << kLargeScreen << 5 << 5;
+        QTest::newRow("1920, 8") << kLargeScreen << 8 << 5;
+        QTest::newRow("1920, 12") << kLargeScreen << 12 << 5;
+    }
+    void treeFitsItsWindow() {
+        QFETCH(QSizeF, room);
+        QFETCH(int, generations);
+        QFETCH(int, readable);
+        ChartLayout layout = layoutOf(fullPedigree(generations, 18), "S", "D", generations);
+        layout.fitTo(screenRoom(room));
+        QCOMPARE(layout.readableGenerations(), readable);
+        QVERIFY2(layout.treeBounds().height() <= room.height() + 0.5, qPrintable(QString::number(layout.treeBounds().height())));
+        for (int g = 0; g <= generations; ++g) {
+            const bool reads = g <= readable;
+            QCOMPARE(layout.nameSize(g) >= 8, reads);
+            if (g > readable) QCOMPARE(layout.box(layout.levelBegin(g)).tree.height(),
+                                       layout.box(layout.levelBegin(g - 1)).tree.height() / 2);
+            if (g > 0 && g <= readable) {
+                // Every name of a readable column written whole, at a zoom of one.
+                for (int b = layout.levelBegin(g); b < layout.levelEnd(g); ++b) {
+                    const TreeLabel label = layout.treeLabel(b, 1.0);
+                    QVERIFY2(label.whole && label.text == layout.box(b).name, qPrintable(layout.box(b).name));
+                    QVERIFY(label.size >= 8);
+                    QVERIFY(label.textRect.right() <= layout.box(b).tree.width());
+                }
+            }
+        }
+        // The readable columns stand in the window's width.
+        const double right = layout.columnLeft(readable) + layout.columnWidth(readable);
+        QVERIFY2(right <= room.width() + 0.5, qPrintable(QString::number(right)));
+        // Both parents in the window, the litter between them.
+        const QRectF sire = layout.box(layout.boxAt(1, 0)).tree, dam = layout.box(layout.boxAt(1, 1)).tree;
+        QVERIFY(sire.top() >= 0 && dam.bottom() <= room.height() + 0.5);
+        QVERIFY(sire.bottom() < layout.box(0).tree.top() && layout.box(0).tree.bottom() < dam.top());
+    }
+
+    // A column is as wide as its names need where the window has room; with
+    // less room the readable columns narrow together (to six and a half box
+    // heights, and further to stand in the window) and the long names
+    // shrink to the legible size, then are elided.
+    void treeColumnsAsWideAsTheirNames() {
+        const QString longName = QStringLiteral("BÁRBARO DE LAS ESTEPAS DEL SUR Y DEL NORTE");
+        const QString file = pedigreeText(familyFrom("S:A/B, D:C/E, A:" + longName + "/F, C:G/H"));
+        for (const double width : {1400.0, 500.0}) {
+            ChartLayout layout = layoutOf(file, "S", "D", 4);
+            layout.fitTo(screenRoom(QSizeF(width, 420)));
+            const int b = layout.boxAt(3, 0);
+            QCOMPARE(layout.box(b).name, longName);
+            const TreeLabel label = layout.treeLabel(b, 1.0);
+            const double h = layout.box(b).tree.height();
+            if (width > 1000) {
+                QVERIFY2(label.whole, qPrintable(label.text));
+                QVERIFY(layout.columnWidth(3) >= letters(longName, false) * label.size);
+            } else {
+                QVERIFY(!label.whole);
+                QVERIFY2(label.text.endsWith(u'…') && longName.startsWith(label.text.chopped(1).trimmed()),
+                         qPrintable(label.text));
+                QVERIFY(label.size == 8);  // shrunk to the legible size before it was elided
+                // The readable columns narrowed alike, to stand in the window.
+                const int k = layout.readableGenerations();
+                QVERIFY(layout.columnLeft(k) + layout.columnWidth(k) <= width + 0.5);
+                QVERIFY(layout.columnWidth(3) <= 6.5 * h);
+            }
+        }
+    }
+
+    // A common ancestor is named at every zoom: its badge and its name at
+    // the legible size at least, over its box where the box is smaller; the
+    // other dogs of the column, too small to read, say nothing. Where such
+    // labels would cover each other, the larger contributor keeps its own.
+    void ancestorsNamedAtEveryZoom_data() {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("as laid out") << 1.0;
+        QTest::newRow("zoomed out") << 0.5;
+        QTest::newRow("far out") << 0.25;
+    }
+    void ancestorsNamedAtEveryZoom() {
+        QFETCH(double, zoom);
+        ChartLayout layout = layoutOfFamily(kEightAncestors, "S", "D", 8);
+        layout.fitTo(screenRoom(kSmallScreen));
+        const std::vector<char> shown = layout.treeLabelsShown(zoom);
+        int named = 0;
+        for (int b = 1; b < int(layout.boxes().size()); ++b) {
+            const ChartBox& box = layout.box(b);
+            const TreeLabel label = layout.treeLabel(b, zoom);
+            if (box.ancestor >= 0) {
+                QVERIFY2(!label.text.isEmpty() && label.size >= 8, qPrintable(box.name));
+                QVERIFY(label.numberRadius >= 0.65 * 8 - 1e-9);
+                QVERIFY(box.name.startsWith(label.text.endsWith(u'…') ? label.text.chopped(1) : label.text));
+                named += shown[size_t(b)];
+            } else if (layout.nameSize(box.generation) * zoom < 8) {
+                QVERIFY2(label.text.isEmpty(), qPrintable(box.name));
+            }
+        }
+        QVERIFY(named > 0);
+        // No two shown labels of a column over each other.
+        for (int g = 1; g <= layout.generations(); ++g) {
+            QList<double> centres;
+            for (int b = layout.levelBegin(g); b < layout.levelEnd(g); ++b)
+                if (layout.box(b).ancestor >= 0 && shown[size_t(b)]) centres << layout.box(b).tree.center().y() * zoom;
+            std::sort(centres.begin(), centres.end());
+            const bool small = layout.box(layout.levelBegin(g)).tree.height() * zoom < 1.45 * 8;
+            for (int i = 1; i < centres.size() && small; ++i) QVERIFY(centres[i] - centres[i - 1] >= 1.45 * 8 - 1e-6);
+        }
+    }
+
+    // Laid out for a window, the fan is as large as the window allows, its
+    // rings from the litter out as deep as their names need: the names of
+    // the first generations whole in their own size.
+    void fanFillsItsWindow_data() {
+        QTest::addColumn<QSizeF>("room");
+        QTest::addColumn<int>("generations");
+        QTest::newRow("1366, 4") << kSmallScreen << 4;
+        QTest::newRow("1366, 8") << kSmallScreen << 8;
+        QTest::newRow("1920, 5") << kLargeScreen << 5;
+        QTest::newRow("1920, 8") << kLargeScreen << 8;
+        QTest::newRow("wide and low") << QSizeF(1350, 300) << 6;
+    }
+    void fanFillsItsWindow() {
+        QFETCH(QSizeF, room);
+        QFETCH(int, generations);
+        ChartLayout layout = layoutOf(fullPedigree(generations, 16), "S", "D", generations);
+        layout.fitTo(screenRoom(room));
+        const double radius = std::min(room.width() / 2, room.height());
+        QVERIFY2(std::abs(layout.fanRadius() - radius) < 0.5,
+                 qPrintable(QStringLiteral("%1 of %2").arg(layout.fanRadius()).arg(radius)));
+        // The parents in the names' size, the grandparents whole.
+        for (int g = 1; g <= 2; ++g)
+            for (int b = layout.levelBegin(g); b < layout.levelEnd(g); ++b) {
+                const FanLabel label = layout.fanLabel(b, 1.0);
+                QVERIFY2(label.whole && label.size >= (g == 1 ? 13 : 9),
+                         qPrintable(layout.box(b).name + " " + QString::number(label.size)));
+            }
+        // Every line stays inside its wedge.
+        for (int b = 1; b < int(layout.boxes().size()); ++b) {
+            const FanLabel label = layout.fanLabel(b, 1.0);
+            for (const QRectF& r : label.lineRects)
+                for (const QPointF p : cornersInFan(label, r))
+                    QVERIFY2(insideWedge(layout.box(b), p, 1.0, 1.0), qPrintable(layout.box(b).name));
+        }
+    }
+
+    // A name is written along the wedge where that gives it more room: along
+    // the arc in the wide rings near the litter, along the radius in the
+    // narrow ones further out; in two lines where one does not hold it.
+    void fanTextPlacement_data() {
+        QTest::addColumn<int>("generation");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("radial");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("grandparents, short") << 2 << 8 << false << 1;
+        QTest::newRow("grandparents, long") << 2 << 26 << false << 2;
+        QTest::newRow("4th generation") << 4 << 10 << true << 1;
+        QTest::newRow("4th generation, long") << 4 << 26 << true << 2;
+    }
+    void fanTextPlacement() {
+        QFETCH(int, generation);
+        QFETCH(int, length);
+        QFETCH(bool, radial);
+        QFETCH(int, lines);
+        ChartLayout layout = layoutOf(fullPedigree(5, length, false), "S", "NADIE", 5);
+        layout.fitTo(screenRoom(kLargeScreen));
+        const FanLabel label = layout.fanLabel(layout.boxAt(generation, 0), 1.0);
+        QCOMPARE(label.radial, radial);
+        QCOMPARE(label.lines.size(), lines);
+        QVERIFY(label.whole);
+        QCOMPARE(label.lines.join(u' '), layout.box(layout.boxAt(generation, 0)).name);
+    }
+
+    // A common ancestor's name is never cut before another's: in a ring
+    // holding one, every wedge keeps the room of its number, so names of one
+    // length get one size and are elided alike, on the screen and on paper.
+    void ancestorNeverCutBeforeAnother_data() {
+        QTest::addColumn<QSizeF>("room");
+        QTest::addColumn<bool>("paper");
+        QTest::newRow("1366") << kSmallScreen << false;
+        QTest::newRow("1920") << kLargeScreen << false;
+        QTest::newRow("A4") << QSizeF(3200, 1600) << true;
+    }
+    void ancestorNeverCutBeforeAnother() {
+        QFETCH(QSizeF, room);
+        QFETCH(bool, paper);
+        // Names of one length: each grandparent of S is a full sibling of one of D's.
+        QString spec;
+        for (const char* pair : {"P1:G1/G2", "M1:G3/G4", "P2:H1/H2", "M2:H3/H4", "G1:AAAAAA AAAAAA AAAA/BBBBBB BBBBBB BBBB",
+                                 "H1:AAAAAA AAAAAA AAAA/BBBBBB BBBBBB BBBB", "G2:CCCCCC CCCCCC CCCC/DDDDDD DDDDDD DDDD",
+                                 "H2:EEEEEE EEEEEE EEEE/FFFFFF FFFFFF FFFF"})
+            spec += QString::fromLatin1(pair) + u',';
+        spec += "S:P1/M1, D:P2/M2";
+        ChartLayout layout = layoutOfFamily(spec, "S", "D", 6);
+        ChartRoom r = screenRoom(room);
+        if (paper) {
+            r.nameSize = 40, r.legible = 18, r.largest = 48, r.boxFill = 0.78, r.wholeSizes = false;
+        }
+        layout.fitTo(r);
+        for (const double zoom : {1.0, 0.7, 1.6}) {
+            const int g = 4;  // the grandparents' parents: two of them common ancestors
+            QVERIFY(layout.holdsAncestor(g));
+            FanLabel ancestor, other;
+            for (int b = layout.levelBegin(g); b < layout.levelEnd(g); ++b)
+                if (layout.box(b).known) (layout.box(b).ancestor >= 0 ? ancestor : other) = layout.fanLabel(b, zoom);
+            QCOMPARE(ancestor.size, other.size);
+            QCOMPARE(ancestor.whole, other.whole);
+            QCOMPARE(ancestor.lines.join(u' ').size(), other.lines.join(u' ').size());
+            QVERIFY(ancestor.numberRadius > 0);
+            QCOMPARE(other.numberRadius, 0.0);
+            TreeLabel treeAncestor, treeOther;
+            for (int b = layout.levelBegin(g); b < layout.levelEnd(g); ++b)
+                if (layout.box(b).known) (layout.box(b).ancestor >= 0 ? treeAncestor : treeOther) = layout.treeLabel(b, zoom);
+            // The tree alike where the other name is written; where it is too small, the ancestor's is still.
+            QVERIFY(!treeAncestor.text.isEmpty());
+            if (!treeOther.text.isEmpty()) {
+                QCOMPARE(treeAncestor.size, treeOther.size);
+                QCOMPARE(treeAncestor.text.size(), treeOther.text.size());
+                QCOMPARE(treeAncestor.textRect, treeOther.textRect);
+            }
+        }
+    }
+
+    // Where a ring is too thin for a name (the oldest generations of a
+    // large chart in a small window), a common ancestor's wedge still
+    // carries its number, legible; numbers that would cover each other give
+    // way to the larger contributor's.
+    void thinRingsCarryNumbers() {
+        // Each side known to 8 generations, the eighth drawn from the same eight dogs.
+        QString text;
+        for (const QString& side : {QStringLiteral("S"), QStringLiteral("D")})
+            for (int g = 0; g < 7; ++g)
+                for (int i = 0; i < (1 << g); ++i) {
+                    const auto name = [&](int gg, int ii) {
+                        if (gg == 0) return side;
+                        if (gg == 7) return QStringLiteral("ANTEPASADO %1").arg(ii % 8);
+                        return QStringLiteral("%1 %2-%3").arg(side).arg(gg).arg(ii);
+                    };
+                    text += pedigreeEntryText(entryWith(name(g, i), {{"P0", name(g + 1, 2 * i)}, {"M0", name(g + 1, 2 * i + 1)}}));
+                }
+        ChartLayout layout = layoutOf(text, "S", "D", 8);
+        QCOMPARE(layout.legend().size(), 8);
+        layout.fitTo(screenRoom(kSmallScreen));
+        const int deepest = layout.deepestGeneration();
+        QCOMPARE(deepest, 8);
+        QVERIFY(!layout.fanRingHoldsNames(deepest, 1.0));
+        QVERIFY(layout.fanRingHoldsNames(1, 1.0));
+        const std::vector<char> shown = layout.fanNumbersShown(1.0);
+        int numbers = 0;
+        for (int g = 1; g <= deepest; ++g) {
+            if (layout.fanRingHoldsNames(g, 1.0)) continue;
+            QList<double> at;
+            double radius = 0;
+            for (int b = layout.levelBegin(g); b < layout.levelEnd(g); ++b) {
+                const ChartBox& box = layout.box(b);
+                const FanLabel label = layout.fanLabel(b, 1.0);
+                QVERIFY(label.lines.isEmpty());
+                if (box.ancestor < 0) {
+                    QCOMPARE(label.numberRadius, 0.0);
+                    continue;
+                }
+                QVERIFY2(label.numberRadius >= 0.65 * 8 - 1e-9, qPrintable(box.name));
+                QVERIFY(insideWedge(box, QPointF(label.numberCentre.x() * std::cos(label.angle * std::numbers::pi / 180),
+                                                 label.numberCentre.x() * std::sin(label.angle * std::numbers::pi / 180)),
+                                    1.0, 0.0));
+                if (shown[size_t(b)]) {
+                    ++numbers;
+                    radius = label.numberRadius;
+                    at << (box.fanStart + box.fanSpan / 2) * std::numbers::pi / 180 * label.numberCentre.x();
+                }
+            }
+            std::sort(at.begin(), at.end());
+            for (int i = 1; i < at.size(); ++i) QVERIFY(at[i] - at[i - 1] >= 2 * radius);
+        }
+        QVERIFY(numbers > 0);
+        // Zoomed in far enough, the oldest ring holds names too.
+        QVERIFY(layout.fanRingHoldsNames(deepest, layout.zoomToRead(true)));
     }
 
     // Where a place stands, said in words.

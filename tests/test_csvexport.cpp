@@ -44,6 +44,12 @@ const QStringList kDogHeader{
     "Nombre",         "Sexo",     "Tatuaje",  "Fecha de nacimiento",  "Criador", "Propietario", "Domicilio",
     "Consanguinidad", "Hermanos", "Exámenes", "Servicios realizados", "Foto"};
 const QStringList kPlannedHeader{"Padre", "Madre", "Descripción"};
+const QStringList kPuppyHeader{
+    "Camada",   "Cachorro",         "Nombre",           "Collar",     "Sexo",
+    "Color y marcas", "Microchip",  "Peso al nacer (g)", "Último peso (g)", "Fecha del último peso",
+    "Estado",   "Notas",            "Propietario",      "Teléfono",   "Correo electrónico",
+    "Domicilio", "Fecha de reserva", "Señal (€)",        "Precio (€)", "Fecha de entrega",
+    "Notas del propietario"};
 const QStringList kBornHeader{"Letra",  "Descripción", "Padre", "Madre", "Fecha de nacimiento",
                               "Machos", "Hembras"};
 
@@ -105,6 +111,14 @@ private slots:
         QTest::newRow("planned litters")
             << "Criasplanificadas.csv"
             << Rows{kPlannedHeader, {"REX", "LAIKA 1", "PLAN 1, PRIMAVERA"}, {"A;B", "\"C\"", "€ Ñ"}};
+        QTest::newRow("puppies")
+            << "Cachorros.csv"
+            << Rows{kPuppyHeader,
+                    {"A     [CAMADA A]", "1", "Luna; \"la roja\"", "Rojo", "Hembra", "Leonado", "941000011112222", "410",
+                     "455", "02/01/2026", "Reservado", "Mancha en el pecho", "Ana Núñez", "600 111 222", "",
+                     "Calle Mayor 3", "20/01/2026", "150,00", "900,00", "", ""},
+                    {"A     [CAMADA A]", "2", "", "Azul", "Macho", "", "", "", "", "", "En el criadero", "", "", "",
+                     "", "", "", "", "", "", ""}};
         QTest::newRow("born litters")
             << "Criasnacidas.csv"
             << Rows{kBornHeader, {"A", "CAMADA A", "REX", "LAIKA", "01/02/03", "3", "2"}};
@@ -118,12 +132,13 @@ private slots:
         app.writeFile("Criasplanificadas.dat",
                       plannedFile(1) + cp1252("linea suelta\r\n~~\r\nA;B\r\n\"C\"\r\n€ Ñ\r\n"));
         app.writeFile("Criasnacidas.dat", bornFile(1));
+        app.writeFile("Cachorros.dat", puppiesDataFile("Luna; \"la roja\""));
         QTemporaryDir target;
 
         const CsvExportResult result = exportCsv(app.dataFolder(), target.path());
         QVERIFY2(result.ok, qPrintable(result.message));
         QVERIFY(result.warnings.isEmpty());
-        QCOMPARE(result.files.size(), 3);
+        QCOMPARE(result.files.size(), 4);
         const QString path = target.path() + u'/' + csvName;
         QVERIFY(result.files.contains(path));
         QCOMPARE(readWithPython(path), rows);
@@ -136,7 +151,7 @@ private slots:
             if (bytes[i] == '\r')
                 QVERIFY2(i + 1 < bytes.size() && bytes[i + 1] == '\n', "a CR without its LF");
         }
-        QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
     }
 
     void missingAndDamagedFiles_data() {
@@ -152,6 +167,7 @@ private slots:
             dogs.chop(10);  // the second record cut short
             app.writeFile("Perros.dat", dogs);
             app.writeFile("Criasnacidas.dat", bornFile(1) + "~~\r\nB\r\n");
+            app.writeFile("Cachorros.dat", puppiesDataFile("Luna") + "~~\r\nPESO\r\n");
         }
         QTemporaryDir target;
         writeBytes(target.path() + "/Perros.csv", "old");
@@ -164,11 +180,13 @@ private slots:
             QCOMPARE(dogs.size(), 2);
             QCOMPARE(dogs[1].first(), QStringLiteral("REX"));
             QCOMPARE(born.size(), 2);
-            QCOMPARE(result.warnings.size(), 2);
+            QCOMPARE(readWithPython(target.path() + "/Cachorros.csv").size(), 3);
+            QCOMPARE(result.warnings.size(), 3);
             QVERIFY(result.warnings[0].contains("«Perros.dat» está dañado"));
         } else {
             QCOMPARE(dogs, Rows{kDogHeader});
             QCOMPARE(born, Rows{kBornHeader});
+            QCOMPARE(readWithPython(target.path() + "/Cachorros.csv"), Rows{kPuppyHeader});
             QVERIFY(result.warnings.isEmpty());
         }
     }

@@ -13,11 +13,14 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QPageSize>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtMath>
 
 #include "chart/chartpainter.h"
 #include "chart/chartprint.h"
@@ -75,7 +78,7 @@ QPoint fillPoint(const KinshipChart& chart, int box) {
     // The chart's centre: the fan's root wedge is the half disc around it.
     const QRectF root = chart.boxRect(0);
     const QPointF centre(root.center().x(), root.bottom());
-    const double scale = root.width() / (2 * kFanRootRadius);
+    const double scale = root.width() / (2 * layout.fanRootRadius());
     return QPointF(centre.x() + radius * scale * std::cos(angle), centre.y() - radius * scale * std::sin(angle)).toPoint();
 }
 
@@ -102,6 +105,48 @@ void walk(KinshipChart& chart, QSet<int>& seen, int at, Qt::Key parentKey, Qt::K
     }
 }
 
+
+// A kennel's chart: each side known to `generations` generations with names
+// of breeders' length, the sixth generation drawn from the same eight dogs
+// (common ancestors far back) and the sire's and dam's grandsires brothers.
+QString kennelPedigree(int generations) {
+    static const QStringList words{"BÁRBARO", "CAPITÁN", "LUNA", "TRUENO", "BRISA", "NIEBLA", "RAYO", "ESTRELLA",
+                                   "CANELA", "SULTÁN", "PAMPA", "CENTELLA", "DUQUE", "ALBA", "MORO", "TORMENTA"};
+    static const QStringList places{"DEL VALLE DORADO", "DE CAMPO ALEGRE", "DE LOS TRES ARROYOS", "DEL MONTE",
+                                    "DE LA SIERRA", "DE PIEDRA BLANCA", "DEL RÍO CLARO", "DE VILLA ROSA"};
+    QString text;
+    for (const QString& side : {QStringLiteral("ZAFIRO DE RÍO CLARO"), QStringLiteral("LUNA DE RÍO CLARO")}) {
+        const bool sire = side.startsWith(u'Z');
+        const auto name = [&](int g, int i) {
+            if (g == 0) return side;
+            if (g == 6) return QStringLiteral("%1 %2").arg(words[i % 8], places[(i / 8) % 2]);
+            const int n = (sire ? 0 : 5) + 7 * g + i;
+            return QStringLiteral("%1 %2 %3").arg(words[n % words.size()], places[(n / 3) % places.size()]).arg((sire ? 100 : 500) + 10 * g + i);
+        };
+        for (int g = 0; g < generations; ++g)
+            for (int i = 0; i < (1 << g); ++i)
+                text += pedigreeEntryText(entryWith(name(g, i), {{"P0", name(g + 1, 2 * i)}, {"M0", name(g + 1, 2 * i + 1)}}));
+    }
+    return text;
+}
+
+// The pixels of a box's text: those inside its box (its wedge) far from its fill colour.
+struct Ink {
+    double from = 1e9, to = -1e9;  // along the text
+    int pixels = 0;
+    void add(double along) {
+        from = std::min(from, along);
+        to = std::max(to, along);
+        ++pixels;
+    }
+    double extent() const { return pixels > 0 ? to - from + 1 : 0; }
+};
+
+QColor fillOf(const ChartBox& box) { return box.ancestor >= 0 ? ancestorColour(box.colour) : QColor(Qt::white); }
+
+bool isInk(QColor pixel, QColor fill) {
+    return std::abs(pixel.red() - fill.red()) + std::abs(pixel.green() - fill.green()) + std::abs(pixel.blue() - fill.blue()) > 180;
+}
 }  // namespace
 
 class TestKinshipChart : public QObject {
@@ -403,6 +448,215 @@ private slots:
             for (const QString& part : e.name.split(u' '))
                 QVERIFY2(words.contains(part), qPrintable(e.name + ": " + part));
         QVERIFY(words.contains(percentText(layout->analysis().coi).section(u' ', 0, 0)));
+    }
+
+    // A chart just shown: the tree with the litter and both parents in the
+    // window, the first generations' names written; the fan filling the
+    // window; both parents' names written whole.
+    void opensWithBothParentsReadable_data() {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("tree, 1366") << int(ChartView::Tree) << QSize(930, 480);
+        QTest::newRow("tree, 1920") << int(ChartView::Tree) << QSize(1380, 820);
+        QTest::newRow("fan, 1366") << int(ChartView::Fan) << QSize(930, 480);
+        QTest::newRow("fan, 1920") << int(ChartView::Fan) << QSize(1380, 820);
+    }
+    void opensWithBothParentsReadable() {
+        QFETCH(int, view);
+        QFETCH(QSize, size);
+        KinshipChart chart;
+        chart.resize(size);
+        chart.setView(ChartView(view));
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        chart.setChart(layoutOf(kennelPedigree(8), "ZAFIRO DE RÍO CLARO", "LUNA DE RÍO CLARO", 8));
+        const QRect window = chart.viewport()->rect();
+        const ChartLayout& layout = chart.chart();
+        const auto readable = [&](const char* when) {
+            const QImage image = chart.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            for (const int b : {0, layout.boxAt(1, 0), layout.boxAt(1, 1), layout.boxAt(2, 0), layout.boxAt(2, 3)}) {
+                const QRectF r = chart.boxRect(b);
+                QVERIFY2(window.contains(r.toAlignedRect()),
+                         qPrintable(QStringLiteral("%1: box %2 at %3,%4").arg(when).arg(b).arg(r.x()).arg(r.y())));
+                // Letters in the box: dark pixels inside its middle.
+                int dark = 0;
+                const QRectF middle = chart.view() == ChartView::Tree
+                                          ? r.adjusted(4, 3, -4, -3)
+                                          : r.adjusted(r.width() / 4, r.height() / 4, -r.width() / 4, -r.height() / 4);
+                for (int y = int(middle.top()); y < int(middle.bottom()); ++y)
+                    for (int x = int(middle.left()); x < int(middle.right()); ++x)
+                        if (image.pixelColor(x, y).lightness() < 110) ++dark;
+                QVERIFY2(dark > 15, qPrintable(QStringLiteral("%1: box %2, %3 dark pixels").arg(when).arg(b).arg(dark)));
+            }
+        };
+        readable("opened");
+        if (QTest::currentTestFailed()) return;
+        // "Ajustar" after a zoom shows the same.
+        chart.zoomIn();
+        chart.zoomIn();
+        chart.fitToView();
+        readable("fitted");
+        if (QTest::currentTestFailed()) return;
+        if (ChartView(view) == ChartView::Fan) {
+            // The half disc as wide as the window, or as high.
+            const QRectF root = chart.boxRect(0);
+            const double radius = layout.fanRadius() * chart.scale();
+            QVERIFY2(2 * radius >= window.width() - 40 || radius >= window.height() - 90,
+                     qPrintable(QStringLiteral("radius %1 in %2 x %3").arg(radius).arg(window.width()).arg(window.height())));
+            QVERIFY(root.bottom() <= window.height());
+        }
+    }
+
+    // The painted names: a name the layout says fits is drawn whole inside
+    // its box or wedge (its letters reach as far as its measured width, and
+    // no further than its box); zoomed out, the common ancestors keep their
+    // names and numbers where the other names are gone.
+    void namesTheLayoutFitsArePaintedWhole_data() {
+        QTest::addColumn<int>("view");
+        QTest::newRow("tree") << int(ChartView::Tree);
+        QTest::newRow("fan") << int(ChartView::Fan);
+    }
+    void namesTheLayoutFitsArePaintedWhole() {
+        QFETCH(int, view);
+        Shown shown(layoutOf(kennelPedigree(7), "ZAFIRO DE RÍO CLARO", "LUNA DE RÍO CLARO", 7), ChartView(view), QSize(1100, 640));
+        const ChartLayout& layout = shown.layout();
+        const QImage image = shown.image();
+        const QRect window = shown.chart.viewport()->rect();
+        const QFont font = chartFont();
+        int checked = 0;
+        // A line's ink against its measured width: whole, and not past its box.
+        const auto check = [&](const QString& text, double size, const Ink& ink) {
+            QFont sized = font;
+            sized.setPixelSize(int(size));
+            const double width = QFontMetricsF(sized).horizontalAdvance(text);
+            QVERIFY2(ink.extent() >= width * 0.9 && ink.extent() <= width + 3,
+                     qPrintable(QStringLiteral("%1: %2 of %3 pixels").arg(text).arg(ink.extent()).arg(width)));
+            ++checked;
+        };
+        for (int b = 1; b < int(layout.boxes().size()); ++b) {
+            const ChartBox& box = layout.box(b);
+            if (!box.known) continue;
+            const QRectF r = shown.chart.boxRect(b);
+            if (!window.contains(r.toAlignedRect())) continue;
+            if (ChartView(view) == ChartView::Tree) {
+                const TreeLabel label = layout.treeLabel(b, shown.chart.scale());
+                if (!label.whole || label.text.isEmpty()) continue;
+                const QRectF textRect = label.textRect.translated(r.topLeft());
+                Ink ink;
+                const int right = int(r.right()) - 3;  // clear of the frame
+                for (int y = int(std::max(textRect.top(), r.top() + 2)); y < int(std::min(textRect.bottom(), r.bottom() - 2)); ++y)
+                    for (int x = int(textRect.left()) - 1; x <= right; ++x)
+                        if (isInk(image.pixelColor(x, y), fillOf(box))) ink.add(x);
+                QVERIFY2(ink.to < right, qPrintable(label.text + ": past its box"));
+                check(label.text, label.size, ink);
+            } else {
+                const FanLabel label = layout.fanLabel(b, shown.chart.scale());
+                if (!label.whole) continue;
+                // Each pixel of the wedge, turned into the label's frame.
+                const QPointF centre(shown.chart.boxRect(0).center().x(), shown.chart.boxRect(0).bottom());
+                const double a = qDegreesToRadians(label.angle);
+                for (int i = 0; i < label.lines.size(); ++i) {
+                    const QRectF line = label.lineRects[i];
+                    Ink ink;
+                    for (int y = int(r.top()); y <= int(r.bottom()); ++y)
+                        for (int x = int(r.left()); x <= int(r.right()); ++x) {
+                            const double dx = x + 0.5 - centre.x(), dy = y + 0.5 - centre.y();
+                            const double along = dx * std::cos(a) - dy * std::sin(a);
+                            const double across = dx * std::sin(a) + dy * std::cos(a);
+                            if (across < line.top() + 1 || across > line.bottom() - 1) continue;
+                            // Clear of the wedge's frame by two pixels.
+                            const double pixels = std::hypot(dx, dy), radius = pixels / shown.chart.scale();
+                            const double angle = qRadiansToDegrees(std::atan2(-dy, dx));
+                            const double edge = qRadiansToDegrees(2.0 / std::max(1.0, pixels));
+                            const bool inside = radius > box.fanInner + 2 && radius < box.fanOuter - 2 &&
+                                                angle > box.fanStart + edge && angle < box.fanStart + box.fanSpan - edge;
+                            if (!inside || !isInk(image.pixelColor(x, y), fillOf(box))) continue;
+                            if (label.numberRadius > 0 &&
+                                QLineF(QPointF(along, across), label.numberCentre).length() < label.numberRadius + 2)
+                                continue;
+                            ink.add(along);
+                        }
+                    check(label.lines[i], label.size, ink);
+                }
+            }
+        }
+        QVERIFY2(checked >= 20, qPrintable(QString::number(checked)));
+
+        // Zoomed out: every common ancestor's label shown carries its name.
+        shown.chart.zoomOut();
+        shown.chart.zoomOut();
+        const QImage far = shown.image();
+        const std::vector<char> labels = ChartView(view) == ChartView::Tree ? layout.treeLabelsShown(shown.chart.scale())
+                                                                            : layout.fanNumbersShown(shown.chart.scale());
+        int named = 0;
+        for (int b = 1; b < int(layout.boxes().size()); ++b) {
+            const ChartBox& box = layout.box(b);
+            if (box.ancestor < 0 || !labels[size_t(b)] || ChartView(view) == ChartView::Fan) continue;
+            const TreeLabel label = layout.treeLabel(b, shown.chart.scale());
+            QVERIFY2(!label.text.isEmpty(), qPrintable(box.name));
+            const QRectF textRect = label.textRect.translated(shown.chart.boxRect(b).topLeft());
+            if (!window.contains(textRect.toAlignedRect())) continue;
+            int ink = 0;
+            for (int y = int(textRect.top()); y < int(textRect.bottom()); ++y)
+                for (int x = int(textRect.left()); x < int(textRect.right()); ++x)
+                    if (isInk(far.pixelColor(x, y), fillOf(box))) ++ink;
+            QVERIFY2(ink > 10, qPrintable(box.name));
+            ++named;
+        }
+        if (ChartView(view) == ChartView::Tree) QVERIFY(named > 0);
+    }
+
+    // The printed page is filled: the chart as large as the paper allows
+    // beside (the tree) or above (the fan) the figures and the legend, on A4
+    // and Letter; the kennel and the day under the title; the parents' names
+    // in a size that reads on paper.
+    void printedPageFillsThePaper_data() {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<int>("paper");
+        QTest::newRow("tree, A4") << int(ChartView::Tree) << int(QPageSize::A4);
+        QTest::newRow("tree, Letter") << int(ChartView::Tree) << int(QPageSize::Letter);
+        QTest::newRow("fan, A4") << int(ChartView::Fan) << int(QPageSize::A4);
+        QTest::newRow("fan, Letter") << int(ChartView::Fan) << int(QPageSize::Letter);
+    }
+    void printedPageFillsThePaper() {
+        QFETCH(int, view);
+        QFETCH(int, paper);
+        const auto layout = layoutOf(kennelPedigree(8), "ZAFIRO DE RÍO CLARO", "LUNA DE RÍO CLARO", 8);
+        QTemporaryDir out;
+        const QString pdf = out.filePath("pagina.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        QVERIFY(drawKinshipChartPage(printer, *layout, ChartView(view), ChartPageNote{"RÍO CLARO", QDate(2026, 3, 5)}));
+        QProcess text;
+        text.start("pdftotext", {"-bbox", pdf, "-"});
+        QVERIFY(text.waitForFinished(30000));
+        const QString html = QString::fromUtf8(text.readAllStandardOutput());
+        static const QRegularExpression page(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
+        const auto size = page.match(html);
+        QVERIFY(size.hasMatch());
+        const double width = size.captured(1).toDouble(), height = size.captured(2).toDouble();
+        static const QRegularExpression word(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+        QRectF used;
+        QString all;
+        double parentsHeight = 0;
+        for (auto it = word.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            const QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+            QVERIFY2(QRectF(0, 0, width, height).contains(box), qPrintable(m.captured(5)));
+            used = used.isNull() ? box : used.united(box);
+            all += m.captured(5) + u' ';
+            if (m.captured(5) == QStringLiteral("ZAFIRO")) parentsHeight = std::max(parentsHeight, box.height());
+        }
+        QVERIFY2(all.contains(QStringLiteral("Criadero RÍO CLARO · 5 de marzo de 2026")), qPrintable(all));
+        QVERIFY2(used.width() >= 0.9 * width && used.height() >= 0.85 * height,
+                 qPrintable(QStringLiteral("%1 x %2 of %3 x %4").arg(used.width()).arg(used.height()).arg(width).arg(height)));
+        // The sire's name at 8 points or more (a word's box is a little taller than its letters).
+        QVERIFY2(parentsHeight >= 8, qPrintable(QString::number(parentsHeight)));
     }
 
     // Zoom in and out about the middle, fit the whole chart, Ctrl+wheel.

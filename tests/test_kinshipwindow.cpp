@@ -1,6 +1,7 @@
 // The window "Consanguinidad" and its report, driven as a user drives it:
 // choosing or typing the parents, Calcular, the trial matings, copying and
 // printing the report. The window never writes a file.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -17,13 +18,20 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
+#include <QScreen>
 
 #include "app/principal.h"
 #include "chart/chartfigures.h"
+#include "chart/chartpainter.h"
 #include "chart/kinshipchart.h"
 #include "litters/consanguinidad.h"
 #include "kinship/kinshipreport.h"
+#include "store/codec.h"
+#include "store/kennelfile.h"
 #include "store/pedigreefile.h"
+#include "store/recordfile.h"
+#include "tests/support/family.h"
+#include "toolkit/fonts.h"
 #include "tests/support/guitest.h"
 #include "tests/support/litterrecords.h"
 #include "tests/support/register.h"
@@ -57,7 +65,14 @@ struct Kennel {
     QPointer<Consanguinidad> window;
     QMap<QString, QByteArray> before;
 
-    Kennel() {
+    explicit Kennel(const QString& kennelName = {}) {
+        if (!kennelName.isEmpty()) {
+            KennelRecord kennel;
+            kennel.kennelName = kennelName;
+            RecordWriter writer;
+            KennelFile::writeRecord(writer, kennel);
+            app.writeFile("Criadero.dat", *encodeText(writer.text()));
+        }
         app.writeFile("Perros.dat", dog("REX", true) + dog("TOBY", true) + dog("LAIKA", false) + dog("NUEVO", true));
         app.writeFile("Pedigree.dat", cp1252(parentsEntry("REX", "ZEUS", "HERA") + parentsEntry("LAIKA", "Zeus ", "hera") +
                                              parentsEntry("TOBY", "ARGOS", "NALA") +
@@ -271,7 +286,10 @@ private slots:
         const ChartLayout* chart = k.window->shownChart();
         QVERIFY(chart);
         QVERIFY(k.window->chart->hasChart());
-        QCOMPARE(&k.window->chart->chart(), chart);
+        // The chart shows that analysis, laid out for its window.
+        QCOMPARE(k.window->chart->chart().title(), chart->title());
+        QCOMPARE(k.window->chart->chart().boxes().size(), chart->boxes().size());
+        QVERIFY(k.window->chart->chart().isFitted());
         QCOMPARE(k.window->views->currentIndex(), 0);
         QCOMPARE(column(k.window->legend, 1), (QStringList{"HERA", "ZEUS"}));
         QCOMPARE(column(k.window->legend, 0), (QStringList{"1", "2"}));
@@ -301,6 +319,181 @@ private slots:
         k.window->showMaximized();
         QTRY_VERIFY(k.window->chart->width() > before);
         QVERIFY(k.filesUnchanged());
+    }
+
+    // Each access letter of the window (buttons, labels, tabs) takes the
+    // keyboard to one control: Alt+R was both "Cruza" and the tree.
+    void accessLettersOfTheWindow() {
+        Kennel k;
+        QMap<QChar, QStringList> owners;
+        const auto letter = [](const QString& text) {
+            for (qsizetype at = text.indexOf(u'&'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'&', at + 2))
+                if (text[at + 1] != u'&') return text[at + 1].toLower();
+            return QChar();
+        };
+        const auto note = [&](const QString& text) {
+            if (const QChar c = letter(text); !c.isNull()) owners[c] << text;
+        };
+        for (QAbstractButton* button : k.window->findChildren<QAbstractButton*>()) note(button->text());
+        for (QLabel* label : k.window->findChildren<QLabel*>())
+            if (label->buddy()) note(label->text());
+        for (QTabWidget* tabs : k.window->findChildren<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i) note(tabs->tabText(i));
+        QVERIFY(owners.size() >= 14);
+        for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+            QVERIFY2(it.value().size() == 1, qPrintable(QStringLiteral("Alt+%1: %2").arg(it.key(), it.value().join(", "))));
+        QCOMPARE(k.window->treeView->text(), QStringLiteral("Árb&ol"));
+    }
+
+    // Ctrl++, Ctrl+- and Ctrl+0 zoom the chart wherever the keyboard is in
+    // the window: after a click on one of the chart's buttons, in a box, in the legend.
+    void zoomKeysAnywhere_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("clicked");
+        QTest::newRow("Ajustar") << "fitChart" << true;
+        QTest::newRow("+") << "zoomIn" << true;
+        QTest::newRow("Abanico") << "fanView" << true;
+        QTest::newRow("chart") << "chart" << true;
+        QTest::newRow("legend") << "legend" << false;
+        QTest::newRow("sire") << "sireBox" << false;
+        QTest::newRow("generations") << "generations" << false;
+    }
+    void zoomKeysAnywhere() {
+        QFETCH(QString, where);
+        QFETCH(bool, clicked);
+        Kennel k;
+        QVERIFY(QTest::qWaitForWindowActive(k.window));
+        k.window->sireBox->setCurrentText("REX");
+        k.window->damBox->setCurrentText("LAIKA");
+        k.window->calculateButton->click();
+        auto* target = k.window->findChild<QWidget*>(where);
+        QVERIFY(target);
+        if (auto* button = qobject_cast<QPushButton*>(target); button && clicked)
+            QTest::mouseClick(button, Qt::LeftButton);
+        else if (clicked)
+            QTest::mouseClick(k.window->chart->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        else
+            target->setFocus();
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QVERIFY2(focused == target || target->isAncestorOf(focused), qPrintable(focused->objectName()));
+        const double before = k.window->chart->scale();
+        QTest::keyClick(focused, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(k.window->chart->scale(), before * 1.25);
+        QTest::keyClick(focused, Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(focused, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(k.window->chart->scale(), before / 1.25);
+        QTest::keyClick(focused, Qt::Key_0, Qt::ControlModifier);
+        const double fitted = k.window->chart->scale();
+        k.window->chart->zoomIn();
+        k.window->chart->fitToView();
+        QCOMPARE(k.window->chart->scale(), fitted);
+        // The keys typed nowhere else: the boxes keep their texts.
+        QCOMPARE(k.window->sireBox->currentText(), QStringLiteral("REX"));
+        QCOMPARE(k.window->generations->value(), 8);
+        // On the report's tab they leave the chart as it is.
+        k.window->views->setCurrentWidget(k.window->reportText);
+        QTest::keyClick(k.window->reportText, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(k.window->chart->scale(), fitted);
+    }
+
+    // A row of the legend chosen, then another mating shown: the screen
+    // shows the new legend only, no number or colour left from the old one.
+    void legendOfAnotherMating() {
+        TempAppFolder app;
+        app.writeFile("Pedigree.dat", cp1252(pedigreeText(familyFrom("S:P1/M1, D:P2/M2, P1:A/B, M2:A/B, M1:C/E, P2:C/E, T:A/X"))));
+        ScriptedToolkit tk(app.path());
+        DogTable dogs(app.folder());
+        (void)dogs.load();
+        Consanguinidad window(tk, dogs);
+        window.resize(1100, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.sireBox->setCurrentText("S");
+        window.damBox->setCurrentText("D");
+        window.calculateButton->click();
+        QCOMPARE(column(window.legend, 1), (QStringList{"A", "B", "C", "E"}));
+        QTest::qWait(20);
+        const QRect third = window.legend->visualItemRect(window.legend->topLevelItem(2));
+        QTest::mouseClick(window.legend->viewport(), Qt::LeftButton, {}, third.center());
+        QCOMPARE(window.chart->tracedAncestor(), 2);
+        QTest::qWait(20);
+        window.sireBox->setCurrentText("T");
+        window.damBox->setCurrentText("M2");
+        window.calculateButton->click();
+        QTest::qWait(20);
+        QCOMPARE(column(window.legend, 1), QStringList{"A"});
+        QWidget* viewport = window.legend->viewport();
+        const QPoint at = viewport->mapTo(viewport->window(), QPoint(0, 0));
+        const QImage onScreen = viewport->screen()
+                                    ->grabWindow(viewport->window()->winId(), at.x(), at.y(), viewport->width(),
+                                                 viewport->height())
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_RGB32);
+        const QImage whole = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(onScreen.size(), whole.size());
+        // Below the one row, the list is empty on screen as it is in a whole repaint.
+        const int below = window.legend->visualItemRect(window.legend->topLevelItem(0)).bottom() + 1;
+        int stale = 0;
+        for (int y = below; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                if (onScreen.pixel(x, y) != whole.pixel(x, y)) ++stale;
+        QCOMPARE(stale, 0);
+        // With no common ancestor, the list says so in one line across it.
+        window.sireBox->setCurrentText("C");
+        window.damBox->setCurrentText("A");
+        window.calculateButton->click();
+        QCOMPARE(window.legend->topLevelItemCount(), 1);
+        QVERIFY(window.legend->isFirstColumnSpanned(0, QModelIndex()));
+        QCOMPARE(window.legend->topLevelItem(0)->text(0), QStringLiteral("Ninguno en las generaciones analizadas"));
+    }
+
+    // The figures say what their bars show: "antepasados distintos" (100 %
+    // when none repeats), each generation's percentages on hover, the trial
+    // matings' "Datos" column; with long names no pedigree knows, the message
+    // takes the lines it needs and the bars stay whole in their panel.
+    void figuresSayWhatTheBarsShow() {
+        Kennel k;
+        k.window->resize(1366, 740);
+        k.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(k.window));
+        k.window->sireBox->setCurrentText("REX");
+        k.window->damBox->setCurrentText("LAIKA");
+        k.window->calculateButton->click();
+        ChartFigures* figures = k.window->figures;
+        const QFont font = [] {
+            QFont f = uiFont(Face::Arial, 9);
+            f.setPixelSize(12);
+            return f;
+        }();
+        const QRectF area = QRectF(figures->rect()).adjusted(8, 4, -8, -4);
+        const ChartFiguresLayout parts = chartFiguresLayout(area, *k.window->shownChart(), font);
+        QCOMPARE(parts.columns.size(), 8);
+        const QString second = figures->toolTipAt(parts.columns[1].center().toPoint());
+        QVERIFY2(second.startsWith(QStringLiteral("Generación 2: se conoce 100,00 % (4 de 4 lugares).")), qPrintable(second));
+        // REX and LAIKA full siblings: their parents are the same two dogs, 4 of 6 places.
+        QVERIFY2(second.contains(QStringLiteral("Antepasados distintos de la generación 1 a la 2: 66,67 % (4 perros distintos en 6 lugares; 100 % = ninguno repetido")),
+                 qPrintable(second));
+        QVERIFY(figures->toolTipAt(parts.keys.center().toPoint()).contains(QStringLiteral("100 % = ninguno repetido")));
+        QVERIFY(figures->toolTipAt(parts.scale.center().toPoint()).contains(QStringLiteral("medios hermanos 12,5 %")));
+        QCOMPARE(k.window->trialMatings->headerItem()->text(3), QStringLiteral("Datos"));
+        QVERIFY(k.window->trialMatings->headerItem()->toolTip(3).contains(QStringLiteral("qué parte de los antepasados")));
+        QVERIFY(k.window->trialMatings->topLevelItem(0)->toolTip(3).startsWith(QStringLiteral("Se conoce")));
+        QVERIFY(k.window->plannedLitters->headerItem()->toolTip(2).contains(QStringLiteral("qué parte de los antepasados")));
+
+        // Two long names no pedigree knows.
+        k.window->sireBox->setCurrentText(QStringLiteral("CAPITÁN DEL VALLE DORADO DE LOS TRES ARROYOS"));
+        k.window->damBox->setCurrentText(QStringLiteral("BRISA DE CAMPO ALEGRE DE LA SIERRA NEVADA DEL SUR"));
+        k.window->calculateButton->click();
+        QApplication::processEvents();
+        QTRY_VERIFY(figures->height() >= figures->heightForWidth(figures->width()));
+        const QRectF now = QRectF(figures->rect()).adjusted(8, 4, -8, -4);
+        const ChartFiguresLayout wrapped = chartFiguresLayout(now, *k.window->shownChart(), font);
+        QVERIFY2(wrapped.message.height() >= 2 * QFontMetricsF(font).height(), qPrintable(QString::number(wrapped.message.height())));
+        QVERIFY(wrapped.scale.top() >= wrapped.message.bottom());
+        QVERIFY(wrapped.bars.height() >= 3 * QFontMetricsF(font).height());
+        for (const QRectF& column : wrapped.columns)
+            QVERIFY2(QRectF(figures->rect()).contains(column), "a generation's bars out of their panel");
     }
 
     // Names no pedigree knows, and empty boxes, are said plainly, never as a bare 0 %.
@@ -342,12 +535,16 @@ private slots:
     // the figures and the legend, offered landscape by the set-up dialog.
     void printsTheChart_data() {
         QTest::addColumn<bool>("fan");
-        QTest::newRow("tree") << false;
-        QTest::newRow("fan") << true;
+        QTest::addColumn<QString>("kennel");
+        QTest::newRow("tree") << false << QString();
+        QTest::newRow("fan") << true << QString();
+        QTest::newRow("tree, the kennel's name") << false << QStringLiteral("Los Álamos");
+        QTest::newRow("fan, the kennel's name") << true << QStringLiteral("Los Álamos");
     }
     void printsTheChart() {
         QFETCH(bool, fan);
-        Kennel k;
+        QFETCH(QString, kennel);
+        Kennel k(kennel);
         k.window->sireBox->setCurrentText("REX");
         k.window->damBox->setCurrentText("LAIKA");
         k.window->calculateButton->click();
@@ -362,7 +559,10 @@ private slots:
             return true;
         });
         k.window->printButton->click();
-        QVERIFY(k.tk.messages.isEmpty());
+        // Saved as a file, the page says where it went.
+        QCOMPARE(k.tk.messages.size(), 1);
+        QCOMPARE(k.tk.messages[0].icon, MessageIcon::Information);
+        QCOMPARE(k.tk.messages[0].text, QStringLiteral("El gráfico se guardó en «%1».").arg(QDir::toNativeSeparators(pdf)));
         QCOMPARE(offered, QPageLayout::Landscape);
         QProcess info;
         info.start("pdfinfo", {pdf});
@@ -375,9 +575,14 @@ private slots:
         const QString printed = QString::fromUtf8(text.readAllStandardOutput());
         for (const QString& expected : {QStringLiteral("Consanguinidad: REX × LAIKA"), QStringLiteral("25,00 %"),
                                         QStringLiteral("ZEUS"), QStringLiteral("HERA"), QStringLiteral("Generación 1"),
-                                        QStringLiteral("hermanos"),
+                                        QStringLiteral("medios hermanos"), QStringLiteral("antepasados distintos"),
                                         fan ? QStringLiteral("Abanico") : QStringLiteral("Árbol")})
             QVERIFY2(printed.contains(expected), qPrintable(expected + " not in:\n" + printed));
+        // The day, and the kennel when "Criadero.dat" names it.
+        const QString day = QLocale(QLocale::Spanish, QLocale::Spain).toString(QDate::currentDate(), "d 'de' MMMM 'de' yyyy");
+        QVERIFY2(printed.contains(day), qPrintable(day + " not in:\n" + printed));
+        QCOMPARE(printed.contains(QStringLiteral("Criadero Los Álamos · ") + day), !kennel.isEmpty());
+        QVERIFY(!printed.contains(QStringLiteral("Criadero ·")));
         QVERIFY(k.filesUnchanged());
     }
 

@@ -138,7 +138,7 @@ private slots:
         QTest::newRow("a Boolean of another word") << one + "~~\r\nÑANDÚ\r\nVerdadero\r\n 0 \r\n\r\n" << 1 << 9;
         QTest::newRow("a count past the end") << one + "~~\r\nÑANDÚ\r\nFalse\r\n 99 \r\nx\r\n" << 1 << 10;
         QTest::newRow("first marker gone") << QByteArray("xx\r\nREX\r\nTrue\r\n 0 \r\n\r\n") << 0 << 1;
-        QTest::newRow("garbage from the first byte") << QByteArray("\x89PNG\x1a\n\0\0\0\rIHDR", 16) << 0 << 1;
+        QTest::newRow("garbage from the first byte") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << 0 << 1;
         QTest::newRow("text after blank lines") << QByteArray("\r\n\r\nhola\r\n") << 0 << 3;
     }
     void damageIsKeptAndTold() {

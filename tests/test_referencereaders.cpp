@@ -90,6 +90,14 @@ private slots:
         QTest::newRow("seasons: a result not in the list")
             << "seasons" << "~~\r\nDIAGNOSTICO\r\nA\r\n28/02/2027\r\nOTRO\r\nQUIZA\r\n 0 \r\n\r\n" << 6;
         QTest::newRow("seasons: text and no record") << "seasons" << "\r\n \r\nCELO\r\n" << 3;
+        QTest::newRow("puppies: an unknown kind") << "puppies" << "x\r\n~~\r\nCELO\r\n" << 3;
+        QTest::newRow("puppies: zero grams") << "puppies" << "~~\r\nPESO\r\nA\r\n1\r\n02/03/2026\r\n08:00\r\n0\r\n" << 7;
+        QTest::newRow("puppies: an hour of 24")
+            << "puppies" << "~~\r\nPESO\r\nA\r\n1\r\n02/03/2026\r\n24:00\r\n400\r\n" << 6;
+        QTest::newRow("puppies: weeks that do not rise") << "puppies" << "~~\r\nCALENDARIO\r\n2 2\r\n\r\n8\r\n" << 3;
+        QTest::newRow("puppies: an amount of one decimal")
+            << "puppies"
+            << "~~\r\nPROPIETARIO\r\nA\r\n1\r\nAna\r\n\r\n\r\n 0 \r\n\r\n\r\n10.5\r\n" << 11;
         QTest::newRow("rules: cut after the word") << "rules" << "~~\r\nClub\r\nCOI\r\n" << 4;
         QTest::newRow("rules: a Boolean in Spanish") << "rules" << "~~\r\nClub\r\nCOI\r\nVerdadero\r\n5\r\n8\r\n 0 \r\n\r\n" << 4;
         QTest::newRow("rules: the note's count past the end")

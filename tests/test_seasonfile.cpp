@@ -123,7 +123,7 @@ private slots:
             << cp1252(one + checkText("C1", "12/02/2026", "ECOGRAFIA", "SI", "")) << 1 << 14;
         QTest::newRow("cut short") << cp1252(one + "~~\r\nCUBRICION\r\nC1\r\n14/01/2026\r\n") << 1 << 13;
         QTest::newRow("notes past the end") << cp1252(one.chopped(7) + " 40 \r\nnotas\r\n") << 0 << 7;
-        QTest::newRow("garbage from the first byte") << QByteArray("\x89PNG\x1a\n\0\0\0\rIHDR", 16) << 0 << 1;
+        QTest::newRow("garbage from the first byte") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << 0 << 1;
         QTest::newRow("records without markers") << cp1252("CELO\r\nC1\r\nLUNA\r\n03/01/2026\r\n\r\n 0 \r\n\r\n") << 0
                                                  << 1;
     }

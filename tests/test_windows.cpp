@@ -60,6 +60,7 @@ QAction* menuEntry(Principal& p, const QString& name) {
                                              {"consanguinidad", p.consanguinidad}, {"acercade", p.acercade},
                                              {"criadero", p.criadero},           {"certificado", p.certificado},
                                              {"celos", p.celos},                 {"agenda", p.agenda},
+                                             {"cachorros", p.cachorros},
                                              {"corregirnombre", p.corregirnombre}, {"importarpedigries", p.importarpedigries}};
     return entries.value(name);
 }
@@ -114,6 +115,7 @@ private slots:
         QTest::newRow("certificate") << "certificado";
         QTest::newRow("seasons") << "celos";
         QTest::newRow("agenda") << "agenda";
+        QTest::newRow("puppies") << "cachorros";
         QTest::newRow("name correction") << "corregirnombre";
     }
     void windowsOfTheMenusAreOwnedByTheMainWindow() {
@@ -228,6 +230,7 @@ private slots:
         QTest::newRow("certificate") << "certificado" << "certificado" << true;
         QTest::newRow("seasons") << "celos" << "celos" << true;
         QTest::newRow("agenda") << "agenda" << "agenda" << true;
+        QTest::newRow("puppies") << "cachorros" << "cachorros" << true;
         QTest::newRow("name correction") << "corregirnombre" << "corregirnombre" << true;
         QTest::newRow("import") << "importarpedigries" << "importar" << true;
     }

@@ -12,6 +12,10 @@
 
 namespace velmora {
 
+Form::~Form() {
+    for (QObject* control : findChildren<QObject*>()) control->blockSignals(true);
+}
+
 Form::Form(Toolkit& toolkit, const QString& caption, int widthTwips, int heightTwips)
     // A dialog for the window system: the kind of window it keeps above its owner.
     : QWidget(nullptr,

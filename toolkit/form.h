@@ -26,6 +26,10 @@ class Form : public QWidget {
 public:
     // size in twips is the client area; fixed border without minimize/maximize.
     Form(Toolkit& toolkit, const QString& caption, int widthTwips, int heightTwips);
+    // The controls are deleted with their signals blocked: a box that loses
+    // the keyboard as the window goes (editingFinished) must not call into
+    // the window's own part, which is already gone by then.
+    ~Form() override;
 
     Toolkit& toolkit() const { return toolkit_; }
     // The data folder: "Perros" in the application folder the toolkit was given.

@@ -52,6 +52,7 @@ QMap<QString, QByteArray> prepare(const TempAppFolder& app) {
         {"Expo.dat", notebookFile(QStringLiteral("Notas de exposiciones\r\n").repeated(3000))},
         {"Criadero.dat", kennelDataFile(QStringLiteral("Criadero Peña"))},
         {"Celos.dat", seasonsDataFile(QStringLiteral("LAIKA"))},
+        {"Cachorros.dat", puppiesDataFile(QStringLiteral("Luna"))},
         {"Reglamento.dat", rulesDataFile(QStringLiteral("Club del Pastor"))}};
     for (auto it = data.cbegin(); it != data.cend(); ++it) app.writeFile(it.key(), it.value());
     const QString copies = copiesFolder(app.dataFolder());

@@ -101,6 +101,29 @@ void check(const KinshipPedigree& pedigree, const MatingAnalysis& a) {
             fail("the traced lines are not the pairs the COI counts");
     const ChartLayout printed = layout.firstGenerations(kMaxPrintedTreeGenerations);
     if (printed.generations() > kMaxPrintedTreeGenerations) fail("the printed tree is too deep");
+
+    // Laid out for a window (letters of one width, without fonts): every box
+    // still found where it stands, every label inside the rules.
+    ChartLayout fitted = layout;
+    ChartRoom room;
+    room.tree = room.fan = QSizeF(900, 420);
+    room.width = [](const QString& text, bool bold) { return text.size() * (bold ? 0.66 : 0.6); };
+    fitted.fitTo(room);
+    for (const double zoom : {1.0, 0.4}) {
+        (void)fitted.treeLabelsShown(zoom);
+        (void)fitted.fanNumbersShown(zoom);
+        for (int b = 0; b < int(fitted.boxes().size()); ++b) {
+            const ChartBox& box = fitted.box(b);
+            if (zoom == 1.0 && fitted.treeBoxAt(box.tree.center()) != b) fail("a fitted tree box not found at its centre");
+            if (b % 29 != 0 && box.ancestor < 0) continue;
+            const TreeLabel tree = fitted.treeLabel(b, zoom);
+            if (tree.whole && tree.text.size() * 0.6 * 1.03 * tree.size > tree.textRect.width() + 1e-6)
+                fail("a whole name wider than its room");
+            if (!tree.text.isEmpty() && tree.size < room.legible - 1e-9) fail("a name smaller than legible");
+            const FanLabel fan = fitted.fanLabel(b, zoom);
+            if (fan.lines.size() > 2 || fan.lines.size() != fan.lineRects.size()) fail("a fan label of more than two lines");
+        }
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QString>
 
+#include "breeding/puppyfile.h"
 #include "breeding/seasonfile.h"
 #include "rules/ruleset.h"
 #include "store/codec.h"
@@ -134,6 +135,28 @@ inline QByteArray rulesDataFile(const QString& club) {
     records << RuleRecord{club, QStringLiteral("REGLA FUTURA"), true, QStringLiteral("3"), QString(), QStringLiteral("€")};
     RecordWriter writer;
     for (const RuleRecord& record : records) RulesFormat::write(writer, record);
+    return *encodeText(writer.text());
+}
+
+// A litter's two puppies, one weighed twice, wormed and reserved, and the
+// kennel's own schedule: every kind of record.
+inline QByteArray puppiesDataFile(const QString& name) {
+    RecordWriter writer;
+    const QString litter = QStringLiteral("A     [CAMADA A]");
+    const QList<PuppyFileRecord> records{
+        ScheduleRecord{{2, 4, 6}, {8}, 9},
+        PuppyRecord{litter, QStringLiteral("1"), name, QStringLiteral("ROJO"), PuppySex::Female,
+                    QStringLiteral("Leonado"), QStringLiteral("941000011112222"), 410, PuppyStatus::Reserved,
+                    QStringLiteral("Mancha en el pecho")},
+        PuppyRecord{litter, QStringLiteral("2"), QString(), QStringLiteral("AZUL"), PuppySex::Male, {}, {}, 0,
+                    PuppyStatus::AtKennel, {}},
+        WeighingRecord{litter, QStringLiteral("1"), QDate(2026, 1, 2), QTime(8, 0), 430},
+        WeighingRecord{litter, QStringLiteral("1"), QDate(2026, 1, 2), QTime(20, 0), 455},
+        TreatmentRecord{litter, QStringLiteral("1"), TreatmentKind::Worming, QDate(2026, 1, 15),
+                        QStringLiteral("Milbemax"), QStringLiteral("L1"), QStringLiteral("Dra. Peña"), {}},
+        OwnerRecord{litter, QStringLiteral("1"), QStringLiteral("Ana Núñez"), QStringLiteral("600 111 222"), {},
+                    QStringLiteral("Calle Mayor 3"), QDate(2026, 1, 20), 15000, 90000, {}, {}}};
+    for (const PuppyFileRecord& record : records) PuppyFormat::write(writer, record);
     return *encodeText(writer.text());
 }
 

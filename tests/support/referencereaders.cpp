@@ -398,6 +398,161 @@ ReadOutcome readRules(const QString& text) {
     return {true, {}, records, 0};
 }
 
+// "Cachorros.dat": after a marker, a word saying the kind, then its lines.
+// Dates as in "Celos.dat" (an owner's may be empty); a time is hours of one
+// or two digits up to 23, ":", minutes of two up to 59; grams are one to five
+// digits, not zero (a birth weight may be empty); an amount is one to seven
+// digits, then perhaps a point and exactly two; weeks are numbers of one or
+// two digits from 1 to 52, one blank between, each greater than the one
+// before (the home week exactly one of them); a collar is empty or one of
+// its words. A line that breaks these is damage on that line. Written back:
+// dates dd/mm/yyyy, times hh:mm, numbers without leading zeros, amounts
+// without ".00". A file in which no record stands whole but that holds more
+// than blanks, tabs and line breaks is damaged at its first line of such text.
+ReadOutcome readPuppies(const QString& text) {
+    Cursor in(text);
+    QStringList records;
+    Damage damage;
+    const auto digits = [](const QString& part, int least, int most) -> qint64 {
+        if (part.size() < least || part.size() > most) return -1;
+        qint64 n = 0;
+        for (QChar c : part) {
+            if (c < u'0' || c > u'9') return -1;
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        return n;
+    };
+    using Form = std::function<std::optional<QString>(const QString&)>;
+    const Form dateText = [&](const QString& value) -> std::optional<QString> {
+        const QStringList parts = value.split(u'/');
+        if (parts.size() != 3) return std::nullopt;
+        const qint64 d = digits(parts[0], 1, 2), m = digits(parts[1], 1, 2), y = digits(parts[2], 4, 4);
+        static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        if (d < 1 || m < 1 || m > 12 || y < 1900 || y > 2199) return std::nullopt;
+        if (d > days[m - 1] + (m == 2 && isLeapYear(int(y)) ? 1 : 0)) return std::nullopt;
+        return QString::asprintf("%02d/%02d/%04d", int(d), int(m), int(y));
+    };
+    const auto orEmpty = [](const Form& form) -> Form {
+        return [form](const QString& v) { return v.isEmpty() ? std::optional<QString>(v) : form(v); };
+    };
+    const Form timeText = [&](const QString& value) -> std::optional<QString> {
+        const qsizetype colon = value.indexOf(u':');
+        if (colon < 0) return std::nullopt;
+        const qint64 h = digits(value.left(colon), 1, 2), m = digits(value.mid(colon + 1), 2, 2);
+        if (h < 0 || h > 23 || m < 0 || m > 59) return std::nullopt;
+        return QString::asprintf("%02d:%02d", int(h), int(m));
+    };
+    const Form gramsText = [&](const QString& value) -> std::optional<QString> {
+        const qint64 g = digits(value, 1, 5);
+        if (g < 1) return std::nullopt;
+        return QString::number(g);
+    };
+    const Form moneyText = [&](const QString& value) -> std::optional<QString> {
+        const qsizetype point = value.indexOf(u'.');
+        const qint64 units = digits(value.left(point < 0 ? value.size() : point), 1, 7);
+        if (units < 0) return std::nullopt;
+        if (point < 0) return QString::number(units);
+        const qint64 cents = digits(value.mid(point + 1), 2, 2);
+        if (cents < 0) return std::nullopt;
+        return QString::number(units) + (cents ? QString::asprintf(".%02d", int(cents)) : QString());
+    };
+    const auto weeksText = [&](bool single) -> Form {
+        return [&digits, single](const QString& value) -> std::optional<QString> {
+            if (value.isEmpty()) return single ? std::nullopt : std::optional<QString>(value);
+            QStringList out;
+            qint64 last = 0;
+            const QStringList parts = value.split(u' ');
+            if (single && parts.size() != 1) return std::nullopt;
+            for (const QString& part : parts) {
+                const qint64 w = digits(part, 1, 2);
+                if (w < 1 || w > 52 || w <= last) return std::nullopt;
+                last = w;
+                out << QString::number(w);
+            }
+            return out.join(u' ');
+        };
+    };
+    const auto word = [](const QStringList& words) -> Form {
+        return [words](const QString& v) { return words.contains(v) ? std::optional<QString>(v) : std::nullopt; };
+    };
+    const QStringList collars{"",        "ROJO",  "AZUL",   "VERDE", "AMARILLO", "NARANJA",  "MORADO",  "ROSA", "CELESTE",
+                              "LIMA",    "MARRON", "NEGRO", "GRIS",  "BLANCO",   "TURQUESA", "GRANATE", "FUCSIA"};
+    const QStringList sexes{"MACHO", "HEMBRA"};
+    const QStringList statuses{"EN EL CRIADERO", "RESERVADO", "VENDIDO", "SE QUEDA", "FALLECIDO"};
+    const QStringList treatments{"DESPARASITACION", "VACUNA", "MICROCHIP", "REVISION"};
+    while (!in.atEnd()) {
+        if (*in.value() != kMark) continue;
+        RecordLines lines{in, damage};
+        QString record = kMark + kCrLf;
+        const auto checked = [&](const Form& form) {
+            if (!lines.whole) return;
+            const int at = in.line();
+            QString value;
+            lines.value(&value);
+            if (!lines.whole) return;
+            const std::optional<QString> kept = form ? form(value) : std::optional<QString>(value);
+            if (!kept) {
+                damage.line = at;
+                lines.whole = false;
+                return;
+            }
+            record += *kept + kCrLf;
+        };
+        const auto plain = [&](int n) {
+            for (int i = 0; i < n; ++i) checked({});
+        };
+        const auto notes = [&] {
+            QString text;
+            lines.block(&text);
+            if (lines.whole) record += QStringLiteral(" %1 ").arg(text.size()) + kCrLf + text + kCrLf;
+        };
+        QString kind;
+        const int kindLine = in.line();
+        lines.value(&kind);
+        if (lines.whole) {
+            record += kind + kCrLf;
+            if (kind == u"CACHORRO") {
+                plain(3);  // litter, id, name
+                checked(word(collars));
+                checked(word(sexes));
+                plain(2);  // colour, microchip
+                checked(orEmpty(gramsText));
+                checked(word(statuses));
+                notes();
+            } else if (kind == u"PESO") {
+                plain(2);
+                checked(dateText);
+                checked(timeText);
+                checked(gramsText);
+            } else if (kind == u"TRATAMIENTO") {
+                plain(2);
+                checked(word(treatments));
+                checked(dateText);
+                plain(3);  // product, batch, veterinarian
+                notes();
+            } else if (kind == u"PROPIETARIO") {
+                plain(5);  // litter, id, name, phone, e-mail
+                notes();   // address
+                checked(orEmpty(dateText));
+                checked(orEmpty(moneyText));
+                checked(orEmpty(moneyText));
+                checked(orEmpty(dateText));
+                notes();
+            } else if (kind == u"CALENDARIO") {
+                checked(weeksText(false));
+                checked(weeksText(false));
+                checked(weeksText(true));
+            } else {
+                damage.line = kindLine;
+                lines.whole = false;
+            }
+        }
+        if (!lines.whole) return damaged(records, damage.line);
+        records << record;
+    }
+    return unlessRecordless({true, {}, records, 0}, int(records.size()), text);
+}
+
 ReadOutcome readPedigree(const QString& text, bool checkMarkers) {
     Cursor in(text);
     QStringList items;
@@ -514,6 +669,7 @@ ReadOutcome referenceRead(const QString& reader, const QString& text) {
     if (reader == u"kennel") return readKennel(text);
     if (reader == u"seasons") return readSeasons(text);
     if (reader == u"rules") return readRules(text);
+    if (reader == u"puppies") return readPuppies(text);
     qFatal("no reference reader named %s", qPrintable(reader));
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/writeactions.h"
 
 #include "rules/ruleset.h"
+#include "breeding/puppyfile.h"
 #include "breeding/seasonfile.h"
 
 #include "store/litterfile.h"
@@ -767,6 +768,110 @@ QList<ExpectedFile> rulesSaved(int steps) {
     return files;
 }
 
+// ---- the puppies --------------------------------------------------------
+
+QString amount(qint64 cents) {
+    if (cents < 0) return {};
+    return QString::number(cents / 100) + (cents % 100 ? QString::asprintf(".%02d", int(cents % 100)) : QString());
+}
+
+QString weeks(const QList<int>& list) {
+    QStringList parts;
+    for (int w : list) parts << QString::number(w);
+    return parts.join(u' ');
+}
+
+// One record of "Cachorros.dat" as its lines are, which is also the form its
+// reader's records take.
+QString puppyText(const PuppyFileRecord& record) {
+    static const char* const sexes[] = {"MACHO", "HEMBRA"};
+    static const char* const statuses[] = {"EN EL CRIADERO", "RESERVADO", "VENDIDO", "SE QUEDA", "FALLECIDO"};
+    static const char* const kinds[] = {"DESPARASITACION", "VACUNA", "MICROCHIP", "REVISION"};
+    const auto optionalDate = [](const QDate& d) { return d.isValid() ? date(d) : QString(); };
+    QString text = line(QStringLiteral("~~"));
+    if (const auto* p = std::get_if<PuppyRecord>(&record))
+        return text + line("CACHORRO") + line(p->litter) + line(p->id) + line(p->name) + line(p->collar) +
+               line(sexes[int(p->sex)]) + line(p->colour) + line(p->microchip) +
+               line(p->birthGrams ? QString::number(p->birthGrams) : QString()) + line(statuses[int(p->status)]) +
+               block(p->notes);
+    if (const auto* w = std::get_if<WeighingRecord>(&record))
+        return text + line("PESO") + line(w->litter) + line(w->puppy) + line(date(w->date)) +
+               line(QString::asprintf("%02d:%02d", w->time.hour(), w->time.minute())) + line(QString::number(w->grams));
+    if (const auto* t = std::get_if<TreatmentRecord>(&record))
+        return text + line("TRATAMIENTO") + line(t->litter) + line(t->puppy) + line(kinds[int(t->kind)]) +
+               line(date(t->date)) + line(t->product) + line(t->batch) + line(t->veterinarian) + block(t->notes);
+    if (const auto* o = std::get_if<OwnerRecord>(&record))
+        return text + line("PROPIETARIO") + line(o->litter) + line(o->puppy) + line(o->name) + line(o->phone) +
+               line(o->email) + block(o->address) + line(optionalDate(o->reserved)) + line(amount(o->deposit)) +
+               line(amount(o->price)) + line(optionalDate(o->delivered)) + block(o->notes);
+    const auto& s = std::get<ScheduleRecord>(record);
+    return text + line("CALENDARIO") + line(weeks(s.wormingWeeks)) + line(weeks(s.vaccinationWeeks)) +
+           line(QString::number(s.homeWeek));
+}
+
+QStringList puppyRecords(const QList<PuppyFileRecord>& records) {
+    QStringList texts;
+    for (const PuppyFileRecord& r : records) texts << puppyText(r);
+    return texts;
+}
+
+// Records whose texts grow with n: several litters, notes of several lines
+// (one "~~", one ending in a line break), accents, every kind and word.
+PuppyFileRecord samplePuppy(int n) {
+    const QString litter = QStringLiteral("%1     [CAMADA DE ÑANDÚ %2]").arg(QChar(u'A' + n % 3)).arg(n % 3);
+    const QString puppy = QString::number(1 + n % 7);
+    const QDate day = QDate(2025, 12, 30).addDays(n * 3);
+    QStringList lines;
+    for (int k = 0; k <= n % 4; ++k) lines << QStringLiteral("Nota %1 del cachorro %2: pide más, 30 €").arg(k).arg(n);
+    QString notes = n % 6 == 5 ? QStringLiteral("~~") : lines.join(kCrLf);
+    if (n % 7 == 3) notes += kCrLf;
+    switch (n % 5) {
+    case 0:
+        return PuppyRecord{litter, puppy, n % 2 ? QStringLiteral("Peña %1").arg(n) : QString(),
+                           QString::fromLatin1(kCollars[n % 16].word), PuppySex(n % 2), QStringLiteral("Negro y fuego"),
+                           QStringLiteral("9410000%1").arg(n, 8, 10, QChar(u'0')), n % 3 ? 300 + n : 0,
+                           PuppyStatus(n % 5), notes};
+    case 1: return WeighingRecord{litter, puppy, day, QTime((n * 5) % 24, (n * 7) % 60), 250 + n * 13};
+    case 2:
+        return TreatmentRecord{litter, puppy, TreatmentKind(n % 4), day, QStringLiteral("Milbemax"),
+                               QStringLiteral("L-%1").arg(n), QStringLiteral("Dra. Núñez"), notes};
+    case 3:
+        return OwnerRecord{litter,
+                           puppy,
+                           QStringLiteral("José Peña %1").arg(n),
+                           QStringLiteral("600 %1").arg(n),
+                           QStringLiteral("jose%1@example.org").arg(n),
+                           n % 2 ? QStringLiteral("Calle Mayor %1\r\nSegovia").arg(n) : QString(),
+                           n % 4 ? day : QDate(),
+                           n % 3 ? qint64(n) * 1005 : -1,
+                           qint64(n) * 10000,
+                           n % 2 ? day.addDays(40) : QDate(),
+                           notes};
+    default: return ScheduleRecord{{2, 4, 4 + 1 + n % 5}, n % 2 ? QList<int>{8, 12} : QList<int>{}, 8 + n % 3};
+    }
+}
+
+void changePuppies(QList<PuppyFileRecord>& records, int i) {
+    const int count = int(records.size());
+    if (i % 3 == 2 && count > 0) records.removeAt((i * 5) % count);
+    else if (i % 3 == 1 && count > 0) records[(i * 7) % count] = samplePuppy(200 + i);
+    else records.append(samplePuppy(100 + i));
+}
+
+// The seed: a stray line, 25 records, its last line without CR LF.
+QList<ExpectedFile> puppiesSaved(int steps) {
+    QList<PuppyFileRecord> records;
+    for (int n = 0; n < 25; ++n) records << samplePuppy(n);
+    QList<ExpectedFile> files{{bytesOf(withoutLastLineEnd(QStringLiteral("linea suelta\r\n") +
+                                                          puppyRecords(records).join(QString()))),
+                               puppyRecords(records)}};
+    for (int i = 0; i < steps; ++i) {
+        changePuppies(records, i);
+        files << ExpectedFile{bytesOf(puppyRecords(records).join(QString())), puppyRecords(records)};
+    }
+    return files;
+}
+
 class RulesSession : public WriteSession {
 public:
     IoResult open(const DataFolder& folder) override {
@@ -784,6 +889,29 @@ ReadOutcome readRules(const QString& text) {
     RulesFile file{DataFolder()};
     const IoResult result = file.readFromText(text);
     return {result.ok(), result.ok() ? QString() : userMessage(result), ruleTexts(file.records()), result.line};
+}
+
+class PuppySession : public WriteSession {
+public:
+    IoResult open(const DataFolder& folder) override {
+        file_ = PuppyFile(folder);
+        return file_.read();
+    }
+    IoResult step(int index) override {
+        QList<PuppyFileRecord> records = file_.records();
+        changePuppies(records, index);
+        return file_.save(records);
+    }
+    QStringList memory() const override { return puppyRecords(file_.records()); }
+
+private:
+    PuppyFile file_{DataFolder()};
+};
+
+ReadOutcome readPuppyFile(const QString& text) {
+    PuppyFile file{DataFolder()};
+    const IoResult result = file.readFromText(text);
+    return {result.ok(), result.ok() ? QString() : userMessage(result), puppyRecords(file.records()), result.line};
 }
 
 QList<WriteAction> buildActions() {
@@ -833,6 +961,9 @@ QList<WriteAction> buildActions() {
     const QList<ExpectedFile> rules = rulesSaved(40);
     actions << WriteAction{QStringLiteral("rules-save"), kRulesFile, QStringLiteral("rules"), rules[0].bytes, 40,
                            [] { return std::make_unique<RulesSession>(); }, rules};
+    const QList<ExpectedFile> puppies = puppiesSaved(40);
+    actions << WriteAction{QStringLiteral("puppies-save"), kPuppiesFile, QStringLiteral("puppies"), puppies[0].bytes,
+                           40, [] { return std::make_unique<PuppySession>(); }, puppies};
     return actions;
 }
 
@@ -875,6 +1006,8 @@ QList<FileReader> buildReaders() {
     readers << FileReader{QStringLiteral("seasons"), kSeasonsFile, readBreeding,
                           [](const QStringList& records) { return records.join(QString()); }};
     readers << FileReader{QStringLiteral("rules"), kRulesFile, readRules,
+                          [](const QStringList& records) { return records.join(QString()); }};
+    readers << FileReader{QStringLiteral("puppies"), kPuppiesFile, readPuppyFile,
                           [](const QStringList& records) { return records.join(QString()); }};
     return readers;
 }
