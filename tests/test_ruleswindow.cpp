@@ -3,7 +3,9 @@
 // "Reglamento" and the report of "Consanguinidad", the trial matings by mean
 // kinship with the kennel, the warning before a mating is recorded in
 // "Celos y cubriciones", and "Diversidad del criadero".
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -291,6 +293,35 @@ private slots:
         QVERIFY2(w->cifras->text().contains("Parentesco medio: <b>26,56 %</b>"), qPrintable(w->cifras->text()));
         QVERIFY(w->report().contains("Diversidad génica (1 − parentesco medio): 73,44 %"));
         back(w);
+    }
+
+    // Every button, labelled box and tab of the two windows has a letter of its own.
+    void accessLetters() {
+        Kennel k;
+        const auto check = [](QWidget* window) {
+            QMap<QChar, QStringList> owners;
+            const auto note = [&](const QString& text) {
+                for (qsizetype at = text.indexOf(u'&'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'&', at + 2))
+                    if (text[at + 1] != u'&') {
+                        owners[text[at + 1].toLower()] << text;
+                        return;
+                    }
+            };
+            for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) note(button->text());
+            for (QLabel* label : window->findChildren<QLabel*>())
+                if (label->buddy()) note(label->text());
+            for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
+                for (int i = 0; i < tabs->count(); ++i) note(tabs->tabText(i));
+            QVERIFY(owners.size() >= 8);
+            for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+                QVERIFY2(it.value().size() == 1, qPrintable(QStringLiteral("Alt+%1: %2").arg(it.key(), it.value().join(", "))));
+        };
+        QPointer<RulesWindow> rules = k.open<RulesWindow>(k.principal->reglamento);
+        check(rules);
+        back(rules);
+        QPointer<DiversityWindow> diversity = k.open<DiversityWindow>(k.principal->diversidad);
+        check(diversity);
+        back(diversity);
     }
 
 private:
