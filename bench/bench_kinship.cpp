@@ -64,15 +64,7 @@ struct Fixture {
         QDir().mkpath(folder().path());
         int founders = 0;
         const std::vector<Dog> dogs = population(size, &founders);
-        QString text;
-        for (size_t i = size_t(founders); i < dogs.size(); ++i) {
-            PedigreeEntry e;
-            e.key = dogs[i].name;
-            fillSide(dogs, e.padre, dogs[i].sire, int(i));
-            fillSide(dogs, e.madre, dogs[i].dam, int(i) + kCellsPerSide);
-            text += pedigreeEntryText(e);
-        }
-        const QByteArray encoded = *encodeText(text);
+        const QByteArray encoded = *encodeText(populationPedigreeText(dogs, founders));
         bytes = encoded.size();
         QFile file(folder().filePath(kPedigreeFile));
         if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != bytes) std::abort();

@@ -61,15 +61,7 @@ struct Fixture {
         QDir().mkpath(folder().path());
         int founders = 0;
         const std::vector<Dog> all = population(kEntries, &founders);
-        QString text;
-        for (size_t i = size_t(founders); i < all.size(); ++i) {
-            PedigreeEntry e;
-            e.key = all[i].name;
-            fillSide(all, e.padre, all[i].sire, int(i));
-            fillSide(all, e.madre, all[i].dam, int(i) + kCellsPerSide);
-            text += pedigreeEntryText(e);
-        }
-        write(kPedigreeFile, text);
+        write(kPedigreeFile, populationPedigreeText(all, founders));
 
         // The register: the 100 youngest males (it holds no more), born 2018 to 2024;
         // the dam, the youngest female, is a name of the pedigrees.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "store/pedigreeentry.h"
+#include "store/pedigreefile.h"
 
 namespace velmora::bench {
 
@@ -88,6 +89,19 @@ inline void fillSide(const std::vector<Dog>& dogs, std::array<QString, kCellsPer
     for (int k = 0; k < kCellsPerSide; ++k)
         side[size_t(k)] =
             who[size_t(k)] < 0 ? QStringLiteral("-") : cellFor(dogs[size_t(who[size_t(k)])], salt + k);
+}
+
+// "Pedigree.dat" with an entry for every dog born (the founders have none), as the program appends them.
+inline QString populationPedigreeText(const std::vector<Dog>& dogs, int founders) {
+    QString text;
+    for (size_t i = size_t(founders); i < dogs.size(); ++i) {
+        PedigreeEntry e;
+        e.key = dogs[i].name;
+        fillSide(dogs, e.padre, dogs[i].sire, int(i));
+        fillSide(dogs, e.madre, dogs[i].dam, int(i) + kCellsPerSide);
+        text += pedigreeEntryText(e);
+    }
+    return text;
 }
 
 }  // namespace velmora::bench

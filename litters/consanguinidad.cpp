@@ -341,6 +341,18 @@ void Consanguinidad::buildControls() {
     plannedLitters->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     plannedLitters->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     plannedLitters->headerItem()->setToolTip(2, dataKnown);
+    // The verdict of the breeding rules shown right after the name, whatever its place in the columns' order.
+    trialMatings->header()->moveSection(5, 1);
+    plannedLitters->header()->moveSection(3, 1);
+    // As wide as its start ("no cumple: COI"): the name keeps the room; the whole verdict is its hover text.
+    const int verdictWidth = QFontMetrics(trialMatings->font()).horizontalAdvance(QStringLiteral("no cumple: COI, edad")) + 12;
+    for (const auto& [table, column] : {std::pair{trialMatings, 5}, std::pair{plannedLitters, 3}}) {
+        table->header()->setSectionResizeMode(column, QHeaderView::Interactive);
+        table->header()->resizeSection(column, verdictWidth);
+    }
+    trialMatings->headerItem()->setText(4, QStringLiteral("P. medio"));
+    trialMatings->headerItem()->setToolTip(4, QStringLiteral("Parentesco medio de la cría con los perros del registro: "
+                                                             "el más bajo conserva más diversidad"));
     trialTabs->addTab(trialMatings, QStringLiteral("Machos para la madre"));
     trialTabs->addTab(plannedLitters, QStringLiteral("Crías planificadas"));
     auto* sideSplit = new QSplitter(Qt::Vertical, side);

@@ -25,6 +25,7 @@
 #include "rulesui/diversitywindow.h"
 #include "rulesui/ruleswindow.h"
 #include "store/pedigreefile.h"
+#include "tests/support/accessletters.h"
 #include "tests/support/guitest.h"
 #include "tests/support/kennel.h"
 #include "tests/support/litterrecords.h"
@@ -299,19 +300,7 @@ private slots:
     void accessLetters() {
         Kennel k;
         const auto check = [](QWidget* window) {
-            QMap<QChar, QStringList> owners;
-            const auto note = [&](const QString& text) {
-                for (qsizetype at = text.indexOf(u'&'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'&', at + 2))
-                    if (text[at + 1] != u'&') {
-                        owners[text[at + 1].toLower()] << text;
-                        return;
-                    }
-            };
-            for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) note(button->text());
-            for (QLabel* label : window->findChildren<QLabel*>())
-                if (label->buddy()) note(label->text());
-            for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
-                for (int i = 0; i < tabs->count(); ++i) note(tabs->tabText(i));
+            const QMap<QChar, QStringList> owners = controlLetters(window);
             QVERIFY(owners.size() >= 8);
             for (auto it = owners.cbegin(); it != owners.cend(); ++it)
                 QVERIFY2(it.value().size() == 1, qPrintable(QStringLiteral("Alt+%1: %2").arg(it.key(), it.value().join(", "))));

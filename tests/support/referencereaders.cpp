@@ -360,9 +360,9 @@ ReadOutcome readSeasons(const QString& text) {
 }
 
 // "Reglamento.dat": after a marker, two values, a Boolean ("True" or "False",
-// any other word is damage on its line), two values and a block. A file of
-// text in which no record stands whole is damage at its first line that is
-// not blank.
+// any other word is damage on its line), two values and a block. A file in
+// which no record stands whole but that holds more than blanks, tabs and line
+// breaks is damaged at its first line of such text.
 ReadOutcome readRules(const QString& text) {
     Cursor in(text);
     QStringList records;
@@ -388,14 +388,7 @@ ReadOutcome readRules(const QString& text) {
         record += QStringLiteral(" %1 ").arg(note.size()) + kCrLf + note + kCrLf;
         records << record;
     }
-    if (records.isEmpty()) {
-        Cursor again(text);
-        while (!again.atEnd()) {
-            const int at = again.line();
-            if (!again.value()->trimmed().isEmpty()) return damaged({}, at);
-        }
-    }
-    return {true, {}, records, 0};
+    return unlessRecordless({true, {}, records, 0}, int(records.size()), text);
 }
 
 // "Cachorros.dat": after a marker, a word saying the kind, then its lines.
