@@ -21,6 +21,7 @@ QString whatItHolds(const QString& name) {
     if (name == kPlannedLittersFile) return QStringLiteral("las crías planificadas");
     if (name == kBornLittersFile) return QStringLiteral("las crías nacidas");
     if (name == kKennelFile) return QStringLiteral("los datos del criadero");
+    if (name == kHealthFile) return QStringLiteral("los resultados de salud");
     if (name == kPuppiesFile) return QStringLiteral("los cachorros de las camadas");
     return {};
 }

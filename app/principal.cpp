@@ -18,6 +18,7 @@
 #include "certificate/certificatewindow.h"
 #include "certificate/kennelwindow.h"
 #include "dogs/perros.h"
+#include "healthui/healthwindow.h"
 #include "exchangeui/importwindow.h"
 #include "litters/consanguinidad.h"
 #include "litters/criasn.h"
@@ -99,6 +100,10 @@ void Principal::buildMenus() {
     connect(reglamento, &QAction::triggered, this, [this] { whenReady(&Principal::openRules); });
     diversidad = menucrias->addAction(QStringLiteral("&Diversidad del criadero..."));
     connect(diversidad, &QAction::triggered, this, [this] { whenReady(&Principal::openDiversity); });
+
+    menusalud = bar->addMenu(QStringLiteral("&Salud"));
+    saludypruebas = menusalud->addAction(QStringLiteral("&Salud y pruebas..."));
+    connect(saludypruebas, &QAction::triggered, this, [this] { whenReady(&Principal::openHealth); });
 
     menuayuda = bar->addMenu(QStringLiteral("A&yuda"));
     ayuda = menuayuda->addAction(QStringLiteral("&Ayuda"));
@@ -310,6 +315,14 @@ void Principal::openCertificate() {
     auto* window = new CertificateWindow(toolkit_, dogs_, clock_);
     openFromMain(window);
     window->warnAboutFiles();
+}
+
+void Principal::openHealth() {
+    // The register's dogs as the file holds them now, also after another program changed it.
+    if (dogs_.changedOutside()) (void)dogs_.load();
+    auto* window = new HealthWindow(toolkit_, dogs_);
+    openFromMain(window);
+    window->load();
 }
 
 void Principal::openImport() {

@@ -87,6 +87,8 @@ public:
     QAction* agenda = nullptr;          // "&Agenda..."
     QAction* reglamento = nullptr;      // "&Reglamento de cría..."
     QAction* diversidad = nullptr;      // "&Diversidad del criadero..."
+    QMenu* menusalud = nullptr;  // "&Salud"
+    QAction* saludypruebas = nullptr;  // "&Salud y pruebas..."
     QMenu* menuayuda = nullptr;  // "A&yuda"
     QAction* ayuda = nullptr;  // "&Ayuda", F1
     QAction* sep1 = nullptr;  // a separator line
@@ -120,6 +122,7 @@ private:
     SeasonsWindow* makeSeasonsWindow();
     void openCertificate();
     void openNameCorrection();
+    void openHealth();
     void makeBackup();
     void restoreCopy();
     void exportSpreadsheets();

@@ -19,6 +19,7 @@
 #include "store/codec.h"
 #include "store/folderaccess.h"
 #include "toolkit/fonts.h"
+#include "toolkit/plaintip.h"
 
 namespace velmora {
 
@@ -114,6 +115,8 @@ void KennelWindow::buildControls() {
     logoPreview->setSizePolicy(boxPolicy);
     logoFile = new QLabel(logoGroup);
     logoFile->setObjectName(QStringLiteral("logoFile"));
+    // The path as the file holds it: words, never read as a page.
+    logoFile->setTextFormat(Qt::PlainText);
     logoFile->setWordWrap(true);
     logoFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
     chooseLogoButton = button(logoGroup, "chooseLogoButton", QStringLiteral("&Elegir logo..."));
@@ -288,7 +291,7 @@ void KennelWindow::setLogo(const QString& path) {
         logoFile->setText(logo_ ? shownPath(path) : check.problem);
         logoProblem_ = check.reason == LogoCheck::Missing ? QString() : check.problem;
     }
-    logoFile->setToolTip(QDir::toNativeSeparators(path));
+    logoFile->setToolTip(plainTip(QDir::toNativeSeparators(path)));
     removeLogoButton->setEnabled(!path.isEmpty() && !file_.isReadOnly());
     showLogo();
 }

@@ -167,6 +167,7 @@ QByteArray readMeBytes(const QDateTime& made, int pictures, bool logo) {
         QStringLiteral("  Criasnacidas.dat        las crías nacidas"),
         QStringLiteral("  Expo.dat                la libreta de exposiciones"),
         QStringLiteral("  Criadero.dat            los datos del criadero para los certificados"),
+        QStringLiteral("  Salud.dat               los resultados de salud y de ADN de los perros"),
         QStringLiteral("  Celos.dat               los celos, las cubriciones y las gestaciones"),
         QStringLiteral("  Cachorros.dat           los cachorros: pesos, tratamientos y propietarios"),
         QStringLiteral("  Reglamento.dat          los reglamentos de cría"),

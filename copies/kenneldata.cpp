@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 
+#include "health/healthrecord.h"
 #include "breeding/puppyfile.h"
 #include "breeding/seasonfile.h"
 #include "rules/ruleset.h"
@@ -112,6 +114,7 @@ QStringList DataSummary::describe() const {
         lines << line;
     }
     if (!kennelName.isEmpty()) lines << QStringLiteral("Criadero: %1").arg(kennelName);
+    if (healthResults > 0) lines << QStringLiteral("Resultados de salud: %1").arg(spanish.toString(healthResults));
     if (seasons > 0) lines << QStringLiteral("Celos: %1").arg(spanish.toString(seasons));
     if (puppies > 0) lines << QStringLiteral("Cachorros: %1").arg(spanish.toString(puppies));
     if (ruleSets > 0) lines << QStringLiteral("Reglamentos de cría: %1").arg(spanish.toString(ruleSets));
@@ -167,6 +170,17 @@ bool readKennelFile(const QString& name, const QByteArray& bytes, DataSummary* s
         KennelFile file{DataFolder()};
         const IoResult read = file.readFromText(text);
         summary->kennelName = file.kennel().kennelName;
+        if (!read.ok()) {
+            *problem = damagedText(name, read.line);
+            return false;
+        }
+        return true;
+    }
+    if (name == kHealthFile) {
+        HealthFile file{DataFolder()};
+        const IoResult read = file.readFromText(text);
+        summary->healthResults = int(std::count_if(file.records().cbegin(), file.records().cend(),
+                                                   [](const HealthRecord& r) { return !r.isSetting(); }));
         if (!read.ok()) {
             *problem = damagedText(name, read.line);
             return false;

@@ -12,7 +12,7 @@
 namespace velmora {
 
 // "Perros.dat", "Pedigree.dat", "Criasplanificadas.dat", "Criasnacidas.dat",
-// "Expo.dat", "Criadero.dat", "Celos.dat", "Cachorros.dat" and "Reglamento.dat", in that order.
+// "Expo.dat", "Criadero.dat", "Salud.dat", "Celos.dat", "Cachorros.dat" and "Reglamento.dat", in that order.
 const QStringList& kennelFileNames();
 
 // No data file of a real kennel comes near this; a larger one is not ours.
@@ -27,6 +27,7 @@ struct DataSummary {
     qsizetype notebookCharacters = 0;
     QString notebookFirstLine;
     QString kennelName;        // the kennel's name in "Criadero.dat"; empty when none
+    int healthResults = 0;     // results in "Salud.dat" (its settings not counted)
     int seasons = 0;           // the seasons in "Celos.dat"
     int puppies = 0;           // the puppies in "Cachorros.dat"
     int ruleSets = 0;          // the rule sets in "Reglamento.dat"

@@ -82,6 +82,18 @@ void setVerdictCell(QTreeWidgetItem* item, int column, const RulesVerdict& verdi
     if (verdict.hasSet() && !verdict.rules.isEmpty()) item->setForeground(column, verdictColour(verdict.overall()));
 }
 
+// A row's DNA column: "⚠ CEA" in red where affected puppies would come, "? DM"
+// where they might; every test's outcome in its tooltip.
+void showMatingHealth(QTreeWidgetItem* item, int column, const MatingHealth& health) {
+    item->setText(column, health.summary());
+    item->setToolTip(column, health.tests.isEmpty() ? QStringLiteral("Sin pruebas de ADN de los padres")
+                                                    : health.lines().join(u'\n'));
+    if (!health.anyWarning()) return;
+    item->setForeground(column, QColor(0xb0, 0x00, 0x20));
+    QFont bold = item->font(column);
+    bold.setBold(true);
+    item->setFont(column, bold);
+}
 // What the "Datos" figure of a trial mating says, for its hover text.
 QString dataKnownText(double completeness, int completeGenerations, int generations) {
     return QStringLiteral("Se conoce %1 de los antepasados de la cría en %2 generaciones; completas: %3.")
@@ -125,6 +137,7 @@ Consanguinidad::Consanguinidad(Toolkit& tk, const DogTable& dogs, const QDate& t
     : Form(tk, QStringLiteral("Consanguinidad"), 13455, 8415),
       dogs_(dogs),
       planned_(plannedLitterLayout(), tk.dataFolder()),
+      healthFile_(tk.dataFolder()),
       today_(today) {
     setObjectName(QStringLiteral("Consanguinidad"));
     makeResizable(17700, 11700, 11400, 7800);
@@ -307,6 +320,12 @@ void Consanguinidad::buildControls() {
     legend->setIconSize(QSize(22, 18));
     trialTabs = new QTabWidget(side);
     named(trialTabs, "trialTabs");
+    healthInfo = new QLabel(side);
+    named(healthInfo, "healthInfo");
+    healthInfo->setWordWrap(true);
+    healthInfo->setTextFormat(Qt::PlainText);
+    healthInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    healthInfo->hide();
     rulesVerdict = new QLabel(side);
     named(rulesVerdict, "rulesVerdict");
     rulesVerdict->setWordWrap(true);
@@ -323,7 +342,8 @@ void Consanguinidad::buildControls() {
     trialOrderLabel->setBuddy(trialOrder);
     trialMatings = makeTable(trialTabs, "trialMatings",
                              {QStringLiteral("Padre"), QStringLiteral("Parentesco"), QStringLiteral("COI"),
-                              QStringLiteral("Datos"), QStringLiteral("Parentesco medio"), QStringLiteral("Reglamento")},
+                              QStringLiteral("Datos"), QStringLiteral("ADN"), QStringLiteral("Parentesco medio"),
+                              QStringLiteral("Reglamento")},
                              QStringLiteral("Machos para la madre elegida"));
     trialMatings->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     trialMatings->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -336,22 +356,22 @@ void Consanguinidad::buildControls() {
     trialMatings->headerItem()->setToolTip(2, QStringLiteral("COI que tendría la cría de ese macho con la madre"));
     plannedLitters = makeTable(trialTabs, "plannedLitters",
                                {QStringLiteral("Cría"), QStringLiteral("COI"), QStringLiteral("Datos"),
-                                QStringLiteral("Reglamento")},
+                                QStringLiteral("ADN"), QStringLiteral("Reglamento")},
                                QStringLiteral("Crías planificadas"));
     plannedLitters->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     plannedLitters->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     plannedLitters->headerItem()->setToolTip(2, dataKnown);
     // The verdict of the breeding rules shown right after the name, whatever its place in the columns' order.
-    trialMatings->header()->moveSection(5, 1);
-    plannedLitters->header()->moveSection(3, 1);
+    trialMatings->header()->moveSection(6, 1);
+    plannedLitters->header()->moveSection(4, 1);
     // As wide as its start ("no cumple: COI"): the name keeps the room; the whole verdict is its hover text.
     const int verdictWidth = QFontMetrics(trialMatings->font()).horizontalAdvance(QStringLiteral("no cumple: COI, edad")) + 12;
-    for (const auto& [table, column] : {std::pair{trialMatings, 5}, std::pair{plannedLitters, 3}}) {
+    for (const auto& [table, column] : {std::pair{trialMatings, 6}, std::pair{plannedLitters, 4}}) {
         table->header()->setSectionResizeMode(column, QHeaderView::Interactive);
         table->header()->resizeSection(column, verdictWidth);
     }
-    trialMatings->headerItem()->setText(4, QStringLiteral("P. medio"));
-    trialMatings->headerItem()->setToolTip(4, QStringLiteral("Parentesco medio de la cría con los perros del registro: "
+    trialMatings->headerItem()->setText(5, QStringLiteral("P. medio"));
+    trialMatings->headerItem()->setToolTip(5, QStringLiteral("Parentesco medio de la cría con los perros del registro: "
                                                              "el más bajo conserva más diversidad"));
     trialTabs->addTab(trialMatings, QStringLiteral("Machos para la madre"));
     trialTabs->addTab(plannedLitters, QStringLiteral("Crías planificadas"));
@@ -374,6 +394,7 @@ void Consanguinidad::buildControls() {
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     sideLayout->addWidget(figures);
+    sideLayout->addWidget(healthInfo);
     sideLayout->addWidget(wholeTreeCoi);
     sideLayout->addWidget(sameDogPane);
     sideLayout->addWidget(rulesVerdict);
@@ -495,6 +516,8 @@ void Consanguinidad::buildControls() {
 void Consanguinidad::readFiles() {
     pedigree_ = KinshipPedigree::fromFile(dataFolder());
     (void)planned_.load();
+    (void)healthFile_.read();
+    health_ = HealthIndex(healthFile_.records(), &pedigree_);
     rules_ = KennelRules::read(dataFolder(), dogs_, today_, &pedigree_);
     QStringList dogNames;
     for (int entry = 1; entry <= dogs_.dogCount(); ++entry) {
@@ -517,6 +540,8 @@ void Consanguinidad::readFiles() {
                          ? QStringLiteral(" El análisis usa lo leído hasta ahí.\n")
                          : QStringLiteral("\n"));
     if (planned_.isReadOnly()) opening_ += u'\n' + userMessage(planned_.problem()) + u'\n';
+    if (healthFile_.problem().isDamage() || healthFile_.problem().code == IoResult::ReadFailed)
+        opening_ += u'\n' + userMessage(healthFile_.problem()) + QStringLiteral(" Las pruebas de ADN usan lo leído hasta ahí.\n");
     if (!rules_.problems().isEmpty()) opening_ += u'\n' + rules_.problems() + u'\n';
     reportText->setPlainText(opening_);
     selectionInfo->setText(opening_.trimmed());
@@ -543,21 +568,63 @@ void Consanguinidad::calculate() {
     const MatingAnalysis analysis =
         dogMode->isChecked() ? analyseDog(pedigree_, dogBox->currentText(), analysedGenerations())
                              : analyseMating(pedigree_, sireBox->currentText(), damBox->currentText(), analysedGenerations());
-    reportText->setPlainText(kinshipReport(analysis) + rulesAndDiversityReport(analysis));
+    ChartLayout layout = ChartLayout::build(pedigree_, analysis);
+    const ReportHealth health = showHealth(analysis, layout);
+    reportText->setPlainText(health.head + kinshipReport(analysis) + health.tail + rulesAndDiversityReport(analysis));
     wholeTreeCoi->setText(analysis.wholeTreeGenerations > 0
                               ? QStringLiteral("COI (%1 generaciones): %2\n%3")
                                     .arg(analysis.generations)
                                     .arg(coiText(analysis), wholeTreeCoiText(analysis))
                               : QString());
-    showChart(analysis);
+    showChart(std::move(layout));
     showRulesVerdict(analysis);
 }
 
-void Consanguinidad::showChart(const MatingAnalysis& analysis) {
-    layout_ = std::make_shared<const ChartLayout>(ChartLayout::build(pedigree_, analysis));
+Consanguinidad::ReportHealth Consanguinidad::showHealth(const MatingAnalysis& analysis, ChartLayout& layout) {
+    healthInfo->setStyleSheet(QString());
+    if (analysis.ofDog) {
+        const QString line = health_.healthLine(analysis.dog);
+        healthInfo->setVisible(!line.isEmpty());
+        healthInfo->setText(QStringLiteral("Salud: %1").arg(line));
+        if (line.isEmpty()) return {};
+        return {QString(), QStringLiteral("\nSalud: %1\n").arg(line)};
+    }
+    const MatingHealth mating = health_.mating(analysis.sire, analysis.dam);
+    // A kennel that keeps no health results is not told about them at every mating.
+    healthInfo->setVisible(!health_.dogs().isEmpty());
+    if (health_.dogs().isEmpty()) return {};
+    if (mating.tests.isEmpty()) {
+        const QString none = QStringLiteral("Pruebas de ADN: ninguno de los padres tiene resultados en «Salud y pruebas».");
+        healthInfo->setText(none);
+        return {QString(), QStringLiteral("\n%1\n").arg(none)};
+    }
+    QString text = QStringLiteral("Pruebas de ADN, cachorros esperados:\n") + mating.lines().join(u'\n');
+    QString top;
+    if (mating.anyWarning()) {
+        const QString warning = QStringLiteral("¡AVISO! Esta cruza daría cachorros afectados de %1.")
+                                    .arg(mating.warningTests().join(QStringLiteral(", ")));
+        text = QStringLiteral("⚠ ") + warning + u'\n' + text;
+        top = warning + QStringLiteral(" Vea «Pruebas de ADN» al final.\n\n");
+        healthInfo->setStyleSheet(QStringLiteral("QLabel { background: #fde8ea; color: #8c0018; border: 2px solid "
+                                                 "#c62828; padding: 4px; font-weight: bold; }"));
+        // The parents' boxes carry the mark, each with what it hands on.
+        for (const TestOutcome& t : mating.tests) {
+            if (!t.warning()) continue;
+            const QString why = QStringLiteral("Salud: %1 %2 × %3: %4").arg(t.test, t.sire.text(), t.dam.text(), t.text());
+            layout.addWarning(layout.boxAt(1, 0), why);
+            layout.addWarning(layout.boxAt(1, 1), why);
+        }
+    }
+    healthInfo->setText(text);
+    return {top, QStringLiteral("\nPruebas de ADN (cachorros esperados):\n  ") +
+                     mating.lines().join(QStringLiteral("\n  ")) + u'\n'};
+}
+
+void Consanguinidad::showChart(ChartLayout layout) {
+    layout_ = std::make_shared<const ChartLayout>(std::move(layout));
     chart->setChart(layout_);
     figures->setChart(layout_);
-    const QString same = likelySameNote(analysis, false);
+    const QString same = likelySameNote(layout_->analysis(), false);
     sameDogNote->setText(same);
     sameDogNote->parentWidget()->setVisible(!same.isEmpty());
     fillLegend();
@@ -682,16 +749,18 @@ void Consanguinidad::rankMales() {
         const TrialMating& trial = row.trial;
         const QString coi = trial.hasData ? percentText(trial.coi) : QStringLiteral("sin datos");
         auto* item = new QTreeWidgetItem(trialMatings, {trial.sire, relativeText(trial.relative), coi,
-                                                        percentText(trial.completeness), percentText(row.puppyMean)});
+                                                        percentText(trial.completeness), QString(),
+                                                        percentText(row.puppyMean)});
         item->setData(0, Qt::UserRole, trial.sire);
-        setVerdictCell(item, 5, row.verdict);
+        setVerdictCell(item, 6, row.verdict);
         if (!trial.hasData) {
             item->setText(0, trial.sire + QStringLiteral(" (sin antepasados conocidos)"));
             item->setToolTip(0, item->text(0));
             item->setForeground(0, palette().brush(QPalette::PlaceholderText));
             if (trial.coi > 0) item->setText(2, percentText(trial.coi) + QStringLiteral(" o más"));
         }
-        for (int column : {2, 3, 4}) item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        for (int column : {2, 3, 5}) item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        showMatingHealth(item, 4, health_.mating(trial.sire, damBox->currentText()));
         item->setToolTip(3, dataKnownText(trial.completeness, trial.completeGenerations, generations->value()));
     }
 }
@@ -703,9 +772,10 @@ void Consanguinidad::listPlannedLitters() {
                                          {litter.listText, percentText(litter.coi), percentText(litter.completeness)});
         item->setData(0, Qt::UserRole, litter.sire);
         item->setData(1, Qt::UserRole, litter.dam);
-        setVerdictCell(item, 3, rules_.check(litter.sire, litter.dam, today_, {}, {}, RuleWords::VerdictsOnly));
+        setVerdictCell(item, 4, rules_.check(litter.sire, litter.dam, today_, {}, {}, RuleWords::VerdictsOnly));
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        showMatingHealth(item, 3, health_.mating(litter.sire, litter.dam));
     }
 }
 

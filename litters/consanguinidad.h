@@ -19,6 +19,7 @@
 #include <QString>
 #include <memory>
 
+#include "health/healthstatus.h"
 #include "kinship/chartlayout.h"
 #include "kinship/diversity.h"
 #include "kinship/kinship.h"
@@ -84,12 +85,13 @@ public:
     QPushButton* correctName = nullptr;   // "Corr&egir el nombre...": the name-mending tool for them
     QLabel* legendLabel = nullptr;        // "Antepasados comunes"
     QTreeWidget* legend = nullptr;        // number and colour, name, paths, contribution, share
+    QLabel* healthInfo = nullptr;         // the DNA tests of the mating shown: what the puppies would be
     QTabWidget* trialTabs = nullptr;      // "Machos para la madre" and "Crías planificadas"
     QLabel* rulesVerdict = nullptr;       // "Reglamento: cumple" for the mating shown, and why not
     QLabel* trialOrderLabel = nullptr;    // "Or&denar por:"
     QComboBox* trialOrder = nullptr;      // "COI" or "Parentesco medio con el criadero"
-    QTreeWidget* trialMatings = nullptr;  // the males ranked: name, relation, COI, data known, mean kinship, rules
-    QTreeWidget* plannedLitters = nullptr;  // the planned litters: litter, COI, data known, rules
+    QTreeWidget* trialMatings = nullptr;  // the males ranked: name, relation, COI, data known, DNA, mean kinship, rules
+    QTreeWidget* plannedLitters = nullptr;  // the planned litters: litter, COI, data known, DNA, rules
     QPushButton* printButton = nullptr;   // "&Imprimir"
     QPushButton* backButton = nullptr;    // "&Volver"
 
@@ -103,10 +105,17 @@ private:
     void listPlannedLitters();
     void print();
     void analysePair(const QString& sire, const QString& dam);
-    void showChart(const MatingAnalysis& analysis);
+    void showChart(ChartLayout layout);
     void fillLegend();
     void showSelection(int box);
     void modeChanged();
+    // The DNA tests' outcome of the pair shown: said, marked on the parents'
+    // boxes, and what the report adds before and after the analysis.
+    struct ReportHealth {
+        QString head;
+        QString tail;
+    };
+    ReportHealth showHealth(const MatingAnalysis& analysis, ChartLayout& layout);
     void openNameCorrection();
     // The kennel's dogs (the register) and their kinship at the generations chosen.
     const KinshipMatrix& kennelKinship();
@@ -118,6 +127,8 @@ private:
     const DogTable& dogs_;
     KinshipPedigree pedigree_;
     LitterFile planned_;
+    HealthFile healthFile_;
+    HealthIndex health_;  // read with pedigree_
     std::shared_ptr<const ChartLayout> layout_;
     QString opening_;  // what the report says before the first analysis
     QPointer<NameCorrectionWindow> correction_;  // the name-mending tool opened from the note

@@ -12,6 +12,7 @@ inline const QString kPlannedLittersFile = QStringLiteral("Criasplanificadas.dat
 inline const QString kBornLittersFile = QStringLiteral("Criasnacidas.dat");
 inline const QString kNotebookFile = QStringLiteral("Expo.dat");
 inline const QString kKennelFile = QStringLiteral("Criadero.dat");
+inline const QString kHealthFile = QStringLiteral("Salud.dat");
 inline const QString kSeasonsFile = QStringLiteral("Celos.dat");
 inline const QString kPuppiesFile = QStringLiteral("Cachorros.dat");
 inline const QString kRulesFile = QStringLiteral("Reglamento.dat");
@@ -22,6 +23,6 @@ inline const QString kRestoreJournal = QStringLiteral(".velmora-restauracion");
 
 // Every data file, in the order the program's windows come.
 inline const QStringList kDataFiles = {kDogsFile, kPedigreeFile, kPlannedLittersFile, kBornLittersFile,
-                                       kNotebookFile, kKennelFile, kSeasonsFile, kPuppiesFile, kRulesFile};
+                                       kNotebookFile, kKennelFile, kHealthFile, kSeasonsFile, kPuppiesFile, kRulesFile};
 
 }  // namespace velmora

@@ -64,6 +64,7 @@ struct Kennel {
                  {"Criasnacidas.dat", bornFile(1)},
                  {"Expo.dat", notebookFile("Exposición de Madrid: Rex excelente.\r\nEntrada: 30 €")},
                  {"Criadero.dat", kennelDataFile("Criadero Peña")},
+                 {"Salud.dat", healthDataFile()},
                  {"Celos.dat", seasonsDataFile("LAIKA")},
                  {"Cachorros.dat", puppiesDataFile("Luna")},
                  {"Reglamento.dat", rulesDataFile("Club del Pastor")}};
@@ -80,6 +81,7 @@ QMap<QString, QByteArray> changeKennel(const TempAppFolder& app, const Kennel& k
     app.writeFile("Pedigree.dat", pedigreeFile({"REX", "NUEVO"}));
     app.writeFile("Expo.dat", notebookFile("Otra cosa"));
     app.writeFile("Criadero.dat", kennelDataFile("Otro criadero"));
+    app.writeFile("Salud.dat", healthDataFile("NUEVO"));
     app.writeFile("Celos.dat", seasonsDataFile("NUBE"));
     app.writeFile("Cachorros.dat", puppiesDataFile("Nube"));
     app.writeFile("Reglamento.dat", rulesDataFile("Otro club"));
@@ -248,7 +250,7 @@ private slots:
                  (QStringList{"Cachorros.dat", "Celos.dat", "Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat",
                               "Fotos/Laika.PNG",
                               "Fotos/NUBE.GIF", "Fotos/rex (2).jpg", "Fotos/rex.jpg", "LEEME.txt",
-                              "Pedigree.dat", "Perros.dat", "Reglamento.dat", "velmora-copia.txt", "bad: None"}));
+                              "Pedigree.dat", "Perros.dat", "Reglamento.dat", "Salud.dat", "velmora-copia.txt", "bad: None"}));
         QTemporaryDir unpacked;
         QProcess unzip;
         unzip.start("unzip", {"-q", zipPath, "-d", unpacked.path()});
@@ -276,9 +278,10 @@ private slots:
         QCOMPARE(info.summary.notebookFirstLine, QStringLiteral("Exposición de Madrid: Rex excelente."));
         QCOMPARE(info.summary.kennelName, QStringLiteral("Criadero Peña"));
         QCOMPARE(info.summary.pictures, 4);
+        QCOMPARE(info.summary.healthResults, 2);
         QCOMPARE(info.summary.seasons, 2);
         QCOMPARE(info.summary.describe().mid(5),
-                 (QStringList{"Criadero: Criadero Peña", "Celos: 2", "Cachorros: 2", "Reglamentos de cría: 2", "Fotos: 4"}));
+                 (QStringList{"Criadero: Criadero Peña", "Resultados de salud: 2", "Celos: 2", "Cachorros: 2", "Reglamentos de cría: 2", "Fotos: 4"}));
         QCOMPARE(info.summary.ruleSets, 2);
         QStringList tied;
         for (const BackupPicture& p : info.pictures)
@@ -371,7 +374,7 @@ private slots:
         left.removeAll("Fotos");
         left.removeAll("Copias");
         QCOMPARE(left, (QStringList{"Cachorros.dat", "Celos.dat", "Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat",
-                                    "Pedigree.dat", "Perros.dat", "Reglamento.dat"}));
+                                    "Pedigree.dat", "Perros.dat", "Reglamento.dat", "Salud.dat"}));
 
         // Restoring again finds every picture in place and writes none.
         const QMap<QString, QByteArray> data = treeOf(app.dataFolder());
@@ -756,22 +759,32 @@ private slots:
         QCOMPARE(restored.records().size(), 7);
     }
 
-    // A damaged kennel file makes the backup one that cannot be restored.
+    // A damaged kennel file, or health results that are no file of ours,
+    // make the backup one that cannot be restored.
+    void damagedKennelFileIsRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("the kennel's data") << "Criadero.dat" << "«Criadero.dat» está dañado (línea 4)";
+        QTest::newRow("the health results") << "Salud.dat" << "«Salud.dat» está dañado (línea 1)";
+    }
     void damagedKennelFileIsRefused() {
+        QFETCH(QString, name);
+        QFETCH(QString, problem);
         TempAppFolder app;
         const Kennel kennel(app);
         QTemporaryDir elsewhere;
         const QString zipPath = elsewhere.path() + "/copia.zip";
-        QByteArray kennelData = kennel.files["Criadero.dat"];
-        kennelData.replace(" 29 \r\n", " 900 \r\n");
-        QVERIFY(kennelData != kennel.files["Criadero.dat"]);
+        QByteArray damaged = kennel.files[name];
+        if (name == "Criadero.dat") damaged.replace(" 29 \r\n", " 900 \r\n");
+        else damaged = QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n");
+        QVERIFY(damaged != kennel.files[name]);
         makeZip(zipPath, {{"Perros.dat", dogsFile({kennelDog("REX")})},
                           {kManifestName, manifestWith()},
-                          {"Criadero.dat", kennelData}});
+                          {name, damaged}});
         const QMap<QString, QByteArray> before = treeOf(app.path());
         const BackupInfo info = inspectBackup(zipPath);
         QVERIFY(!info.ok);
-        QVERIFY2(info.problem.contains("«Criadero.dat» está dañado (línea 4)"), qPrintable(info.problem));
+        QVERIFY2(info.problem.contains(problem), qPrintable(info.problem));
         QCOMPARE(restoreBackup(app.dataFolder(), zipPath, at(kRestored)).code, RestoreResult::Refused);
         QCOMPARE(treeDifferences(treeOf(app.path()), before), QStringList());
     }

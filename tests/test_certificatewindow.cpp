@@ -5,6 +5,7 @@
 // pdffonts (every font embedded); "Imprimir" through the print set-up dialog,
 // which offers the window's paper; black and white; no kennel data, no
 // header. The window never writes a data file.
+#include <QAccessible>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
@@ -30,6 +31,7 @@
 #include "certificate/certificatepreview.h"
 #include "certificate/certificatewindow.h"
 #include "kinship/certificatechart.h"
+#include "tests/support/guardedfifo.h"
 #include "tests/support/guitest.h"
 #include "tests/support/kennel.h"
 #include "tests/support/pedigreefixture.h"
@@ -79,7 +81,8 @@ struct Kennel {
     QMap<QString, QByteArray> before;
     QString photo, logo;
 
-    explicit Kennel(bool withKennelData = true, const QByteArray& pedigrees = {}, const QByteArray& logoBytes = {}) {
+    explicit Kennel(bool withKennelData = true, const QByteArray& pedigrees = {}, const QByteArray& logoBytes = {},
+                    const QString& logoPath = {}, const QByteArray& health = {}) {
         photo = app.path() + "/rex.jpg";
         logo = app.path() + "/logo.bmp";
         writeBytes(photo, pictureBytes({90, 60}, "JPEG"));
@@ -109,11 +112,12 @@ struct Kennel {
             k.town = "Sevilla";
             k.phone = "954 000 000";
             k.email = "ana@example.es";
-            k.logoPath = logo;
+            k.logoPath = logoPath.isEmpty() ? logo : logoPath;
             RecordWriter writer;
             KennelFile::writeRecord(writer, k);
             app.writeFile("Criadero.dat", *encodeText(writer.text()));
         }
+        if (!health.isEmpty()) app.writeFile("Salud.dat", health);
         for (const QString& f : app.dataFiles()) before[f] = app.readFile(f);
         principal = std::make_unique<Principal>(tk);
         principal->setClock([] { return kToday; });
@@ -251,6 +255,43 @@ private slots:
         const QString info = run("pdfinfo", {pdf + ".pdf"});
         QVERIFY(info.contains(QRegularExpression("Pages:\\s+1\\n")));
         QVERIFY2(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)")), qPrintable(info));
+        QVERIFY(k.filesUnchanged());
+    }
+
+    // One short health line under the dog's name and in each box of an
+    // ancestor with results; a puppy's says what its parents make it free of.
+    void healthLines() {
+        const auto result = [](const QString& dog, const QString& kind, const QString& test, const QString& scheme,
+                               const QString& value) {
+            return cp1252(QStringLiteral("~~\r\n%1\r\n%2\r\n%3\r\n%4\r\n\r\n\r\n%5\r\n01/02/2024\r\n\r\n\r\n-\r\n 0 \r\n\r\n")
+                              .arg(dog, kind, test, scheme, value));
+        };
+        const QByteArray health = result("REX", "HD", "", "FCI", "A") + result("REX", "ED", "", "IEWG", "0") +
+                                  result("RP0", "ADN", "CEA", "", "libre (N/N)") +
+                                  result("RM0", "ADN", "CEA", "", "libre (N/N)") +
+                                  result("RP7", "ADN", "DM", "", "portador (N/m)");
+        Kennel k(true, {}, {}, {}, health);
+        const CertificateContent c = k.window->content();
+        QCOMPARE(c.dogHealth, QStringLiteral("HD A · ED 0 · CEA libre por herencia"));
+        QCOMPARE(c.health[chartIndex(1, 0)], QStringLiteral("CEA libre"));
+        QCOMPARE(c.health[chartIndex(1, 1)], QStringLiteral("CEA libre"));
+        QCOMPARE(c.health[chartIndex(4, 0)], QStringLiteral("DM portador"));
+        QCOMPARE(c.health[chartIndex(2, 0)], QString());
+        QTemporaryDir out;
+        k.tk.saveChoices.enqueue(out.path() + "/rex.pdf");
+        QTest::mouseClick(k.window->pdfButton, Qt::LeftButton);
+        const QString text = run("pdftotext", {"-enc", "UTF-8", out.path() + "/rex.pdf", "-"});
+        QVERIFY2(text.contains(QStringLiteral("HD A · ED 0 · CEA libre por herencia")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("DM portador")));
+
+        // REX × LAIKA: LAIKA untested, so nothing by inheritance.
+        k.window->puppyChoice->setChecked(true);
+        typeText(k.window->puppyName, QStringLiteral("Ñandú"));
+        QCOMPARE(k.window->content().dogHealth, QString());
+        Kennel tested(true, {}, {}, {}, health + result("LAIKA", "ADN", "CEA", "", "libre (N/N)"));
+        tested.window->puppyChoice->setChecked(true);
+        typeText(tested.window->puppyName, QStringLiteral("Ñandú"));
+        QCOMPARE(tested.window->content().dogHealth, QStringLiteral("CEA libre por herencia"));
         QVERIFY(k.filesUnchanged());
     }
 
@@ -435,6 +476,20 @@ private slots:
         QVERIFY(k.window->kennelNote->text().contains(k.logo));
         QVERIFY(k.window->content().hasHeader());
         QCOMPARE(k.window->preview->page().pictures.size(), 1);  // the photo only
+    }
+
+    // A logo's path as the kennel's data hold it, however it reads (here
+    // like a page's picture naming a FIFO): said as written, and nothing is
+    // read for it.
+    void logoPathIsSaidAsWritten() {
+        QTemporaryDir dir;
+        GuardedFifo fifo(dir.filePath("tubo.png"), QByteArray("x"));
+        const QString path = QStringLiteral("<img src=\"%1\">").arg(dir.filePath("tubo.png"));
+        Kennel k(true, {}, {}, path);
+        (void)k.window->grab();  // laid out and drawn
+        const QString note = QAccessible::queryAccessibleInterface(k.window->kennelNote)->text(QAccessible::Name);
+        QVERIFY2(note.contains("«" + path + "»"), qPrintable(note));
+        QVERIFY(!fifo.fired());
     }
 
     // "Imprimir" → "Archivo PDF" into a folder that cannot be written: the

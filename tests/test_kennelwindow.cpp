@@ -3,6 +3,7 @@
 // chosen (any picture the register takes) and shown, a file that cannot be
 // changed only shown, another program's change never written over, and
 // changes not saved asked about on the way out.
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,10 +11,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 #include "app/principal.h"
 #include "certificate/kennelwindow.h"
+#include "tests/support/guardedfifo.h"
 #include "tests/support/guitest.h"
 #include "tests/support/hugepng.h"
 #include "tests/support/outsideedit.h"
@@ -167,6 +171,25 @@ private slots:
         QTest::mouseClick(o.window->backButton, Qt::LeftButton);
         QVERIFY(o.returned());
         QCOMPARE(o.app.readFile(kCriadero), record("El Pinar", "Camino 1", logo));
+    }
+
+    // A logo's path as the file holds it, however it reads (here like a
+    // page's picture naming a FIFO): shown as written, in the note and its
+    // tip, and nothing is read for it.
+    void storedLogoPathIsShownAsWritten() {
+        QTemporaryDir dir;
+        GuardedFifo fifo(dir.filePath("tubo.png"), QByteArray("x"));
+        const QString path = QStringLiteral("<img src=\"%1\">").arg(dir.filePath("tubo.png"));
+        Open o(record("El Pinar", "Camino 1", path));
+        (void)o.window->grab();  // laid out and drawn
+        const QString note = QAccessible::queryAccessibleInterface(o.window->logoFile)->text(QAccessible::Name);
+        QVERIFY2(note.contains("«" + path + "»"), qPrintable(note));
+        QTextDocument tip;
+        const QString tipText = o.window->logoFile->toolTip();
+        if (Qt::mightBeRichText(tipText)) tip.setHtml(tipText);
+        else tip.setPlainText(tipText);
+        QCOMPARE(tip.toPlainText(), path);
+        QVERIFY(!fifo.fired());
     }
 
     // A logo in the user's own folder is shown from "~", as the desktop shows

@@ -65,7 +65,7 @@ struct Kennel {
     QPointer<Consanguinidad> window;
     QMap<QString, QByteArray> before;
 
-    explicit Kennel(const QString& kennelName = {}) {
+    explicit Kennel(const QString& kennelName = {}, const QByteArray& health = {}) {
         if (!kennelName.isEmpty()) {
             KennelRecord kennel;
             kennel.kennelName = kennelName;
@@ -80,6 +80,7 @@ struct Kennel {
         app.writeFile("Criasplanificadas.dat", plan("REX", "LAIKA", "PRIMERA") + plan("TOBY", "LAIKA", "SEGUNDA"));
         app.writeFile("Criasnacidas.dat", "");
         app.writeFile("Expo.dat", "");
+        if (!health.isEmpty()) app.writeFile("Salud.dat", health);
         for (const QString& f : app.dataFiles()) before[f] = app.readFile(f);
         principal = std::make_unique<Principal>(tk);
         principal->start();
@@ -231,6 +232,48 @@ private slots:
         emit males->itemActivated(males->topLevelItem(1), 0);
         QCOMPARE(k.window->shownChart()->title(), QStringLiteral("REX × LAIKA"));
         QCOMPARE(k.window->shownChart()->analysis().coi, 0.25);
+        QVERIFY(k.filesUnchanged());
+    }
+
+    // The DNA tests of every mating: carrier × carrier warns (the column, the
+    // label, the report and the parents' boxes); a parent without a result
+    // makes the test unknown, never free.
+    void healthOfTheMatings() {
+        const auto dna = [](const QString& dog, const QString& test, const QString& genotype) {
+            return cp1252(QStringLiteral("~~\r\n%1\r\nADN\r\n%2\r\n\r\n\r\n\r\n%3\r\n01/02/2024\r\n\r\n\r\n-\r\n 0 \r\n\r\n")
+                              .arg(dog, test, genotype));
+        };
+        Kennel k({}, dna("REX", "CEA", "portador (N/m)") + dna("LAIKA", "CEA", "portador (N/m)") +
+                 dna("TOBY", "CEA", "libre (N/N)") + dna("LAIKA", "DM", "libre (N/N)"));
+        k.window->damBox->setCurrentText("LAIKA");
+        QCOMPARE(column(k.window->trialMatings, 0), (QStringList{"TOBY", "REX", "NUEVO (sin antepasados conocidos)"}));
+        QCOMPARE(column(k.window->trialMatings, 4), (QStringList{"? DM", "⚠ CEA  ? DM", "? CEA, DM"}));
+        QTreeWidgetItem* rex = k.window->trialMatings->topLevelItem(1);
+        QVERIFY(rex->font(4).bold());
+        QVERIFY(rex->toolTip(4).contains(QStringLiteral("CEA: portador (N/m) × portador (N/m) → ¡un cuarto afectados!")));
+        QVERIFY(rex->toolTip(4).contains(QStringLiteral("DM: sin análisis × libre (N/N) → desconocido: el padre sin análisis")));
+        QVERIFY(!k.window->trialMatings->topLevelItem(0)->font(4).bold());
+        QCOMPARE(column(k.window->plannedLitters, 3), (QStringList{"⚠ CEA  ? DM", "? DM"}));
+
+        emit k.window->trialMatings->itemActivated(rex, 0);
+        QCOMPARE(k.window->shownChart()->title(), QStringLiteral("REX × LAIKA"));
+        QVERIFY(k.window->healthInfo->isVisible());
+        QVERIFY(k.window->healthInfo->text().startsWith(QStringLiteral("⚠ ¡AVISO! Esta cruza daría cachorros afectados de CEA.")));
+        const QString report = k.window->report();
+        QVERIFY(report.startsWith(QStringLiteral("¡AVISO! Esta cruza daría cachorros afectados de CEA.")));
+        QVERIFY(report.contains(QStringLiteral("Pruebas de ADN (cachorros esperados):\n"
+                                               "  CEA: portador (N/m) × portador (N/m) → ¡un cuarto afectados! (la mitad portadores)\n"
+                                               "  DM: sin análisis × libre (N/N) → desconocido: el padre sin análisis; "
+                                               "ninguno afectado, portadores posibles\n")));
+        const ChartLayout* chart = k.window->shownChart();
+        for (int parent : {0, 1})
+            QVERIFY(chart->box(chart->boxAt(1, parent)).warning.contains(QStringLiteral("Salud: CEA")));
+        QVERIFY(chart->box(0).warning.isEmpty());
+
+        // TOBY is free: no warning, nothing marked.
+        emit k.window->trialMatings->itemActivated(k.window->trialMatings->topLevelItem(0), 0);
+        QVERIFY(!k.window->report().contains(QStringLiteral("¡AVISO!")));
+        QVERIFY(k.window->shownChart()->box(k.window->shownChart()->boxAt(1, 0)).warning.isEmpty());
         QVERIFY(k.filesUnchanged());
     }
 

@@ -14,14 +14,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include "dogs/foto.h"
 #include "dogs/picture.h"
 #include "services/sharedlibrary.h"
+#include "tests/support/guardedfifo.h"
 #include "tests/support/heicfile.h"
 #include "tests/support/pictures.h"
 #include "tests/support/register.h"
@@ -56,54 +53,6 @@ QByteArray withBrandsReplaced(QByteArray heic, const QByteArray& brand) {
     return heic;
 }
 
-// A FIFO. Should the program open it the ordinary way and wait for a writer,
-// a watchdog gives it one after some seconds and writes a picture into it:
-// the test then ends, and fails, instead of hanging.
-class GuardedFifo {
-public:
-    explicit GuardedFifo(const QString& path) : path_(QFile::encodeName(path)) {
-        if (::mkfifo(path_.constData(), 0600) != 0) qFatal("cannot make the FIFO");
-        watchdog_ = std::thread([this] { watch(); });
-    }
-    ~GuardedFifo() {
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        wake_.notify_all();
-        watchdog_.join();
-    }
-    // Whether someone was found waiting on the FIFO and was given a picture.
-    bool fired() {
-        std::lock_guard lock(mutex_);
-        return fired_;
-    }
-
-private:
-    void watch() {
-        std::unique_lock lock(mutex_);
-        if (wake_.wait_for(lock, std::chrono::seconds(5), [this] { return done_; })) return;
-        const QByteArray picture = velmora::testing::jpegFile({40, 30});
-        while (!done_) {
-            // Opens only while a reader holds the other end.
-            const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                fired_ = ::write(fd, picture.constData(), size_t(picture.size())) == picture.size();
-                ::close(fd);
-                return;
-            }
-            wake_.wait_for(lock, std::chrono::milliseconds(50));
-        }
-    }
-
-    QByteArray path_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool done_ = false;
-    bool fired_ = false;
-    std::thread watchdog_;
-};
-
 // The bytes this process has read from files so far (Linux counts them in
 // /proc/self/io).
 qint64 bytesReadSoFar() {
@@ -119,7 +68,7 @@ qint64 bytesReadSoFar() {
 QString specialPath(const QString& kind, const QTemporaryDir& dir, std::unique_ptr<GuardedFifo>& fifo) {
     if (kind == u"fifo") {
         const QString path = dir.filePath(QStringLiteral("tubo.jpg"));
-        fifo = std::make_unique<GuardedFifo>(path);
+        fifo = std::make_unique<GuardedFifo>(path, jpegFile({40, 30}));
         return path;
     }
     if (kind == u"folder") {

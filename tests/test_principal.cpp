@@ -271,7 +271,10 @@ private slots:
         Principal p(tk);
         QStringList top;
         for (QAction* a : p.menuBar()->actions()) top << a->text();
-        QCOMPARE(top, (QStringList{"&Archivo", "&Perros", "&Exposiciones", "&Crías", "A&yuda"}));
+        QCOMPARE(top, (QStringList{"&Archivo", "&Perros", "&Exposiciones", "&Crías", "&Salud", "A&yuda"}));
+        QStringList health;
+        for (QAction* a : p.menusalud->actions()) health << a->text();
+        QCOMPARE(health, QStringList{"&Salud y pruebas..."});
         QStringList help;
         for (QAction* a : p.menuayuda->actions()) help << (a->isSeparator() ? "-" : a->text());
         QCOMPARE(help, (QStringList{"&Ayuda", "-", "A&cerca de Velmora..."}));

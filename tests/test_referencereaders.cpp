@@ -81,6 +81,11 @@ private slots:
         QTest::newRow("kennel: count past the end") << "kennel" << "~~\r\nA\r\nB\r\n 9 \r\nCALLE\r\n" << 4;
         QTest::newRow("kennel: no logo line")
             << "kennel" << "~~\r\nA\r\nB\r\n 0 \r\n\r\nT\r\nP\r\nE\r\nW\r\n" << 10;
+        QTest::newRow("health: cut after the kind") << "health" << "~~\r\nREX\r\nHD\r\n" << 4;
+        QTest::newRow("health: the note's count past the end")
+            << "health" << "~~\r\nREX\r\nHD\r\n\r\nFCI\r\n\r\n\r\nA\r\n01/01/2020\r\n\r\n\r\n-\r\n 5 \r\nab\r\n" << 13;
+        QTest::newRow("health: no record, text after blank lines") << "health" << "\r\n \r\nnotas\r\n" << 3;
+        QTest::newRow("health: a lone LF is no line end") << "health" << "\n\nhola" << 1;
         QTest::newRow("seasons: an unknown kind") << "seasons" << "x\r\n~~\r\nVACUNA\r\n" << 3;
         QTest::newRow("seasons: no kind") << "seasons" << "~~" << 2;
         QTest::newRow("seasons: 29 February of a common year")

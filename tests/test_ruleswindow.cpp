@@ -129,9 +129,9 @@ private slots:
     void twoRulesBrokenShowBoth() {
         Kennel k;
         QPointer<Consanguinidad> w = k.open<Consanguinidad>(k.principal->consanguinidad);
-        QCOMPARE(column(w->plannedLitters, 3).value(0), QStringLiteral("no cumple: edad de la madre, COI"));
+        QCOMPARE(column(w->plannedLitters, 4).value(0), QStringLiteral("no cumple: edad de la madre, COI"));
         // BRUNO × LAIKA: no common ancestor, the dam still too young.
-        QCOMPARE(column(w->plannedLitters, 3).value(1), QStringLiteral("no cumple: edad de la madre"));
+        QCOMPARE(column(w->plannedLitters, 4).value(1), QStringLiteral("no cumple: edad de la madre"));
         w->sireBox->setCurrentText("REX");
         w->damBox->setCurrentText("LAIKA");
         w->calculateButton->click();
@@ -146,7 +146,7 @@ private slots:
                                 "resultado. Límite: grado B o mejor. FALTAN DATOS"));
         QVERIFY(report.contains("Diversidad del criadero (7 perros del registro, 8 generaciones)"));
         // Every trial mating has its verdict.
-        for (const QString& verdict : column(w->trialMatings, 5)) QVERIFY2(verdict.startsWith("no cumple"), qPrintable(verdict));
+        for (const QString& verdict : column(w->trialMatings, 6)) QVERIFY2(verdict.startsWith("no cumple"), qPrintable(verdict));
         back(w);
     }
 
@@ -172,8 +172,8 @@ private slots:
         back(rules);
         QPointer<Consanguinidad> w = k.open<Consanguinidad>(k.principal->consanguinidad);
         // Now both litters keep the two rules; what is left lacks data (health results).
-        QVERIFY2(column(w->plannedLitters, 3).value(0).startsWith("faltan datos"), qPrintable(column(w->plannedLitters, 3).value(0)));
-        QVERIFY(!column(w->plannedLitters, 3).value(0).contains("COI"));
+        QVERIFY2(column(w->plannedLitters, 4).value(0).startsWith("faltan datos"), qPrintable(column(w->plannedLitters, 4).value(0)));
+        QVERIFY(!column(w->plannedLitters, 4).value(0).contains("COI"));
         back(w);
         // A rule turned off is not checked at all.
         rules = k.open<RulesWindow>(k.principal->reglamento);
@@ -183,7 +183,7 @@ private slots:
         rules->guardar->click();
         back(rules);
         w = k.open<Consanguinidad>(k.principal->consanguinidad);
-        QCOMPARE(column(w->plannedLitters, 3), (QStringList{"cumple", "cumple"}));
+        QCOMPARE(column(w->plannedLitters, 4), (QStringList{"cumple", "cumple"}));
         back(w);
     }
 
@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(column(w->trialMatings, 0), (QStringList{"TOBY", "REX", "BRUNO"}));
         // Worked by hand over the 7 dogs: mk(TOBY) = (1/2 + 1/8 + 1/8) / 7,
         // mk(LAIKA) = (1/2 + 1/4 + 1/8) / 7; the puppy's is their mean, 0.8125 / 7.
-        QCOMPARE(column(w->trialMatings, 4).value(0), QStringLiteral("11,61 %"));
+        QCOMPARE(column(w->trialMatings, 5).value(0), QStringLiteral("11,61 %"));
         back(w);
     }
 

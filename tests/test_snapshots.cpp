@@ -51,7 +51,7 @@ private slots:
         QTest::addColumn<QStringList>("present");
         QTest::newRow("every data file") << QStringList{"Perros.dat", "Pedigree.dat", "Criasplanificadas.dat",
                                                         "Criasnacidas.dat", "Expo.dat", "Criadero.dat", "Celos.dat",
-                                                        "Cachorros.dat", "Reglamento.dat"};
+                                                        "Salud.dat", "Cachorros.dat", "Reglamento.dat"};
         QTest::newRow("dogs only") << QStringList{"Perros.dat"};
         QTest::newRow("notebook and litters")
             << QStringList{"Expo.dat", "Criasnacidas.dat", "Criasplanificadas.dat"};
@@ -65,6 +65,7 @@ private slots:
                                                {"Criasnacidas.dat", bornFile(1)},
                                                {"Expo.dat", notebookFile("Exposición de Madrid\r\n€ 30")},
                                                {"Criadero.dat", kennelDataFile("Los Álamos")},
+                                               {"Salud.dat", healthDataFile()},
                                                {"Celos.dat", seasonsDataFile("LAIKA")},
                                                {"Cachorros.dat", puppiesDataFile("Luna")},
                                                {"Reglamento.dat", rulesDataFile("Club del Pastor")}};
@@ -216,6 +217,7 @@ private slots:
         writeBytes(copies + "/2026-12-15/Criasnacidas.dat", bornFile(3));
         writeBytes(copies + "/2026-12-15/Expo.dat", notebookFile("Madrid, 3 de mayo\r\nRex: excelente"));
         writeBytes(copies + "/2026-12-15/Criadero.dat", kennelDataFile("Los Álamos"));
+        writeBytes(copies + "/2026-12-15/Salud.dat", healthDataFile());
         writeBytes(copies + "/2026-12-15/Celos.dat", seasonsDataFile("LAIKA"));
         writeBytes(copies + "/2026-12-15/Cachorros.dat", puppiesDataFile("Luna"));
         writeBytes(copies + "/2026-12-15/Reglamento.dat", rulesDataFile("Club del Pastor"));
@@ -246,11 +248,11 @@ private slots:
                  (QStringList{"Perros: 2", "Pedigríes: 3", "Crías planificadas: 2", "Crías nacidas: 3",
                               "Libreta de exposiciones: 33 caracteres, empieza con "
                               "«Madrid, 3 de mayo»",
-                              "Criadero: Los Álamos", "Celos: 2", "Cachorros: 2", "Reglamentos de cría: 2"}));
+                              "Criadero: Los Álamos", "Resultados de salud: 2", "Celos: 2", "Cachorros: 2", "Reglamentos de cría: 2"}));
         QCOMPARE(list[3].summary.dogs, 1);
         QCOMPARE(list[3].summary.missingFiles,
                  (QStringList{"Pedigree.dat", "Criasplanificadas.dat", "Criasnacidas.dat", "Expo.dat",
-                              "Criadero.dat", "Celos.dat", "Cachorros.dat", "Reglamento.dat"}));
+                              "Criadero.dat", "Salud.dat", "Celos.dat", "Cachorros.dat", "Reglamento.dat"}));
         QCOMPARE(list[3].summary.describe().last(), QStringLiteral("Libreta de exposiciones: vacía"));
     }
 };

@@ -40,6 +40,10 @@ void fitFileDialog(QFileDialog& dialog) {
 MessageAnswer QtToolkit::showMessage(QWidget* parent, const QString& text, MessageIcon icon, MessageButtons buttons) {
     QMessageBox box(parent);
     box.setWindowTitle(QStringLiteral("Velmora"));
+    // Messages are plain text; they often quote what a data file holds,
+    // which is never to be read as a page (an <img> would make Qt read the
+    // file it names).
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setIcon(icon == MessageIcon::Error      ? QMessageBox::Critical
                 : icon == MessageIcon::Question ? QMessageBox::Question

@@ -79,6 +79,7 @@ QMap<QString, QByteArray> kennelFiles(const QString& prefix, int dogs, const QSt
             {kBornLittersFile, bornFile(10)},
             {kNotebookFile, notebookFile(QStringLiteral("Notas de %1\r\n").arg(prefix).repeated(200))},
             {kKennelFile, kennelDataFile(QStringLiteral("Criadero %1").arg(prefix))},
+            {kHealthFile, healthDataFile(QStringLiteral("%1 0").arg(prefix))},
             {kSeasonsFile, seasonsDataFile(QStringLiteral("PERRA %1").arg(prefix))},
             {kPuppiesFile, puppiesDataFile(QStringLiteral("Cachorra %1").arg(prefix))},
             {kRulesFile, rulesDataFile(QStringLiteral("Club %1").arg(prefix))}};

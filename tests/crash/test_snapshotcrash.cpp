@@ -51,6 +51,7 @@ QMap<QString, QByteArray> prepare(const TempAppFolder& app) {
         {"Criasnacidas.dat", bornFile(20)},
         {"Expo.dat", notebookFile(QStringLiteral("Notas de exposiciones\r\n").repeated(3000))},
         {"Criadero.dat", kennelDataFile(QStringLiteral("Criadero Peña"))},
+        {"Salud.dat", healthDataFile()},
         {"Celos.dat", seasonsDataFile(QStringLiteral("LAIKA"))},
         {"Cachorros.dat", puppiesDataFile(QStringLiteral("Luna"))},
         {"Reglamento.dat", rulesDataFile(QStringLiteral("Club del Pastor"))}};

@@ -176,6 +176,25 @@ def criadero(photo):
             + value("954 88 12 34") + value("jose@rioclaro.example") + value("www.rioclaro.example") + value(logo))
 
 
+# ---------------------------------------------------------------- Salud.dat
+
+def result(dog, kind, scheme, grade, date, test="", examiner=""):
+    # Eleven value lines (dog, kind, test, scheme, left, right, result, date,
+    # examiner, certificate, attachment) and the note's block.
+    return (marker() + value(dog) + value(kind) + value(test) + value(scheme) + value("") + value("")
+            + value(grade) + value(date) + value(examiner) + value("") + value("-") + block(""))
+
+
+def salud(state):
+    # Typed in "Salud y pruebas": HD (FCI, the dog's grade), ED and the CEA test
+    # of each of ÑANDÚ and ÁUREA; the dates typed as d/m/yyyy.
+    nandu = (result("ÑANDÚ", "HD", "FCI", "A", "05/03/2024", examiner="Dr. Ruiz")
+             + result("ÑANDÚ", "ED", "IEWG", "0", "05/03/2024")
+             + result("ÑANDÚ", "ADN", "", "portador (N/m)", "10/01/2024", test="CEA"))
+    aurea = (result("ÁUREA", "HD", "FCI", "B", "06/03/2024")
+             + result("ÁUREA", "ED", "IEWG", "1", "06/03/2024")
+             + result("ÁUREA", "ADN", "", "portador (N/m)", "11/01/2024", test="CEA"))
+    return {"nandu": nandu, "two-dogs": nandu + aurea}[state]
 # ------------------------------------------------------------ Reglamento.dat
 
 EXAMPLE = "Ejemplo (no es el reglamento de ningún club)"
@@ -211,6 +230,8 @@ def expected(file, state, photo):
         return expo()
     if file == "Criadero.dat":
         return criadero(photo)
+    if file == "Salud.dat":
+        return salud(state)
     if file == "Reglamento.dat":
         return reglamento()
     raise SystemExit("expected.py: no expected content for %s" % file)

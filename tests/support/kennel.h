@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QString>
 
+#include "health/healthrecord.h"
 #include "breeding/puppyfile.h"
 #include "breeding/seasonfile.h"
 #include "rules/ruleset.h"
@@ -106,6 +107,28 @@ inline QByteArray kennelDataFile(const QString& name,
     RecordWriter writer;
     KennelFile::writeRecord(writer, kennel);
     return *encodeText(writer.text());
+}
+
+// Health results for two dogs, a note of two lines and the file's setting.
+inline QByteArray healthDataFile(const QString& dog = QStringLiteral("REX")) {
+    HealthRecord hips;
+    hips.dog = dog;
+    hips.kind = QStringLiteral("HD");
+    hips.scheme = QStringLiteral("FCI");
+    hips.left = QStringLiteral("B");
+    hips.right = QStringLiteral("A");
+    hips.result = QStringLiteral("B");
+    hips.date = QStringLiteral("05/03/2024");
+    hips.examiner = QStringLiteral("Dr. Peña");
+    hips.note = QStringLiteral("Radiografía en Córdoba.\r\nSedado.");
+    HealthRecord dna;
+    dna.dog = QStringLiteral("LAIKA");
+    dna.kind = QStringLiteral("ADN");
+    dna.test = QStringLiteral("PRA-prcd");
+    dna.result = QStringLiteral("portador (N/m)");
+    dna.date = QStringLiteral("29/02/2024");
+    dna.attachment = QStringLiteral("C:\\Criadero\\PRA Laika.pdf");
+    return *encodeText(HealthFile::textOf(withInheritanceGenerations({hips, dna}, 3)));
 }
 
 // A season of the female with a progesterone test, two matings and a scan,

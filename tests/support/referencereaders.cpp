@@ -546,6 +546,27 @@ ReadOutcome readPuppies(const QString& text) {
     return unlessRecordless({true, {}, records, 0}, int(records.size()), text);
 }
 
+// "Salud.dat": after a marker, eleven values and a block.
+ReadOutcome readHealth(const QString& text) {
+    Cursor in(text);
+    QStringList records;
+    Damage damage;
+    while (!in.atEnd()) {
+        if (*in.value() != kMark) continue;
+        RecordLines lines{in, damage};
+        QStringList values(11);
+        for (QString& v : values) lines.value(&v);
+        QString note;
+        lines.block(&note);
+        if (!lines.whole) return damaged(records, damage.line);
+        QString record = kMark + kCrLf;
+        for (const QString& v : values) record += v + kCrLf;
+        record += QStringLiteral(" %1 ").arg(note.size()) + kCrLf + note + kCrLf;
+        records << record;
+    }
+    return unlessRecordless({true, {}, records, 0}, int(records.size()), text);
+}
+
 ReadOutcome readPedigree(const QString& text, bool checkMarkers) {
     Cursor in(text);
     QStringList items;
@@ -661,6 +682,7 @@ ReadOutcome referenceRead(const QString& reader, const QString& text) {
     if (reader == u"notebook") return {true, {}, {text.endsWith(kCrLf) ? text.chopped(2) : text}, 0};
     if (reader == u"kennel") return readKennel(text);
     if (reader == u"seasons") return readSeasons(text);
+    if (reader == u"health") return readHealth(text);
     if (reader == u"rules") return readRules(text);
     if (reader == u"puppies") return readPuppies(text);
     qFatal("no reference reader named %s", qPrintable(reader));

@@ -3,6 +3,7 @@
 #include "rules/ruleset.h"
 #include "breeding/puppyfile.h"
 #include "breeding/seasonfile.h"
+#include "health/healthrecord.h"
 
 #include "store/litterfile.h"
 #include "store/codec.h"
@@ -914,6 +915,121 @@ ReadOutcome readPuppyFile(const QString& text) {
     return {result.ok(), result.ok() ? QString() : userMessage(result), puppyRecords(file.records()), result.line};
 }
 
+// ---- the health results --------------------------------------------------
+
+// One record of "Salud.dat", which is also the form its reader's records take:
+// eleven value lines and the note's block.
+QString healthText(const HealthRecord& r) {
+    QString text = line(QStringLiteral("~~"));
+    for (const QString& v : {r.dog, r.kind, r.test, r.scheme, r.left, r.right, r.result, r.date, r.examiner,
+                             r.certificate, r.attachment})
+        text += line(v);
+    return text + block(r.note);
+}
+
+// Every kind of result in turn, texts growing with n: accents, "~~" values,
+// notes of several lines (one ending in a line break of its own), attachments.
+HealthRecord sampleHealth(const QString& dog, int n) {
+    static const char* const kinds[] = {"HD", "ED", "OJOS", "ADN", "OTRA", "MRI"};
+    HealthRecord r;
+    r.dog = dog;
+    r.kind = QString::fromLatin1(kinds[n % 6]);
+    r.test = n % 6 == 3 ? QStringLiteral("PRA-prcd") : n % 6 == 4 ? QStringLiteral("Rótula ~~") : QString();
+    r.scheme = n % 6 == 0 ? QStringLiteral("FCI") : n % 6 == 1 ? QStringLiteral("IEWG") : QString();
+    r.left = n % 6 < 2 ? QString::number(n % 3) : QString();
+    r.right = n % 6 < 2 ? QString::number(n % 2) : QString();
+    r.result = n % 6 == 3 ? QStringLiteral("portador (N/m)") : QStringLiteral("resultado %1 €").arg(n);
+    r.date = QStringLiteral("%1/%2/%3").arg(1 + n % 28, 2, 10, QChar(u'0')).arg(1 + n % 12, 2, 10, QChar(u'0')).arg(2000 + n);
+    r.examiner = QStringLiteral("Laboratorio Nº %1, Córdoba").arg(n);
+    r.certificate = n % 5 == 0 ? QString() : QStringLiteral("C-%1/%2").arg(n).arg(n * 7);
+    r.attachment = n % 3 == 0 ? QStringLiteral("-") : QStringLiteral("C:\\Certificados\\%1 ñ.pdf").arg(n);
+    QStringList lines;
+    for (int k = 0; k < n % 4; ++k) lines << QStringLiteral("Línea %1 de la nota de %2").arg(k).arg(dog);
+    r.note = lines.join(kCrLf);
+    if (n % 7 == 2) r.note += kCrLf;
+    return r;
+}
+
+HealthRecord inheritanceSetting(int generations) {
+    HealthRecord r;
+    r.kind = QStringLiteral("AJUSTE");
+    r.test = QStringLiteral("Generaciones libre por herencia");
+    r.result = QString::number(generations);
+    return r;
+}
+
+QStringList healthRecords(const QList<HealthRecord>& records) {
+    QStringList texts;
+    for (const HealthRecord& r : records) texts << healthText(r);
+    return texts;
+}
+
+// The run's action i on a list of records: every fourth adds a result, then
+// one is changed, one removed, and the setting of the generations made.
+void healthStep(QList<HealthRecord>& records, int i) {
+    const int count = int(std::max<qsizetype>(1, records.size()));
+    switch (i % 4) {
+        case 0: records << sampleHealth(QStringLiteral("NUEVO %1 ÑANDÚ").arg(i), 100 + i); break;
+        case 1:
+            if (!records.isEmpty()) records[(i * 7) % count] = sampleHealth(QStringLiteral("CAMBIADO %1").arg(i), 200 + i);
+            break;
+        case 2:
+            if (!records.isEmpty()) records.removeAt((i * 5) % count);
+            break;
+        case 3: {
+            bool set = false;
+            for (HealthRecord& r : records)
+                if (!set && r.kind == u"AJUSTE" && r.test == u"Generaciones libre por herencia") {
+                    r.result = QString::number(i % 5);
+                    set = true;
+                }
+            if (!set) records << inheritanceSetting(i % 5);
+            break;
+        }
+    }
+}
+
+// The seed: a stray line, 14 results of every kind, its last line without CR LF.
+QList<ExpectedFile> healthSaved(int steps) {
+    QList<HealthRecord> records;
+    for (int n = 0; n < 14; ++n) records << sampleHealth(QStringLiteral("PERRO %1").arg(n / 3), n);
+    QString text = QStringLiteral("linea suelta\r\n");
+    for (const HealthRecord& r : records) text += healthText(r);
+    QList<ExpectedFile> files{{bytesOf(withoutLastLineEnd(text)), healthRecords(records)}};
+    for (int i = 0; i < steps; ++i) {
+        healthStep(records, i);
+        files << ExpectedFile{bytesOf(healthRecords(records).join(QString())), healthRecords(records)};
+    }
+    return files;
+}
+
+class HealthSession : public WriteSession {
+public:
+    IoResult open(const DataFolder& folder) override {
+        file_ = HealthFile(folder);
+        return file_.read();
+    }
+    IoResult step(int index) override {
+        QList<HealthRecord> records = file_.records();
+        if (index % 4 == 3) {
+            records = withInheritanceGenerations(records, index % 5);
+        } else {
+            healthStep(records, index);
+        }
+        return file_.save(records);
+    }
+    QStringList memory() const override { return healthRecords(file_.records()); }
+
+private:
+    HealthFile file_{DataFolder()};
+};
+
+ReadOutcome readHealth(const QString& text) {
+    HealthFile file{DataFolder()};
+    const IoResult result = file.readFromText(text);
+    return {result.ok(), result.ok() ? QString() : userMessage(result), healthRecords(file.records()), result.line};
+}
+
 QList<WriteAction> buildActions() {
     QList<WriteAction> actions;
     const QList<ExpectedFile> dogsAdded = dogsAppended(60);
@@ -964,6 +1080,9 @@ QList<WriteAction> buildActions() {
     const QList<ExpectedFile> puppies = puppiesSaved(40);
     actions << WriteAction{QStringLiteral("puppies-save"), kPuppiesFile, QStringLiteral("puppies"), puppies[0].bytes,
                            40, [] { return std::make_unique<PuppySession>(); }, puppies};
+    const QList<ExpectedFile> health = healthSaved(40);
+    actions << WriteAction{QStringLiteral("health-save"), kHealthFile, QStringLiteral("health"), health[0].bytes, 40,
+                           [] { return std::make_unique<HealthSession>(); }, health};
     return actions;
 }
 
@@ -1008,6 +1127,8 @@ QList<FileReader> buildReaders() {
     readers << FileReader{QStringLiteral("rules"), kRulesFile, readRules,
                           [](const QStringList& records) { return records.join(QString()); }};
     readers << FileReader{QStringLiteral("puppies"), kPuppiesFile, readPuppyFile,
+                          [](const QStringList& records) { return records.join(QString()); }};
+    readers << FileReader{QStringLiteral("health"), kHealthFile, readHealth,
                           [](const QStringList& records) { return records.join(QString()); }};
     return readers;
 }
