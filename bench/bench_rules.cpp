@@ -1,6 +1,6 @@
 // The breeding rules and the kennel's diversity on a 10,000-entry
 // "Pedigree.dat" (the population of bench/population.h), a register of the
-// 100 youngest males, a dam of the pedigrees, 300 born litters and a season of each of 50
+// 100 youngest males, a dam of the pedigrees, their health results, 300 born litters and a season of each of 50
 // females with a mating, checked against the example rule set with every
 // rule on.
 //
@@ -8,7 +8,8 @@
 // males tried with the dam at 8 generations, as the inbreeding window ranks
 // them):
 // - the verdict for the 100 males × the dam, given each trial mating's COI
-//   (as the window does): goal, a tenth of the trial matings' time;
+//   and the dam's facts gathered once (as the window does): goal, a tenth of
+//   the trial matings' time;
 // - the kinship matrix of the 100 register dogs (5,050 pairs at 8
 //   generations), from which every mean kinship comes: goal, one second;
 // - the kennel's diversity from that matrix (founders, fe, fa).
@@ -26,6 +27,7 @@
 #include "kinship/kinship.h"
 #include "rules/kennelrules.h"
 #include "breeding/seasonfile.h"
+#include "health/healthrecord.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
 #include "store/pedigreefile.h"
@@ -104,6 +106,27 @@ struct Fixture {
                                                         MatingMethod::Natural, {}});
         }
         write(kSeasonsFile, seasons.text());
+        // Hips, elbows, eyes and a DNA test of every registered male and of the dam.
+        RecordWriter health;
+        const QStringList tested = QStringList(registerNames) << dam;
+        for (const QString& dog : tested) {
+            const auto add = [&](const char* kind, const char* scheme, const QString& result, const char* test) {
+                HealthRecord r;
+                r.dog = dog;
+                r.kind = QString::fromLatin1(kind);
+                r.scheme = QString::fromLatin1(scheme);
+                r.result = result;
+                r.test = QString::fromLatin1(test);
+                r.date = QStringLiteral("01/03/2025");
+                HealthFormat::write(health, r);
+            };
+            const int n = int(qHash(dog) % 5);
+            add("HD", "FCI", QString(QChar(u'A' + n)), "");
+            add("ED", "IEWG", QString::number(n % 4), "");
+            add("OJOS", "", QStringLiteral("libre"), "");
+            add("ADN", "", n == 0 ? QStringLiteral("portador (N/m)") : QStringLiteral("libre (N/N)"), "PRA-prcd");
+        }
+        write(kHealthFile, health.text());
         RuleSet example = exampleRuleSet();
         example.chosen = true;
         for (Rule& rule : example.rules) rule.on = true;
@@ -142,14 +165,13 @@ BENCHMARK(BM_TrialMatings)->Unit(benchmark::kMillisecond);
 // The verdict for each of the 100 trial matings, with its COI given.
 static void BM_RulesFor100Males(benchmark::State& state) {
     Fixture& f = fixture();
+    QList<KennelRules::Sire> sires;
+    for (const TrialMating& t : f.trials) sires << KennelRules::Sire{t.sire, {CoiFacts{8, t.coi, t.completeness, t.hasData}}};
     int failing = 0;
     for (auto _ : state) {
         failing = 0;
-        for (const TrialMating& t : f.trials) {
-            const RulesVerdict v = f.rules->check(t.sire, f.dam, kToday, {}, {CoiFacts{8, t.coi, t.completeness, t.hasData}},
-                                                  RuleWords::VerdictsOnly);
+        for (const RulesVerdict& v : f.rules->checkSires(sires, f.dam, kToday, RuleWords::VerdictsOnly))
             failing += v.overall() == Verdict::Fails ? 1 : 0;
-        }
         benchmark::DoNotOptimize(failing);
     }
     state.counters["goal_ms"] = f.trialMillis / 10.0;

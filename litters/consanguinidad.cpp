@@ -729,15 +729,21 @@ void Consanguinidad::rankMales() {
     // The rules take each trial mating's own COI when they ask it at the generations shown.
     const int damId = pedigree_.find(dam);
     const bool damHasData = damId >= 0 && (pedigree_.sire(damId) >= 0 || pedigree_.dam(damId) >= 0);
+    const QList<TrialMating> trials = rankTrialMatings(pedigree_, dogs_, dam, analysedGenerations());
+    QList<KennelRules::Sire> sires;
+    for (const TrialMating& trial : trials) {
+        KennelRules::Sire sire{trial.sire, {}};
+        if (analysedGenerations() != kAllGenerations)
+            sire.known << CoiFacts{analysedGenerations(), trial.coi, trial.completeness, trial.hasData && damHasData};
+        sires << sire;
+    }
+    const QList<RulesVerdict> verdicts = rules_.checkSires(sires, dam, today_, RuleWords::VerdictsOnly);
     QList<Row> rows;
-    for (const TrialMating& trial : rankTrialMatings(pedigree_, dogs_, dam, analysedGenerations())) {
+    for (qsizetype i = 0; i < trials.size(); ++i) {
+        const TrialMating& trial = trials[i];
         const int male = kennel.indexOf(trial.sire);
         const double maleMean = male >= 0 ? kennel.meanKinship(male, set) : 0.0;
-        QList<CoiFacts> known;
-        if (analysedGenerations() != kAllGenerations)
-            known << CoiFacts{analysedGenerations(), trial.coi, trial.completeness, trial.hasData && damHasData};
-        rows.append({trial, set.isEmpty() ? 0.0 : 0.5 * (maleMean + damMean),
-                     rules_.check(trial.sire, dam, today_, {}, known, RuleWords::VerdictsOnly)});
+        rows.append({trial, set.isEmpty() ? 0.0 : 0.5 * (maleMean + damMean), verdicts[i]});
     }
     if (trialOrder->currentIndex() == 1)
         std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {

@@ -1,6 +1,7 @@
 #include "rules/kennelrules.h"
 
 #include "breeding/seasonfile.h"
+#include "health/healthstatus.h"
 #include "store/dogtable.h"
 
 namespace velmora {
@@ -19,14 +20,21 @@ KennelRules KennelRules::read(const DataFolder& folder, const DogTable& dogs, co
     auto born = std::make_shared<LitterFile>(bornLitterLayout(), folder);
     if (const IoResult read = born->load(); !read.ok()) problems << userMessage(read);
     k.born_ = born;
+    HealthFile health(folder);
+    if (const IoResult read = health.read(); !read.ok()) problems << userMessage(read);
+    k.health_ = std::make_shared<const HealthIndex>(health.records(), pedigree);
     SeasonFile seasons(folder);
     if (const IoResult read = seasons.read(); !read.ok()) problems << userMessage(read);
     k.sources_.dogs = &dogs;
     k.sources_.pedigree = pedigree;
     k.sources_.bornLitters = k.born_.get();
     k.sources_.seasons = seasonsOf(seasons.records());
+    k.sources_.health = k.health_.get();
     k.sources_.today = today;
-    k.sources_.index();
+    QStringList tests;
+    if (k.chosen_)
+        for (const Rule& rule : k.chosen_->dnaRules()) tests << rule.test;
+    k.sources_.index(tests);
     k.problems_ = problems.join(u' ');
     return k;
 }
@@ -34,6 +42,23 @@ KennelRules KennelRules::read(const DataFolder& folder, const DogTable& dogs, co
 RulesVerdict KennelRules::check(const QString& sire, const QString& dam, const QDate& matingDate,
                                 const QString& seasonId, const QList<CoiFacts>& known, RuleWords detail) const {
     return checkMatingOf(chosen_, sources_, sire, dam, matingDate, seasonId, known, detail);
+}
+
+QList<RulesVerdict> KennelRules::checkSires(const QList<Sire>& sires, const QString& dam, const QDate& matingDate,
+                                            RuleWords detail) const {
+    QList<RulesVerdict> verdicts;
+    verdicts.reserve(sires.size());
+    if (!chosen_) {
+        for (qsizetype i = 0; i < sires.size(); ++i) verdicts << RulesVerdict();
+        return verdicts;
+    }
+    const ParentFacts damFacts = gatherParentFacts(*chosen_, sources_, dam, false);
+    for (const Sire& sire : sires) {
+        const ParentFacts sireFacts = gatherParentFacts(*chosen_, sources_, sire.name, true);
+        verdicts << checkMating(*chosen_, matingFactsOf(*chosen_, sources_, sireFacts, damFacts, matingDate, {}, sire.known),
+                                detail);
+    }
+    return verdicts;
 }
 
 QString rulesWarning(const RulesVerdict& verdict) {

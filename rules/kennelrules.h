@@ -1,8 +1,8 @@
 #pragma once
 // The kennel's breeding rules with every file a verdict reads, read once:
 // "Reglamento.dat" (the kennel's chosen set), the register, "Pedigree.dat"
-// (or the merged family tree a window already holds), "Criasnacidas.dat" and
-// "Celos.dat". What the windows ask before and after a mating.
+// (or the merged family tree a window already holds), "Criasnacidas.dat",
+// "Celos.dat" and "Salud.dat". What the windows ask before and after a mating.
 #include <QDate>
 #include <QString>
 #include <memory>
@@ -16,6 +16,7 @@
 namespace velmora {
 
 class DogTable;
+class HealthIndex;
 
 class KennelRules {
 public:
@@ -34,6 +35,14 @@ public:
     RulesVerdict check(const QString& sire, const QString& dam, const QDate& matingDate,
                        const QString& seasonId = {}, const QList<CoiFacts>& known = {},
                        RuleWords detail = RuleWords::Full) const;
+    // Many sires with one dam on one day (the trial matings): the dam's facts
+    // gathered once; each sire with the COI already known of his mating.
+    struct Sire {
+        QString name;
+        QList<CoiFacts> known;
+    };
+    QList<RulesVerdict> checkSires(const QList<Sire>& sires, const QString& dam, const QDate& matingDate,
+                                   RuleWords detail = RuleWords::Full) const;
     // The warning before a mating is recorded: what breaks the rules or lacks
     // data, rule by rule; empty when the mating keeps them (or no set is chosen).
     QString warningFor(const MatingProposal& mating) const;
@@ -42,6 +51,7 @@ private:
     std::optional<RuleSet> chosen_;
     std::shared_ptr<const KinshipPedigree> ownPedigree_;
     std::shared_ptr<const LitterFile> born_;
+    std::shared_ptr<const HealthIndex> health_;
     RulesSources sources_;
     QString problems_;
 };

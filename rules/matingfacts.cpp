@@ -5,6 +5,7 @@
 #include <array>
 
 #include "breeding/fulldates.h"
+#include "health/healthstatus.h"
 #include "kinship/kinship.h"
 #include "store/dogtable.h"
 #include "store/litterfile.h"
@@ -77,23 +78,44 @@ QList<PastLitter> littersOf(const RulesSources& sources, const QString& name, bo
     return litters;
 }
 
+// A parent's latest results of the kinds the rules read.
+void fillHealth(ParentFacts& p, const HealthIndex& health) {
+    if (p.name.isEmpty()) return;
+    if (const std::optional<HealthRecord> hips = health.latest(p.name, HealthKind::Hips, {}, kSchemeFci))
+        p.hipsFci = hips->result;
+    if (const std::optional<HealthRecord> elbows = health.latest(p.name, HealthKind::Elbows)) p.elbows = elbows->result;
+    if (const std::optional<HealthRecord> eyes = health.latest(p.name, HealthKind::Eyes)) {
+        const QDate date = eyes->dateValue();
+        if (date.isValid()) p.eyesDate = date;
+        p.eyesResult = eyes->result;
+    }
+}
+
+DnaState stateOf(const DnaStatus& status) {
+    switch (status.genotype) {
+        case Genotype::Clear: return DnaState::Clear;
+        case Genotype::Carrier: return DnaState::Carrier;
+        case Genotype::Affected: return DnaState::Affected;
+        case Genotype::Unknown: break;
+    }
+    return DnaState::Unknown;
+}
+
 // The 30 places of the puppies' four generations: the different named dogs
 // among them and the places whose dog is unknown (an unnamed individual holds
 // its place unknown, its parents known). A typed name the pedigrees do not know
-// is a dog of its own, without parents.
-void fourGenerations(const KinshipPedigree& pedigree, const QString& sire, const QString& dam, int* distinct,
+// is a dog of its own, without parents. The names are as ancestorName gives them.
+void fourGenerations(const KinshipPedigree& pedigree, const ParentFacts& sire, const ParentFacts& dam, int* distinct,
                      int* unknown) {
     constexpr int kNone = -1;
     const int count = pedigree.individualCount();
-    const auto idOf = [&](const QString& typed, int stranger) {
-        const QString name = ancestorName(typed);
-        if (name.isEmpty()) return kNone;
-        const int id = pedigree.find(name);
-        return id >= 0 ? id : stranger;
+    const auto idOf = [&](const ParentFacts& p, int stranger) {
+        if (p.name.isEmpty()) return kNone;
+        return p.individual >= 0 ? p.individual : stranger;
     };
     std::array<int, 30> places;
     places[0] = idOf(sire, count);
-    places[1] = idOf(dam, ancestorName(dam) == ancestorName(sire) ? count : count + 1);
+    places[1] = idOf(dam, dam.name == sire.name ? count : count + 1);
     // Generation g's places follow generation g - 1's, the sire of each place first.
     for (int child = 0, at = 2; at < 30; ++child, at += 2) {
         const int id = places[size_t(child)];
@@ -112,14 +134,27 @@ void fourGenerations(const KinshipPedigree& pedigree, const QString& sire, const
 
 }  // namespace
 
-void RulesSources::index() {
+void RulesSources::index(const QStringList& dnaTests) {
     dogByName.clear();
+    healthByName.clear();
+    indexedTests = dnaTests;
     sireLitters.clear();
     damLitters.clear();
     if (dogs)
         for (int entry = dogs->dogCount(); entry >= 1; --entry) {  // the first of a name wins
             const DogRecord& dog = dogs->dogAt(entry);
-            dogByName.insert(ancestorName(dog.name), Dog{dog.birthDate, dateOfRecordedText(dog.birthDate, today)});
+            const QString name = ancestorName(dog.name);
+            dogByName.insert(name, Dog{dog.birthDate, dateOfRecordedText(dog.birthDate, today)});
+            if (!health || name.isEmpty()) continue;
+            ParentFacts p;
+            p.name = name;
+            fillHealth(p, *health);
+            Health h{p.hipsFci, p.elbows, p.eyesDate, p.eyesResult, {}};
+            for (const QString& test : dnaTests) {
+                const DnaStatus status = health->dnaStatus(name, test);
+                h.dna << ParentFacts::Dna{test, stateOf(status), status.inherited};
+            }
+            healthByName.insert(name, h);
         }
     QSet<QString> sires, dams;
     if (bornLitters)
@@ -140,53 +175,116 @@ void RulesSources::index() {
     indexed = true;
 }
 
-MatingFacts gatherMatingFacts(const RuleSet& set, const RulesSources& sources, const QString& sire,
-                              const QString& dam, const QDate& matingDate, const QString& seasonId,
-                              const QList<CoiFacts>& known) {
-    MatingFacts f;
-    f.matingDate = matingDate;
-    f.litterKey = seasonId;
-    fillParent(f.sire, sources, sire);
-    fillParent(f.dam, sources, dam);
-    bool litterRules = false;
-    bool avk = false, coiAtFour = false;
+namespace {
+
+// What the rules of a set ask of the files.
+struct Needs {
+    bool litters = false, health = false, avk = false, coiAtFour = false;
+    QStringList dnaTests;
     QList<int> generations;
-    const auto need = [&](int g) {
-        if (!generations.contains(g)) generations << g;
-    };
+};
+Needs needsOf(const RuleSet& set) {
+    Needs n;
     for (const Rule& rule : set.rules) {
         if (!rule.on) continue;
         switch (rule.kind) {
             case RuleKind::DamMaxLitters:
             case RuleKind::DamMinInterval:
             case RuleKind::SireMaxLittersYear:
-            case RuleKind::SireMaxLitters: litterRules = true; break;
+            case RuleKind::SireMaxLitters: n.litters = true; break;
             case RuleKind::MaxCoi:
-                if (rule.valid) need(rule.generations);
-                coiAtFour = coiAtFour || (rule.valid && rule.generations == 4);
+                if (rule.valid && !n.generations.contains(rule.generations)) n.generations << rule.generations;
+                n.coiAtFour = n.coiAtFour || (rule.valid && rule.generations == 4);
                 break;
-            case RuleKind::MinAvk: avk = true; break;
+            case RuleKind::MinAvk: n.avk = true; break;
+            case RuleKind::Hips:
+            case RuleKind::Elbows:
+            case RuleKind::Eyes: n.health = true; break;
+            case RuleKind::Dna:
+                if (!rule.test.isEmpty()) n.dnaTests << rule.test;
+                break;
             default: break;
         }
     }
-    if (litterRules) {
-        f.sire.litters = sources.indexed ? sources.sireLitters.value(f.sire.name) : littersOf(sources, f.sire.name, true);
-        f.dam.litters = sources.indexed ? sources.damLitters.value(f.dam.name) : littersOf(sources, f.dam.name, false);
+    return n;
+}
+
+}  // namespace
+
+ParentFacts gatherParentFacts(const RuleSet& set, const RulesSources& sources, const QString& name, bool asSire) {
+    const Needs needs = needsOf(set);
+    ParentFacts p;
+    fillParent(p, sources, name);
+    if (sources.pedigree && !p.name.isEmpty()) p.individual = sources.pedigree->find(p.name);
+    if (needs.litters) {
+        const auto& index = asSire ? sources.sireLitters : sources.damLitters;
+        p.litters = sources.indexed ? index.value(p.name) : littersOf(sources, p.name, asSire);
+    }
+    const auto cached = sources.indexed ? sources.healthByName.constFind(p.name) : sources.healthByName.constEnd();
+    const bool fromIndex = cached != sources.healthByName.constEnd() &&
+                           std::all_of(needs.dnaTests.cbegin(), needs.dnaTests.cend(),
+                                       [&](const QString& t) { return sources.indexedTests.contains(t); });
+    if (fromIndex) {
+        p.hipsFci = cached->hips;
+        p.elbows = cached->elbows;
+        p.eyesDate = cached->eyesDate;
+        p.eyesResult = cached->eyesResult;
+        for (const ParentFacts::Dna& d : cached->dna)
+            if (needs.dnaTests.contains(d.test)) p.dna << d;
+    } else if (sources.health && !p.name.isEmpty()) {
+        if (needs.health) fillHealth(p, *sources.health);
+        for (const QString& test : needs.dnaTests) {
+            const DnaStatus status = sources.health->dnaStatus(p.name, test);
+            p.dna << ParentFacts::Dna{test, stateOf(status), status.inherited};
+        }
+    }
+    return p;
+}
+
+MatingFacts matingFactsOf(const RuleSet& set, const RulesSources& sources, const ParentFacts& sire,
+                          const ParentFacts& dam, const QDate& matingDate, const QString& seasonId,
+                          const QList<CoiFacts>& known) {
+    Needs needs = needsOf(set);
+    MatingFacts f;
+    f.matingDate = matingDate;
+    f.litterKey = seasonId;
+    f.sire = sire;
+    f.dam = dam;
+    for (const QString& test : needs.dnaTests) {
+        DnaFacts d;
+        d.test = test;
+        const auto standing = [&](const ParentFacts& p, DnaState* state, bool* inherited) {
+            for (const ParentFacts::Dna& t : p.dna)
+                if (t.test == test) {
+                    *state = t.state;
+                    *inherited = t.inherited;
+                }
+        };
+        standing(sire, &d.sire, &d.sireInherited);
+        standing(dam, &d.dam, &d.damInherited);
+        f.dna << d;
     }
     for (const CoiFacts& c : known)
-        if (generations.contains(c.generations)) {
+        if (needs.generations.contains(c.generations)) {
             f.coi << c;
-            generations.removeAll(c.generations);
+            needs.generations.removeAll(c.generations);
         }
     if (sources.pedigree) {
-        for (const int g : generations) {
-            if (g == 4 && !coiAtFour) continue;
-            const MatingAnalysis a = analyseMatingFigures(*sources.pedigree, sire, dam, g);
+        for (const int g : needs.generations) {
+            if (g == 4 && !needs.coiAtFour) continue;
+            const MatingAnalysis a = analyseMatingFigures(*sources.pedigree, sire.name, dam.name, g);
             f.coi << CoiFacts{g, a.coi, a.completeness, a.sireHasData && a.damHasData};
         }
-        if (avk) fourGenerations(*sources.pedigree, sire, dam, &f.avkDistinct, &f.avkUnknown);
+        if (needs.avk) fourGenerations(*sources.pedigree, sire, dam, &f.avkDistinct, &f.avkUnknown);
     }
     return f;
+}
+
+MatingFacts gatherMatingFacts(const RuleSet& set, const RulesSources& sources, const QString& sire,
+                              const QString& dam, const QDate& matingDate, const QString& seasonId,
+                              const QList<CoiFacts>& known) {
+    return matingFactsOf(set, sources, gatherParentFacts(set, sources, sire, true),
+                         gatherParentFacts(set, sources, dam, false), matingDate, seasonId, known);
 }
 
 RulesVerdict checkMatingOf(const std::optional<RuleSet>& set, const RulesSources& sources, const QString& sire,

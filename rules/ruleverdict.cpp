@@ -1,6 +1,7 @@
 #include "rules/ruleverdict.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
 #include <QSet>
 #include <algorithm>
 #include <limits>
@@ -74,8 +75,9 @@ RuleVerdict checkAge(const Rule& rule, const ParentFacts& p, bool sire, bool atL
 }
 
 // The litters other than this one, each once (a season's matings are one litter).
-QList<const PastLitter*> otherLitters(const QList<PastLitter>& all, const QString& key) {
-    QList<const PastLitter*> others;
+using Litters = QVarLengthArray<const PastLitter*, 16>;
+Litters otherLitters(const QList<PastLitter>& all, const QString& key) {
+    Litters others;
     for (const PastLitter& l : all) {
         if (!key.isEmpty() && l.key == key) continue;
         const bool seen = !l.key.isEmpty() && std::any_of(others.cbegin(), others.cend(),
@@ -88,11 +90,11 @@ QList<const PastLitter*> otherLitters(const QList<PastLitter>& all, const QStrin
 RuleVerdict checkLitterCount(const Rule& rule, const ParentFacts& p, bool sire, const MatingFacts& f,
                              std::optional<int> year, bool words) {
     RuleVerdict v = base(rule, words);
-    QList<const PastLitter*> others = otherLitters(p.litters, f.litterKey);
+    Litters others = otherLitters(p.litters, f.litterKey);
     int undated = 0;
     if (year) {
         const QDate first(*year, 1, 1), last(*year, 12, 31);
-        QList<const PastLitter*> inYear;
+        Litters inYear;
         for (const PastLitter* l : others) {
             if (!l->born) ++undated;
             else if (*l->born >= first && *l->born <= last) inYear << l;
@@ -119,7 +121,7 @@ RuleVerdict checkLitterCount(const Rule& rule, const ParentFacts& p, bool sire, 
 RuleVerdict checkInterval(const Rule& rule, const MatingFacts& f, bool words) {
     RuleVerdict v = base(rule, words);
     const QDate expected = f.matingDate.addDays(kRulesGestationDays);
-    const QList<const PastLitter*> others = otherLitters(f.dam.litters, f.litterKey);
+    const Litters others = otherLitters(f.dam.litters, f.litterKey);
     const QString who = parentName(f.dam, false);
     if (others.isEmpty()) {
         v.verdict = Verdict::Meets;

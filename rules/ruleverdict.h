@@ -74,6 +74,16 @@ struct ParentFacts {
     std::optional<QDate> eyesDate;
     QString eyesResult;
     QList<PastLitter> litters;        // as the dam (for the dam) or the sire (for the sire)
+    // Its standing for each DNA test the rules name (gathered with it; the
+    // mating's DnaFacts pair the two parents').
+    struct Dna {
+        QString test;
+        DnaState state = DnaState::Unknown;
+        bool inherited = false;
+    };
+    QList<Dna> dna;
+    // Its individual in the merged family tree; -1 when the tree does not know it (or was not read).
+    int individual = -1;
 };
 
 struct DnaFacts {

@@ -3,6 +3,7 @@
 // just over its limit, with the data missing.
 #include <QTest>
 
+#include "health/healthstatus.h"
 #include "rules/matingfacts.h"
 #include "rules/ruleverdict.h"
 #include "store/dogtable.h"
@@ -625,6 +626,10 @@ private slots:
         // The same from the sources indexed by name, as the windows check many matings.
         sources.index();
         QCOMPARE(checkMatingOf(set, sources, "REX", "LAIKA", QDate(2026, 6, 1), "S4").lines(), v.lines());
+        // The same from each parent's facts gathered alone (a dam's shared by many sires).
+        const MatingFacts paired = matingFactsOf(set, sources, gatherParentFacts(set, sources, "REX", true),
+                                                 gatherParentFacts(set, sources, "LAIKA", false), QDate(2026, 6, 1), "S4");
+        QCOMPARE(checkMating(set, paired).lines(), v.lines());
     }
 
     // The COI and the AVK from the merged family tree: a mating of full siblings.
@@ -655,6 +660,66 @@ private slots:
         const RulesVerdict none = checkMatingOf(set, sources, "X", "Y", QDate(2026, 6, 1));
         QCOMPARE(none.rules[0].verdict, Verdict::MissingData);
         QVERIFY(rulesReport(v, QDate(2026, 6, 1)).contains(QStringLiteral("Límite: 25,00 % en 8 generaciones")));
+    }
+
+    // The health results of "Salud.dat": each parent's latest hip grade (FCI),
+    // elbows and eyes, and the standing for a DNA test, free by inheritance included.
+    void healthFromTheResults() {
+        const auto result = [](const char* dog, const char* kind, const char* scheme, const char* value,
+                               const char* date, const char* test = "") {
+            HealthRecord r;
+            r.dog = QString::fromUtf8(dog);
+            r.kind = QString::fromUtf8(kind);
+            r.scheme = QString::fromUtf8(scheme);
+            r.result = QString::fromUtf8(value);
+            r.date = QString::fromUtf8(date);
+            r.test = QString::fromUtf8(test);
+            return r;
+        };
+        // LAIKA's parents ZEUS and HERA are both clear of PRA-prcd: she is free by inheritance.
+        const KinshipPedigree pedigree =
+            KinshipPedigree::fromText(velmora::testing::pedigreeText(velmora::testing::familyFrom("LAIKA:ZEUS/HERA")));
+        const QList<HealthRecord> records{
+            result("REX", "HD", "FCI", "C", "01/02/2023"),  // an older grade, then a better one
+            result("REX", "HD", "FCI", "B1", "01/02/2024"),
+            result("LAIKA", "HD", "FCI", "A", "01/03/2024"),
+            result("REX", "ED", "IEWG", "0", "01/02/2024"),
+            result("LAIKA", "ED", "IEWG", "2", "01/03/2024"),
+            result("REX", "OJOS", "", "libre", "02/06/2025"),
+            result("LAIKA", "OJOS", "", "libre", "01/06/2025"),
+            result("REX", "ADN", "", "portador (N/m)", "01/02/2024", "PRA-prcd"),
+            result("ZEUS", "ADN", "", "libre (N/N)", "01/02/2020", "PRA-prcd"),
+            result("HERA", "ADN", "", "libre (N/N)", "01/02/2020", "PRA-prcd"),
+        };
+        const HealthIndex health(records, &pedigree);
+        RulesSources sources;
+        sources.pedigree = &pedigree;
+        sources.health = &health;
+        sources.today = QDate(2026, 6, 1);
+        const RuleSet set = onlyRules({Rule::make(RuleKind::Hips, true, "B"), Rule::make(RuleKind::Elbows, true, "1"),
+                                       Rule::make(RuleKind::Eyes, true, "12"),
+                                       Rule::make(RuleKind::Dna, true, "PRA-prcd", kUntestedUnit)});
+        const RulesVerdict v = checkMatingOf(set, sources, "REX", "LAIKA", QDate(2026, 6, 1));
+        QCOMPARE(v.rules.size(), 4);
+        QCOMPARE(v.rules[0].value, QStringLiteral("padre B1, madre A"));
+        QCOMPARE(v.rules[0].verdict, Verdict::Meets);
+        QCOMPARE(v.rules[1].value, QStringLiteral("padre 0, madre 2"));
+        QCOMPARE(v.rules[1].verdict, Verdict::Fails);
+        // LAIKA's examination of 1 June 2025 is 12 months old on 1 June 2026; REX's a day younger.
+        QCOMPARE(v.rules[2].verdict, Verdict::Fails);
+        QVERIFY(v.rules[2].reason.contains(QStringLiteral("REX del 02/06/2025, libre, válido hasta el 01/06/2026")));
+        // A carrier with a mate free by inheritance: no affected puppy.
+        QCOMPARE(v.rules[3].value, QStringLiteral("portador × libre por herencia"));
+        QCOMPARE(v.rules[3].verdict, Verdict::Meets);
+        // The same with the register's results indexed once, as the windows read them.
+        const DogTable dogs = registerOf({{"REX", true, "01/01/22"}, {"LAIKA", false, "01/01/23"}});
+        sources.dogs = &dogs;
+        sources.index({"PRA-prcd"});
+        QCOMPARE(checkMatingOf(set, sources, "REX", "LAIKA", QDate(2026, 6, 1)).lines(), v.lines());
+        // A mate the results do not know: a carrier with an untested mate, refused by the rule.
+        const RulesVerdict stranger = checkMatingOf(set, sources, "REX", "NUBE", QDate(2026, 6, 1));
+        QCOMPARE(stranger.rules[3].verdict, Verdict::Fails);
+        QCOMPARE(stranger.rules[0].verdict, Verdict::MissingData);
     }
 
     // Two rules broken: both are said; a rule off is not checked.

@@ -21,6 +21,7 @@
 #include "app/principal.h"
 #include "breedingui/seasonswindow.h"
 #include "litters/consanguinidad.h"
+#include "health/healthrecord.h"
 #include "rules/ruleset.h"
 #include "rulesui/diversitywindow.h"
 #include "rulesui/ruleswindow.h"
@@ -147,6 +148,29 @@ private slots:
         QVERIFY(report.contains("Diversidad del criadero (7 perros del registro, 8 generaciones)"));
         // Every trial mating has its verdict.
         for (const QString& verdict : column(w->trialMatings, 6)) QVERIFY2(verdict.startsWith("no cumple"), qPrintable(verdict));
+        back(w);
+    }
+
+    // The health results reach the verdict: REX's hips graded C break the
+    // example's B; LAIKA's too young age still does.
+    void healthResultsInTheVerdict() {
+        Kennel k;
+        HealthRecord hips;
+        hips.dog = "REX";
+        hips.kind = "HD";
+        hips.scheme = "FCI";
+        hips.result = "C";
+        hips.date = "01/03/2025";
+        RecordWriter writer;
+        HealthFormat::write(writer, hips);
+        k.app.writeFile("Salud.dat", *encodeText(writer.text()));
+        QPointer<Consanguinidad> w = k.open<Consanguinidad>(k.principal->consanguinidad);
+        QCOMPARE(column(w->plannedLitters, 4).value(0), QStringLiteral("no cumple: edad de la madre, COI, caderas"));
+        w->sireBox->setCurrentText("REX");
+        w->damBox->setCurrentText("LAIKA");
+        w->calculateButton->click();
+        QVERIFY(w->report().contains("Caderas (FCI) de cada padre, como mucho\n    Valor: padre C, madre sin resultado. "
+                                     "Límite: grado B o mejor. NO CUMPLE"));
         back(w);
     }
 
