@@ -32,6 +32,7 @@
 #include "pedigree/namecorrectionwindow.h"
 #include "store/kennelfile.h"
 #include "toolkit/fonts.h"
+#include "toolkit/plaintip.h"
 #include "toolkit/printer.h"
 
 namespace velmora {
@@ -87,7 +88,7 @@ void setVerdictCell(QTreeWidgetItem* item, int column, const RulesVerdict& verdi
 void showMatingHealth(QTreeWidgetItem* item, int column, const MatingHealth& health) {
     item->setText(column, health.summary());
     item->setToolTip(column, health.tests.isEmpty() ? QStringLiteral("Sin pruebas de ADN de los padres")
-                                                    : health.lines().join(u'\n'));
+                                                    : plainTip(health.lines().join(u'\n')));
     if (!health.anyWarning()) return;
     item->setForeground(column, QColor(0xb0, 0x00, 0x20));
     QFont bold = item->font(column);
@@ -252,6 +253,8 @@ void Consanguinidad::buildControls() {
     named(chart, "chart");
     selectionInfo = new QLabel(chartPage);
     named(selectionInfo, "selectionInfo");
+    // Names as the pedigrees write them: words, never read as a page.
+    selectionInfo->setTextFormat(Qt::PlainText);
     selectionInfo->setWordWrap(true);
     selectionInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
     selectionInfo->setMinimumHeight(QFontMetrics(selectionInfo->font()).height() * 2);
@@ -286,6 +289,7 @@ void Consanguinidad::buildControls() {
     named(figures, "figures");
     wholeTreeCoi = new QLabel(side);
     named(wholeTreeCoi, "wholeTreeCoi");
+    wholeTreeCoi->setTextFormat(Qt::PlainText);
     wholeTreeCoi->setWordWrap(true);
     wholeTreeCoi->setTextInteractionFlags(Qt::TextSelectableByMouse);
     wholeTreeCoi->setToolTip(QStringLiteral("El coeficiente de Wright sobre todo el árbol familiar que tienen los pedigríes, "
@@ -301,6 +305,7 @@ void Consanguinidad::buildControls() {
     sameDogPane->setPalette(amber);
     sameDogNote = new QLabel(sameDogPane);
     named(sameDogNote, "sameDogNote");
+    sameDogNote->setTextFormat(Qt::PlainText);
     sameDogNote->setWordWrap(true);
     sameDogNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
     correctName = button(sameDogPane, "correctName", QStringLiteral("Corr&egir el nombre..."));
@@ -638,7 +643,7 @@ void Consanguinidad::fillLegend() {
         auto* item = new QTreeWidgetItem(legend, {QString::number(e.number), e.name, QString::number(e.pathPairs),
                                                   percentText(e.contribution), percentText(e.share)});
         item->setIcon(0, swatchIcon(e));
-        item->setToolTip(1, e.name);
+        item->setToolTip(1, plainTip(e.name));
         for (int c = 2; c <= 4; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
     if (layout_->legend().isEmpty()) {
@@ -761,7 +766,7 @@ void Consanguinidad::rankMales() {
         setVerdictCell(item, 6, row.verdict);
         if (!trial.hasData) {
             item->setText(0, trial.sire + QStringLiteral(" (sin antepasados conocidos)"));
-            item->setToolTip(0, item->text(0));
+            item->setToolTip(0, plainTip(item->text(0)));
             item->setForeground(0, palette().brush(QPalette::PlaceholderText));
             if (trial.coi > 0) item->setText(2, percentText(trial.coi) + QStringLiteral(" o más"));
         }
@@ -845,7 +850,7 @@ void Consanguinidad::print() {
                       document.print(&printer);
                       return printer.printerState() != QPrinter::Error;
                   },
-                  {}, dialogkind::kChart);
+                  {}, dialogkind::kChart, QStringLiteral("El análisis"));
 }
 
 }  // namespace velmora

@@ -19,7 +19,10 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QScreen>
+#include <QHelpEvent>
+#include <QToolTip>
 
+#include "tests/support/posixonly.h"
 #include "app/principal.h"
 #include "chart/chartfigures.h"
 #include "chart/chartpainter.h"
@@ -31,10 +34,12 @@
 #include "store/pedigreefile.h"
 #include "store/recordfile.h"
 #include "tests/support/family.h"
+#include "tests/support/guardedfifo.h"
 #include "toolkit/fonts.h"
 #include "tests/support/guitest.h"
 #include "tests/support/litterrecords.h"
 #include "tests/support/register.h"
+#include "tests/support/shownas.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -65,7 +70,7 @@ struct Kennel {
     QPointer<Consanguinidad> window;
     QMap<QString, QByteArray> before;
 
-    explicit Kennel(const QString& kennelName = {}, const QByteArray& health = {}) {
+    explicit Kennel(const QString& kennelName = {}, const QByteArray& health = {}, const QString& pedigrees = {}) {
         if (!kennelName.isEmpty()) {
             KennelRecord kennel;
             kennel.kennelName = kennelName;
@@ -74,9 +79,11 @@ struct Kennel {
             app.writeFile("Criadero.dat", *encodeText(writer.text()));
         }
         app.writeFile("Perros.dat", dog("REX", true) + dog("TOBY", true) + dog("LAIKA", false) + dog("NUEVO", true));
-        app.writeFile("Pedigree.dat", cp1252(parentsEntry("REX", "ZEUS", "HERA") + parentsEntry("LAIKA", "Zeus ", "hera") +
-                                             parentsEntry("TOBY", "ARGOS", "NALA") +
-                                             parentsEntry("CACHORRO", "REX", "LAIKA")));
+        app.writeFile("Pedigree.dat", cp1252(!pedigrees.isEmpty() ? pedigrees
+                                                                  : parentsEntry("REX", "ZEUS", "HERA") +
+                                                                        parentsEntry("LAIKA", "Zeus ", "hera") +
+                                                                        parentsEntry("TOBY", "ARGOS", "NALA") +
+                                                                        parentsEntry("CACHORRO", "REX", "LAIKA")));
         app.writeFile("Criasplanificadas.dat", plan("REX", "LAIKA", "PRIMERA") + plan("TOBY", "LAIKA", "SEGUNDA"));
         app.writeFile("Criasnacidas.dat", "");
         app.writeFile("Expo.dat", "");
@@ -296,6 +303,7 @@ private slots:
 
     // The report printed to a PDF file through the printer path of the pedigree.
     void printsTheReport() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         Kennel k;
         k.window->sireBox->setCurrentText("REX");
         k.window->damBox->setCurrentText("LAIKA");
@@ -309,7 +317,10 @@ private slots:
             return true;
         });
         k.window->printButton->click();
-        QVERIFY(k.tk.messages.isEmpty());
+        // Saved as a file, the report says where it went, as the chart does.
+        QCOMPARE(k.tk.messages.size(), 1);
+        QCOMPARE(k.tk.messages[0].icon, MessageIcon::Information);
+        QCOMPARE(k.tk.messages[0].text, QStringLiteral("El análisis se guardó en «%1».").arg(QDir::toNativeSeparators(pdf)));
         QProcess text;
         text.start("pdftotext", {pdf, "-"});
         QVERIFY(text.waitForFinished(30000));
@@ -361,6 +372,55 @@ private slots:
         const int before = k.window->chart->width();
         k.window->showMaximized();
         QTRY_VERIFY(k.window->chart->width() > before);
+        QVERIFY(k.filesUnchanged());
+    }
+
+    // Names of the pedigrees, and of the DNA tests, that look like a page (an
+    // <img> naming a file, <b>) are shown as written: under the chart, in the
+    // note on names that are probably one dog, in the legend's tips, the
+    // chart's and the trial matings'; and nothing is read for them.
+    void namesShownAsWritten() {
+        QTemporaryDir dir;
+        GuardedFifo fifo(dir.filePath("TUBO.PNG"), QByteArray("x"));
+        const InFolder there(dir.path());
+        const QString picture = QStringLiteral("<IMG SRC=\"TUBO.PNG\">");
+        const QString dam = picture + QStringLiteral(" <B>HERA</B>");
+        const QString sire = picture + QStringLiteral(" CAPITAN"), sameSire = picture + QStringLiteral(" CAPITÁN");
+        const QString test = QStringLiteral("<B>CEA</B> ") + picture;
+        QByteArray health;
+        for (const QString& dog : {QStringLiteral("REX"), QStringLiteral("LAIKA")})
+            health += cp1252(QStringLiteral("~~\r\n%1\r\nADN\r\n%2\r\n\r\n\r\n\r\nportador (N/m)\r\n01/02/2024\r\n\r\n"
+                                            "\r\n-\r\n 0 \r\n\r\n")
+                                 .arg(dog, test));
+        Kennel k({}, health, parentsEntry("REX", sire, dam) + parentsEntry("LAIKA", sameSire, dam));
+        k.window->sireBox->setCurrentText("REX");
+        k.window->damBox->setCurrentText("LAIKA");
+        k.window->calculateButton->click();
+        (void)k.window->grab();  // laid out and drawn
+        const QString both = QStringLiteral("¿El mismo perro? «%1» y «%2»").arg(sire, sameSire);
+        QVERIFY2(readerText(k.window->sameDogNote).startsWith(both), qPrintable(readerText(k.window->sameDogNote)));
+        QVERIFY2(readerText(k.window->selectionInfo).contains(both + QStringLiteral(" (marcados con «!»)")),
+                 qPrintable(readerText(k.window->selectionInfo)));
+        QCOMPARE(column(k.window->legend, 1), QStringList{dam});
+        QCOMPARE(shownTip(k.window->legend->topLevelItem(0)->toolTip(1)), dam);
+        // The dam's box, chosen, and its tip.
+        const int box = k.window->shownChart()->legend()[0].boxes.last();
+        k.window->chart->selectBox(box);
+        (void)k.window->grab();
+        QVERIFY2(readerText(k.window->selectionInfo).startsWith(dam + QStringLiteral(" · ")),
+                 qPrintable(readerText(k.window->selectionInfo)));
+        QWidget* viewport = k.window->chart->viewport();
+        const QPoint at = k.window->chart->boxRect(box).center().toPoint();
+        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &help);
+        QVERIFY2(tipOnTheScreen().startsWith(dam), qPrintable(tipOnTheScreen()));
+        QToolTip::hideText();
+        QTreeWidgetItem* rex = k.window->trialMatings->topLevelItem(0);
+        QVERIFY(rex);
+        QCOMPARE(rex->data(0, Qt::UserRole).toString(), QStringLiteral("REX"));
+        QVERIFY2(shownTip(rex->toolTip(4)).startsWith(test + QStringLiteral(": portador (N/m) × portador (N/m)")),
+                 qPrintable(shownTip(rex->toolTip(4))));
+        QVERIFY(!fifo.fired());
         QVERIFY(k.filesUnchanged());
     }
 
@@ -585,6 +645,7 @@ private slots:
         QTest::newRow("fan, the kennel's name") << true << QStringLiteral("Los Álamos");
     }
     void printsTheChart() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(bool, fan);
         QFETCH(QString, kennel);
         Kennel k(kennel);
@@ -661,7 +722,7 @@ private slots:
         QCOMPARE(k.tk.messages.size(), 1);
         const QString told = k.tk.messages[0].text;
         QVERIFY2(told.startsWith(QStringLiteral("No se pudo guardar el archivo PDF «grafico.pdf» en la carpeta «%1»: ")
-                                     .arg(out.filePath(folder))),
+                                     .arg(QDir::toNativeSeparators(out.filePath(folder)))),
                  qPrintable(told));
         QVERIFY(!told.contains(QStringLiteral("Verifique la impresora")));
         QCOMPARE(k.tk.messages[0].icon, MessageIcon::Error);
