@@ -127,7 +127,7 @@ private slots:
         QTest::newRow("the note's count past the end") << one + bytesOf(kDna).replace(" 0 \r\n", " 40 \r\n") << 1 << 28;
         QTest::newRow("the note's count not a number") << one + bytesOf(kDna).replace(" 0 \r\n", " cero \r\n") << 1 << 28;
         QTest::newRow("first marker gone") << bytesOf(kDna).mid(4) << 0 << 1;
-        QTest::newRow("garbage from the first byte") << QByteArray("%PDF-1.4\n\x80\x81\x00\x01 obj", 22) << 0 << 1;
+        QTest::newRow("garbage from the first byte") << QByteArray("%PDF-1.4\n\x80\x81\x00\x01 obj", 17) << 0 << 1;
         QTest::newRow("a text after blank lines") << QByteArray("\r\n\r\nSalud de los perros\r\n") << 0 << 3;
     }
     void damageIsKeptAndTold() {
