@@ -22,6 +22,7 @@
 #include "store/litterfile.h"
 #include "store/folderaccess.h"
 #include "toolkit/fonts.h"
+#include "toolkit/plaintip.h"
 
 namespace velmora {
 
@@ -423,7 +424,7 @@ void HealthWindow::fillDogList() {
                             : fromPedigrees ? QStringLiteral("en los pedigríes; sin resultados")
                                             : QStringLiteral("sin resultados")});
         item->setData(0, Qt::UserRole, name);
-        item->setToolTip(1, item->text(1));
+        item->setToolTip(1, plainTip(item->text(1)));
         if (line.isEmpty()) item->setForeground(1, palette().brush(QPalette::PlaceholderText));
         if (healthKey(name) == healthKey(dog_)) current = item;
     }
@@ -472,8 +473,9 @@ void HealthWindow::fillResults() {
                       attached.isEmpty() ? QString() : QFileInfo(QString(attached).replace(u'\\', u'/')).fileName(),
                       r.note.section(QStringLiteral("\r\n"), 0, 0)});
         item->setData(0, Qt::UserRole, i);
-        item->setToolTip(5, attached);
-        item->setToolTip(6, r.note);
+        // Tips quote the file: shown as written.
+        item->setToolTip(5, plainTip(attached));
+        item->setToolTip(6, plainTip(QString(r.note).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
         if (r.kindOf() == HealthKind::Dna && genotypeOf(r.result) == Genotype::Affected)
             item->setForeground(1, QColor(0xb0, 0x00, 0x20));
         if (chosen && *chosen == i) results->setCurrentItem(item);

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -19,10 +20,12 @@
 #include "healthui/healthwindow.h"
 #include "store/pedigreefile.h"
 #include "tests/support/family.h"
+#include "tests/support/guardedfifo.h"
 #include "tests/support/guitest.h"
 #include "tests/support/kennel.h"
 #include "tests/support/outsideedit.h"
 #include "tests/support/scriptedtoolkit.h"
+#include "tests/support/showntip.h"
 #include "tests/support/tempfolder.h"
 
 using namespace velmora;
@@ -321,6 +324,40 @@ private slots:
         click(o.window->acceptButton);
         QCOMPARE(o.app.readFile(kSalud),
                  later + line({"REX", "ED", "", "IEWG", "", "", "0", "01/01/2024", "", "", "-"}));
+    }
+
+    // What the file holds is shown as written in every cell and tip: a test's
+    // name, a result, an examiner, a certificate number, a note and a path
+    // that read like a page's picture (<img> naming a file) are words, and
+    // nothing is read for them.
+    void fileTextsAreShownAsWritten() {
+        QTemporaryDir dir;
+        GuardedFifo fifo(dir.filePath("tubo.png"), QByteArray("x"));
+        const QString img = QStringLiteral("<img src=\"%1\">").arg(dir.filePath("tubo.png"));
+        const QString note = img + QStringLiteral("\r\nsegunda <b>línea</b>");
+        const QString path = dir.filePath(img + QStringLiteral(".pdf"));
+        Open o(line({"REX", "ADN", img, "", "", "", "libre (N/N)", "01/01/2020", img, img, path}, note) +
+               line({"REX", "OTRA", "Corazón", "", "", "", img, "01/01/2020", "", "", "-"}));
+        QVERIFY(o.tk.messages.isEmpty());
+        QTreeWidgetItem* rex = o.window->dogList->findItems("REX", Qt::MatchExactly).value(0);
+        QVERIFY(rex);
+        const QString line = img + QStringLiteral(" libre · Corazón ") + img;
+        QCOMPARE(rex->text(1), line);
+        QCOMPARE(tipShownAt(o.window->dogList, o.window->dogList->model()->index(o.window->dogList->indexOfTopLevelItem(rex), 1)),
+                 line);
+        o.window->showDog(QStringLiteral("REX"));
+        QCOMPARE(o.window->dogTitle->text(), QStringLiteral("REX: ") + line);
+        QCOMPARE(o.window->results->topLevelItemCount(), 2);
+        const QAbstractItemModel* cells = o.window->results->model();
+        QCOMPARE(cells->index(0, 0).data().toString(), QStringLiteral("ADN: ") + img);
+        QCOMPARE(cells->index(0, 3).data().toString(), img);
+        QCOMPARE(cells->index(0, 4).data().toString(), img);
+        QCOMPARE(tipShownAt(o.window->results, cells->index(0, 5)), path);
+        QCOMPARE(tipShownAt(o.window->results, cells->index(0, 6)),
+                 img + QStringLiteral("\nsegunda <b>línea</b>"));
+        QCOMPARE(cells->index(1, 1).data().toString(), img);
+        (void)o.window->grab();  // laid out and drawn
+        QVERIFY(!fifo.fired());
     }
 
     // Leaving with a result typed and not accepted asks first.
