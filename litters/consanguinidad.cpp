@@ -29,6 +29,7 @@
 #include "pedigree/namecorrectionwindow.h"
 #include "store/kennelfile.h"
 #include "toolkit/fonts.h"
+#include "toolkit/plaintip.h"
 #include "toolkit/printer.h"
 
 namespace velmora {
@@ -65,7 +66,7 @@ QString relativeText(DamRelative relative) {
 void showMatingHealth(QTreeWidgetItem* item, int column, const MatingHealth& health) {
     item->setText(column, health.summary());
     item->setToolTip(column, health.tests.isEmpty() ? QStringLiteral("Sin pruebas de ADN de los padres")
-                                                    : health.lines().join(u'\n'));
+                                                    : plainTip(health.lines().join(u'\n')));
     if (!health.anyWarning()) return;
     item->setForeground(column, QColor(0xb0, 0x00, 0x20));
     QFont bold = item->font(column);

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QScreen>
 
@@ -32,9 +33,11 @@
 #include "store/recordfile.h"
 #include "tests/support/family.h"
 #include "toolkit/fonts.h"
+#include "tests/support/guardedfifo.h"
 #include "tests/support/guitest.h"
 #include "tests/support/litterrecords.h"
 #include "tests/support/register.h"
+#include "tests/support/showntip.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -275,6 +278,51 @@ private slots:
         QVERIFY(!k.window->report().contains(QStringLiteral("¡AVISO!")));
         QVERIFY(k.window->shownChart()->box(k.window->shownChart()->boxAt(1, 0)).warning.isEmpty());
         QVERIFY(k.filesUnchanged());
+    }
+
+    // A DNA test's name as "Salud.dat" holds it, however it reads (here like
+    // a page's picture naming a FIFO): said as written in the tips of the
+    // trial matings, the planned litters and the parents' marked boxes, and
+    // nothing is read for it.
+    void healthTextsAreShownAsWritten() {
+        QTemporaryDir dir;
+        GuardedFifo fifo(dir.filePath("tubo.png"), QByteArray("x"));
+        const QString test = QStringLiteral("<img src=\"%1\">").arg(dir.filePath("tubo.png"));
+        const auto dna = [&test](const QString& dog) {
+            return cp1252(QStringLiteral("~~\r\n%1\r\nADN\r\n%2\r\n\r\n\r\n\r\nportador (N/m)\r\n01/02/2024\r\n"
+                                         "\r\n\r\n-\r\n 0 \r\n\r\n")
+                              .arg(dog, test));
+        };
+        Kennel k({}, dna("REX") + dna("LAIKA"));
+        const QString outcome =
+            test + QStringLiteral(": portador (N/m) × portador (N/m) → ¡un cuarto afectados! (la mitad portadores)");
+        k.window->damBox->setCurrentText("LAIKA");
+        QCOMPARE(column(k.window->trialMatings, 0).value(1), QStringLiteral("REX"));
+        QCOMPARE(column(k.window->trialMatings, 4).value(1), QStringLiteral("⚠ ") + test);
+        k.window->trialTabs->setCurrentIndex(0);
+        QCOMPARE(tipShownAt(k.window->trialMatings, k.window->trialMatings->model()->index(1, 4)), outcome);
+        k.window->trialTabs->setCurrentIndex(1);
+        QCOMPARE(column(k.window->plannedLitters, 0).value(0), QStringLiteral("REX - LAIKA     [PRIMERA]"));
+        QCOMPARE(tipShownAt(k.window->plannedLitters, k.window->plannedLitters->model()->index(0, 3)), outcome);
+
+        emit k.window->trialMatings->itemActivated(k.window->trialMatings->topLevelItem(1), 0);
+        QVERIFY(k.window->healthInfo->text().contains(outcome));
+        const ChartLayout* chart = k.window->shownChart();
+        const int rex = chart->boxAt(1, 0);
+        const QPoint at = k.window->chart->boxCentre(rex).toPoint();
+        QHelpEvent help(QEvent::ToolTip, at, k.window->chart->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(k.window->chart->viewport(), &help);
+        QVERIFY(QToolTip::isVisible());
+        const QString tip = QToolTip::text();
+        QToolTip::hideText();
+        QTextDocument shown;
+        if (Qt::mightBeRichText(tip)) shown.setHtml(tip);
+        else shown.setPlainText(tip);
+        QVERIFY2(shown.toPlainText().endsWith(QStringLiteral("Salud: ") + test +
+                                              QStringLiteral(" portador (N/m) × portador (N/m): ¡un cuarto afectados! "
+                                                             "(la mitad portadores)")),
+                 qPrintable(shown.toPlainText()));
+        QVERIFY(!fifo.fired());
     }
 
     // A damaged pedigree file is analysed up to the damage, and says so.
