@@ -1,5 +1,6 @@
 #include "healthui/healthwindow.h"
 
+#include <QCollator>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -101,6 +102,26 @@ int kindOrder(HealthKind kind) {
     for (int i = 0; i < int(std::size(kKinds)); ++i)
         if (kKinds[i] == kind) return i;
     return int(std::size(kKinds));
+}
+
+// A name as the search compares it: capitals and the accents of the vowels
+// aside ("aurea" finds "ÁUREA"); "ñ" stays a letter of its own.
+QString searchForm(const QString& text) {
+    QString folded;
+    for (const QChar c : text.normalized(QString::NormalizationForm_D)) {
+        const bool tildeOfN = c == u'\u0303' && folded.endsWith(u'n');
+        if (c.category() == QChar::Mark_NonSpacing && !tildeOfN) continue;
+        folded += c.toCaseFolded();
+    }
+    return folded;
+}
+
+// Names in the order of the Spanish alphabet: "ÁUREA" among the A, "ÑANDÚ" after the N.
+void sortNames(QStringList& names) {
+    QCollator spanish{QLocale(QLocale::Spanish, QLocale::Spain)};
+    spanish.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(names.begin(), names.end(),
+                     [&spanish](const QString& a, const QString& b) { return spanish.compare(a, b) < 0; });
 }
 
 QString withCrLf(QString text) {
@@ -384,9 +405,9 @@ void HealthWindow::rebuildIndex() {
 }
 
 void HealthWindow::fillDogList() {
-    const QString wanted = search->text().simplified();
+    const QString wanted = searchForm(search->text().simplified());
     const auto matches = [&wanted](const QString& name) {
-        return wanted.isEmpty() || name.contains(wanted, Qt::CaseInsensitive);
+        return wanted.isEmpty() || searchForm(name).contains(wanted);
     };
     // The register's dogs and the dogs with results, by name; searching, the
     // other dogs of the pedigrees too.
@@ -400,8 +421,7 @@ void HealthWindow::fillDogList() {
     };
     for (int entry = 1; entry <= dogs_.dogCount(); ++entry) take(dogs_.dogAt(entry).name);
     for (const QString& dog : index_.dogs()) take(dog);
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    sortNames(names);
     QStringList others;
     if (!wanted.isEmpty()) {
         for (int id = 0; id < pedigree_.individualCount(); ++id) {
@@ -410,7 +430,7 @@ void HealthWindow::fillDogList() {
             keys.insert(name);
             others << name;
         }
-        std::sort(others.begin(), others.end());
+        sortNames(others);
     }
 
     const QSignalBlocker quiet(dogList);

@@ -140,6 +140,36 @@ private slots:
         QVERIFY(!o.window->changeButton->isEnabled());
     }
 
+    // A search sets capitals and the accents of the vowels aside ("ñ" is a
+    // letter of its own), and the list stands in the order of the alphabet.
+    void searchSetsAccentsAside_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("nothing typed") << "" << QStringList{"ÁUREA", "LAIKA", "NORA", "ÑANDÚ", "REX"};
+        QTest::newRow("no accent typed") << "aurea" << QStringList{"ÁUREA"};
+        QTest::newRow("the accent typed") << "Áurea" << QStringList{"ÁUREA"};
+        QTest::newRow("an accent typed where none is") << "laíka" << QStringList{"LAIKA"};
+        QTest::newRow("a dog of the pedigrees") << "odin" << QStringList{"ODÍN"};
+        QTest::newRow("ñ") << "ñandu" << QStringList{"ÑANDÚ"};
+        QTest::newRow("n is not ñ") << "nandu" << QStringList{};
+        QTest::newRow("part of a name") << "ra" << QStringList{"NORA", "HERA"};
+        QTest::newRow("in the pedigrees and with results") << "a" << QStringList{"ÁUREA", "LAIKA", "NORA", "ÑANDÚ", "HERA"};
+    }
+    void searchSetsAccentsAside() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        const auto cea = [](const char* dog) {
+            return line({QString::fromUtf8(dog), "ADN", "CEA", "", "", "", "libre (N/N)", "10/01/2019", "", "", "-"});
+        };
+        Open o(cea("ÑANDÚ") + cea("NORA") + cea("ÁUREA"));
+        o.app.writeFile("Pedigree.dat", cp1252(pedigreeText(familyFrom("REX:ODÍN/HERA"))));
+        o.window->load();
+        typeText(o.window->search, typed);
+        QStringList names;
+        for (const QString& shown : listed(o.window)) names << shown.section(u'|', 0, 0);
+        QCOMPARE(names, found);
+    }
+
     // Hips by sides: the dog's grade is the worse; the record as the rules write it.
     void addsAResult() {
         Open o;
