@@ -275,7 +275,7 @@ void AgendaWindow::print() {
     (void)printDocument(toolkit(), this, QStringLiteral("Agenda del criadero"),
                         QStringLiteral("Guardar la agenda como PDF"),
                         [agenda, kennelName](QPrinter& printer) { return drawAgendaPage(printer, agenda, kennelName); },
-                        {}, dialogkind::kCalendar);
+                        {}, dialogkind::kCalendar, QStringLiteral("La agenda"));
 }
 
 }  // namespace velmora

@@ -545,7 +545,8 @@ void CertificateWindow::print() {
             used = printer.pageLayout();
             return drawCertificate(printer, shown, pictures_, inks);
         },
-        DocumentPage{pageLayout().pageSize(), pageLayout().orientation()}, dialogkind::kCertificate);
+        DocumentPage{pageLayout().pageSize(), pageLayout().orientation()}, dialogkind::kCertificate,
+        QStringLiteral("El certificado"));
     // The paper chosen in the set-up dialog is the one the preview shows from now on.
     if (outcome == PrintOutcome::Printed && used) adopt(*used);
 }

@@ -31,10 +31,16 @@ QLineEdit* lineEdit(QWidget* parent, const char* name) {
     return edit;
 }
 
-// A file's path as the window shows it: in the user's own folder, from "~".
+// A file's path as the window shows it: in the user's own folder, from "~"
+// (on Windows, whole).
 QString shownPath(const QString& path) {
     const QString home = QDir::homePath();
     const QString native = QDir::toNativeSeparators(path);
+#ifdef Q_OS_WIN
+    // "~" names the user's folder on the POSIX systems alone.
+    (void)home;
+    return native;
+#endif
     if (home.size() > 1 && path.startsWith(home + u'/')) return QDir::toNativeSeparators(u'~' + path.mid(home.size()));
     return native;
 }

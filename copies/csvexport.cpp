@@ -1,6 +1,10 @@
 #include "copies/csvexport.h"
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +53,11 @@ QString partialWarning(const QString& name) {
 bool writeCsv(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+#ifdef Q_OS_WIN
+        ::_commit(file.handle()) != 0) {  // FlushFileBuffers
+#else
         ::fsync(file.handle()) != 0) {
+#endif
         file.cancelWriting();
         file.commit();
         return false;

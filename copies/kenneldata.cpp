@@ -11,6 +11,7 @@
 #include "store/litterfile.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
+#include "store/importcolumnsfile.h"
 #include "store/kennelfile.h"
 #include "store/notebookfile.h"
 #include "store/pedigreefile.h"
@@ -200,6 +201,15 @@ bool readKennelFile(const QString& name, const QByteArray& bytes, DataSummary* s
         const IoResult read = file.readFromText(text);
         for (const PuppyFileRecord& record : file.records())
             summary->puppies += std::holds_alternative<PuppyRecord>(record) ? 1 : 0;
+        if (!read.ok()) {
+            *problem = damagedText(name, read.line);
+            return false;
+        }
+        return true;
+    }
+    if (name == kImportsFile) {
+        ImportColumnsFile file{DataFolder()};
+        const IoResult read = file.readFromText(text);
         if (!read.ok()) {
             *problem = damagedText(name, read.line);
             return false;

@@ -12,7 +12,8 @@
 namespace velmora {
 
 // "Perros.dat", "Pedigree.dat", "Criasplanificadas.dat", "Criasnacidas.dat",
-// "Expo.dat", "Criadero.dat", "Salud.dat", "Celos.dat" and "Cachorros.dat", in that order.
+// "Expo.dat", "Criadero.dat", "Salud.dat", "Celos.dat", "Cachorros.dat" and
+// "Importaciones.dat" (the columns of the spreadsheets imported), in that order.
 const QStringList& kennelFileNames();
 
 // No data file of a real kennel comes near this; a larger one is not ours.

@@ -230,6 +230,8 @@ void Consanguinidad::buildControls() {
     named(chart, "chart");
     selectionInfo = new QLabel(chartPage);
     named(selectionInfo, "selectionInfo");
+    // Names as the pedigrees write them: words, never read as a page.
+    selectionInfo->setTextFormat(Qt::PlainText);
     selectionInfo->setWordWrap(true);
     selectionInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
     selectionInfo->setMinimumHeight(QFontMetrics(selectionInfo->font()).height() * 2);
@@ -264,6 +266,7 @@ void Consanguinidad::buildControls() {
     named(figures, "figures");
     wholeTreeCoi = new QLabel(side);
     named(wholeTreeCoi, "wholeTreeCoi");
+    wholeTreeCoi->setTextFormat(Qt::PlainText);
     wholeTreeCoi->setWordWrap(true);
     wholeTreeCoi->setTextInteractionFlags(Qt::TextSelectableByMouse);
     wholeTreeCoi->setToolTip(QStringLiteral("El coeficiente de Wright sobre todo el árbol familiar que tienen los pedigríes, "
@@ -279,6 +282,7 @@ void Consanguinidad::buildControls() {
     sameDogPane->setPalette(amber);
     sameDogNote = new QLabel(sameDogPane);
     named(sameDogNote, "sameDogNote");
+    sameDogNote->setTextFormat(Qt::PlainText);
     sameDogNote->setWordWrap(true);
     sameDogNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
     correctName = button(sameDogPane, "correctName", QStringLiteral("Corr&egir el nombre..."));
@@ -575,7 +579,7 @@ void Consanguinidad::fillLegend() {
         auto* item = new QTreeWidgetItem(legend, {QString::number(e.number), e.name, QString::number(e.pathPairs),
                                                   percentText(e.contribution), percentText(e.share)});
         item->setIcon(0, swatchIcon(e));
-        item->setToolTip(1, e.name);
+        item->setToolTip(1, plainTip(e.name));
         for (int c = 2; c <= 4; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
     if (layout_->legend().isEmpty()) {
@@ -641,7 +645,7 @@ void Consanguinidad::rankMales() {
         item->setData(0, Qt::UserRole, trial.sire);
         if (!trial.hasData) {
             item->setText(0, trial.sire + QStringLiteral(" (sin antepasados conocidos)"));
-            item->setToolTip(0, item->text(0));
+            item->setToolTip(0, plainTip(item->text(0)));
             item->setForeground(0, palette().brush(QPalette::PlaceholderText));
             if (trial.coi > 0) item->setText(2, percentText(trial.coi) + QStringLiteral(" o más"));
         }
@@ -684,7 +688,7 @@ void Consanguinidad::print() {
                       document.print(&printer);
                       return printer.printerState() != QPrinter::Error;
                   },
-                  {}, dialogkind::kChart);
+                  {}, dialogkind::kChart, QStringLiteral("El análisis"));
 }
 
 }  // namespace velmora

@@ -386,7 +386,7 @@ private slots:
         QTest::keyClick(&f.principal, Qt::Key_F1);
         QCOMPARE(f.tk.messages.size(), 1);
         QCOMPARE(f.tk.messages[0].icon, MessageIcon::Error);
-        QCOMPARE(f.tk.messages[0].text, QStringLiteral("No se pudo abrir la ayuda.\n") + path);
+        QCOMPARE(f.tk.messages[0].text, QStringLiteral("No se pudo abrir la ayuda.\n") + QDir::toNativeSeparators(path));
         QCOMPARE(f.principal.helpWindow(), nullptr);
         for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<HelpWindow*>(w) || !w->isVisible());
         QVERIFY(f.principal.isEnabled());
@@ -511,8 +511,10 @@ private slots:
         QFile huge(folder + "/grande.png");
         QVERIFY(huge.open(QIODevice::WriteOnly) && huge.write(testing::hugePngFile()) > 0);
         huge.close();
+#ifndef Q_OS_WIN  // no FIFOs among Windows' files; its links need rights a user lacks
         QVERIFY(::mkfifo(QFile::encodeName(folder + "/tubo.png").constData(), 0600) == 0);
         QVERIFY(QFile::link("/dev/zero", folder + "/enlace.png"));
+#endif
         const QStringList sources{"screenshots/bueno.png", "/dev/zero", "enlace.png", "tubo.png", "../fuera.png",
                                   "grande.png", "file:///dev/zero", "data:image/png;base64,iVBORw0KGgo="};
         QString html = "<html><head><link rel=\"stylesheet\" href=\"/dev/zero\"></head><body><h2>Uno</h2>";
@@ -624,7 +626,9 @@ private slots:
         QTest::newRow("an e-mail address") << "mailto:soporte@velmora.example" << int(ManualLink::Address);
         QTest::newRow("a file of the system") << "file:///etc/passwd" << int(ManualLink::Refused);
         QTest::newRow("a page outside the manual's folder") << "../fuera.html" << int(ManualLink::Refused);
+#ifndef Q_OS_WIN  // a symbolic link, which Windows lets no ordinary user make
         QTest::newRow("a link out of the folder") << "enlace.html" << int(ManualLink::Refused);
+#endif
         QTest::newRow("a device") << "/dev/zero" << int(ManualLink::Refused);
         QTest::newRow("a picture of the manual") << "foto.png" << int(ManualLink::Refused);
         QTest::newRow("a page that is not there") << "falta.html" << int(ManualLink::Refused);

@@ -2,7 +2,9 @@
 // the weeks asked for; a line opening the seasons window on its season and
 // the agenda shown again as that window left the file; the calendar exported
 // to the file chosen and read back; and the printout on one page, PDF too.
+#include <QDir>
 #include <QAccessible>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +18,7 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 
+#include "tests/support/posixonly.h"
 #include "app/principal.h"
 #include "breeding/calendar.h"
 #include "breedingui/agendawindow.h"
@@ -186,7 +189,7 @@ private slots:
         QCOMPARE(o.tk.saveDialogs.size(), 1);
         QCOMPARE(o.tk.saveDialogs[0].filter, QStringLiteral("Calendarios iCalendar (*.ics)"));
         QCOMPARE(o.tk.messages.size(), 1);
-        QVERIFY2(o.tk.messages[0].text.startsWith("4 fechas exportadas a «" + out.filePath("agenda.ics") + "»"),
+        QVERIFY2(o.tk.messages[0].text.startsWith("4 fechas exportadas a «" + QDir::toNativeSeparators(out.filePath("agenda.ics")) + "»"),
                  qPrintable(o.tk.messages[0].text));
         QFile file(out.filePath("agenda.ics"));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -211,6 +214,7 @@ private slots:
 
     // An item overdue since yesterday reads so, on screen and on paper.
     void overdueSinceYesterday() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         // LUNA's scan window ended on 12 February.
         Open o(true, {}, QDateTime(QDate(2026, 2, 13), QTime(9, 0)));
         QVERIFY(o.shown().contains("  07/02/2026 | Ecografía de LUNA (desde ayer)"));
@@ -231,6 +235,7 @@ private slots:
     }
 
     void printedOnOnePage() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         Open o;
         o.window->semanas->setValue(20);
         QTemporaryDir out;
@@ -241,7 +246,10 @@ private slots:
             return true;
         });
         o.window->imprimir->click();
-        QVERIFY(o.tk.messages.isEmpty());
+        // Saved as a file, the page says where it went.
+        QCOMPARE(o.tk.messages.size(), 1);
+        QCOMPARE(o.tk.messages[0].icon, MessageIcon::Information);
+        QCOMPARE(o.tk.messages[0].text, QStringLiteral("La agenda se guardó en «%1».").arg(QDir::toNativeSeparators(pdf)));
         QProcess info;
         info.start("pdfinfo", {pdf});
         QVERIFY(info.waitForFinished(30000));

@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/support/posixonly.h"
 #include "app/principal.h"
 #include "certificate/certificatepreview.h"
 #include "certificate/certificatewindow.h"
@@ -226,6 +227,7 @@ private slots:
     // where; its text has every ancestor, the dog's data and the kennel's
     // header, its fonts are embedded, and it is one A4 page.
     void savedAsPdf() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         Kennel k;
         QTemporaryDir out;
         const QString pdf = out.path() + "/rex certificado";  // the extension is added
@@ -261,6 +263,7 @@ private slots:
     // One short health line under the dog's name and in each box of an
     // ancestor with results; a puppy's says what its parents make it free of.
     void healthLines() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         const auto result = [](const QString& dog, const QString& kind, const QString& test, const QString& scheme,
                                const QString& value) {
             return cp1252(QStringLiteral("~~\r\n%1\r\n%2\r\n%3\r\n%4\r\n\r\n\r\n%5\r\n01/02/2024\r\n\r\n\r\n-\r\n 0 \r\n\r\n")
@@ -305,7 +308,8 @@ private slots:
         QCOMPARE(k.tk.messages.size(), 1);
         QCOMPARE(k.tk.messages[0].icon, MessageIcon::Error);
         QVERIFY2(k.tk.messages[0].text.startsWith(
-                     QStringLiteral("No se pudo guardar el certificado en «%1/no/existe/rex.pdf»: ").arg(k.app.path())),
+                     QStringLiteral("No se pudo guardar el certificado en «%1»: ")
+                         .arg(QDir::toNativeSeparators(k.app.path() + "/no/existe/rex.pdf"))),
                  qPrintable(k.tk.messages[0].text));
         QVERIFY(!QFileInfo::exists(k.app.path() + "/no"));
     }
@@ -313,6 +317,7 @@ private slots:
     // A puppy of a born litter: the litter's pedigree put together from its
     // parents', and what is typed for the puppy.
     void aPuppyOfABornLitter() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         Kennel k;
         k.window->puppyChoice->setChecked(true);
         QVERIFY(k.window->puppyName->isEnabled());
@@ -353,6 +358,7 @@ private slots:
     // window's paper and orientation; the page is laid out on the paper the
     // dialog ends with. Cancelling prints nothing and says nothing.
     void printedThroughTheSetUpDialog() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         Kennel k;
         k.window->paper->setCurrentIndex(1);  // Carta
         k.window->landscape->setChecked(true);
@@ -367,7 +373,10 @@ private slots:
         });
         QTest::mouseClick(k.window->printButton, Qt::LeftButton);
         QCOMPARE(k.tk.printerDialogs, 1);
-        QVERIFY(k.tk.messages.isEmpty());
+        // Saved as a file, the page says where it went, as "Guardar PDF" does.
+        QCOMPARE(k.tk.messages.size(), 1);
+        QCOMPARE(k.tk.messages[0].icon, MessageIcon::Information);
+        QCOMPARE(k.tk.messages[0].text, QStringLiteral("El certificado se guardó en «%1».").arg(QDir::toNativeSeparators(pdf)));
         QCOMPARE(offered.pageSize().id(), QPageSize::Letter);
         QCOMPARE(offered.orientation(), QPageLayout::Landscape);
         const QStringList all = words(run("pdftotext", {"-enc", "UTF-8", pdf, "-"}));
@@ -376,7 +385,7 @@ private slots:
 
         QTest::mouseClick(k.window->printButton, Qt::LeftButton);  // cancelled
         QCOMPARE(k.tk.printerDialogs, 2);
-        QVERIFY(k.tk.messages.isEmpty());
+        QCOMPARE(k.tk.messages.size(), 1);
         QVERIFY(k.filesUnchanged());
     }
 
@@ -422,6 +431,7 @@ private slots:
 
     // In black and white every pixel of the page is a grey, the pictures too.
     void blackAndWhite() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         Kennel k;
         k.window->blackAndWhite->setChecked(true);
         QTemporaryDir out;
@@ -508,7 +518,7 @@ private slots:
         QCOMPARE(k.tk.messages[0].icon, MessageIcon::Error);
         QVERIFY(!k.tk.messages[0].text.contains(QStringLiteral("Verifique la impresora")));
         QVERIFY(k.tk.messages[0].text.startsWith(
-            QStringLiteral("No se pudo guardar el archivo PDF «REX.pdf» en la carpeta «%1»: ").arg(out.path() + "/no/existe")));
+            QStringLiteral("No se pudo guardar el archivo PDF «REX.pdf» en la carpeta «%1»: ").arg(QDir::toNativeSeparators(out.path() + "/no/existe"))));
         QVERIFY(!QFileInfo::exists(out.path() + "/no"));
         QVERIFY(k.filesUnchanged());
     }

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/posixonly.h"
 #include "copies/csvexport.h"
 #include "tests/support/kennel.h"
 #include "tests/support/tempfolder.h"
@@ -135,6 +136,7 @@ private slots:
                      "C:\\Criadero\\PRA Laika.pdf", ""}};
     }
     void readBackByPython() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(QString, csvName);
         QFETCH(Rows, rows);
         TempAppFolder app;
@@ -172,6 +174,7 @@ private slots:
         QTest::newRow("damaged files") << true;
     }
     void missingAndDamagedFiles() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(bool, damaged);
         TempAppFolder app;
         if (damaged) {

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include "tests/support/posixonly.h"
 #include "app/principal.h"
 #include "certificate/kennelwindow.h"
 #include "tests/support/guardedfifo.h"
@@ -96,7 +97,7 @@ private slots:
         o.tk.fileChoices.enqueue(logo);
         QTest::mouseClick(o.window->chooseLogoButton, Qt::LeftButton);
         QCOMPARE(o.window->logoPath(), logo);
-        QCOMPARE(o.window->logoFile->text(), logo);
+        QCOMPARE(o.window->logoFile->text(), QDir::toNativeSeparators(logo));
         QTest::mouseClick(o.window->acceptButton, Qt::LeftButton);
         QVERIFY(o.tk.messages.isEmpty());
         QCOMPARE(o.app.readFile(kCriadero), record("Los Álamos", "Calle Real 5\r\n41001 Sevilla", logo));
@@ -115,7 +116,7 @@ private slots:
         Open::writeFile(logo, gifFile({40, 20}));
         Open o(record("El Pinar", "Camino 1\r\nSevilla", logo));
         QCOMPARE(o.window->address->toPlainText(), QStringLiteral("Camino 1\nSevilla"));
-        QCOMPARE(o.window->logoFile->text(), logo);
+        QCOMPARE(o.window->logoFile->text(), QDir::toNativeSeparators(logo));
         // The logo as it prints: the picture drawn inside the header's box, on white.
         o.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(o.window));
@@ -188,12 +189,15 @@ private slots:
         const QString tipText = o.window->logoFile->toolTip();
         if (Qt::mightBeRichText(tipText)) tip.setHtml(tipText);
         else tip.setPlainText(tipText);
-        QCOMPARE(tip.toPlainText(), path);
+        QCOMPARE(tip.toPlainText(), QDir::toNativeSeparators(path));
         QVERIFY(!fifo.fired());
     }
 
     // A logo in the user's own folder is shown from "~", as the desktop shows
     // such paths; the file keeps the whole path, and the tooltip shows it.
+#ifdef Q_OS_WIN
+    VELMORA_POSIX_ONLY_CASE(aLogoInTheUsersFolderIsShownFromHome, "\"~\" names the user's folder on the POSIX systems alone")
+#else
     void aLogoInTheUsersFolderIsShownFromHome() {
         TempAppFolder home;
         const QByteArray oldHome = qgetenv("HOME");
@@ -213,6 +217,7 @@ private slots:
                                                      "Sevilla", cp1252(QStringLiteral("Sevilla del Aljarafe"))));
         }
     }
+#endif
 
     // A file that is no picture: said, and the dialog again; removing the logo stores "-".
     void choosingAndRemovingTheLogo() {

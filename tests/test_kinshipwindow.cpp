@@ -17,10 +17,12 @@
 #include <QTemporaryDir>
 #include <QSpinBox>
 #include <QTest>
-#include <QToolTip>
 #include <QTreeWidget>
 #include <QScreen>
+#include <QHelpEvent>
+#include <QToolTip>
 
+#include "tests/support/posixonly.h"
 #include "app/principal.h"
 #include "chart/chartfigures.h"
 #include "chart/chartpainter.h"
@@ -32,12 +34,12 @@
 #include "store/pedigreefile.h"
 #include "store/recordfile.h"
 #include "tests/support/family.h"
-#include "toolkit/fonts.h"
 #include "tests/support/guardedfifo.h"
+#include "toolkit/fonts.h"
 #include "tests/support/guitest.h"
 #include "tests/support/litterrecords.h"
 #include "tests/support/register.h"
-#include "tests/support/showntip.h"
+#include "tests/support/shownas.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -68,7 +70,7 @@ struct Kennel {
     QPointer<Consanguinidad> window;
     QMap<QString, QByteArray> before;
 
-    explicit Kennel(const QString& kennelName = {}, const QByteArray& health = {}) {
+    explicit Kennel(const QString& kennelName = {}, const QByteArray& health = {}, const QString& pedigrees = {}) {
         if (!kennelName.isEmpty()) {
             KennelRecord kennel;
             kennel.kennelName = kennelName;
@@ -77,9 +79,11 @@ struct Kennel {
             app.writeFile("Criadero.dat", *encodeText(writer.text()));
         }
         app.writeFile("Perros.dat", dog("REX", true) + dog("TOBY", true) + dog("LAIKA", false) + dog("NUEVO", true));
-        app.writeFile("Pedigree.dat", cp1252(parentsEntry("REX", "ZEUS", "HERA") + parentsEntry("LAIKA", "Zeus ", "hera") +
-                                             parentsEntry("TOBY", "ARGOS", "NALA") +
-                                             parentsEntry("CACHORRO", "REX", "LAIKA")));
+        app.writeFile("Pedigree.dat", cp1252(!pedigrees.isEmpty() ? pedigrees
+                                                                  : parentsEntry("REX", "ZEUS", "HERA") +
+                                                                        parentsEntry("LAIKA", "Zeus ", "hera") +
+                                                                        parentsEntry("TOBY", "ARGOS", "NALA") +
+                                                                        parentsEntry("CACHORRO", "REX", "LAIKA")));
         app.writeFile("Criasplanificadas.dat", plan("REX", "LAIKA", "PRIMERA") + plan("TOBY", "LAIKA", "SEGUNDA"));
         app.writeFile("Criasnacidas.dat", "");
         app.writeFile("Expo.dat", "");
@@ -280,51 +284,6 @@ private slots:
         QVERIFY(k.filesUnchanged());
     }
 
-    // A DNA test's name as "Salud.dat" holds it, however it reads (here like
-    // a page's picture naming a FIFO): said as written in the tips of the
-    // trial matings, the planned litters and the parents' marked boxes, and
-    // nothing is read for it.
-    void healthTextsAreShownAsWritten() {
-        QTemporaryDir dir;
-        GuardedFifo fifo(dir.filePath("tubo.png"), QByteArray("x"));
-        const QString test = QStringLiteral("<img src=\"%1\">").arg(dir.filePath("tubo.png"));
-        const auto dna = [&test](const QString& dog) {
-            return cp1252(QStringLiteral("~~\r\n%1\r\nADN\r\n%2\r\n\r\n\r\n\r\nportador (N/m)\r\n01/02/2024\r\n"
-                                         "\r\n\r\n-\r\n 0 \r\n\r\n")
-                              .arg(dog, test));
-        };
-        Kennel k({}, dna("REX") + dna("LAIKA"));
-        const QString outcome =
-            test + QStringLiteral(": portador (N/m) × portador (N/m) → ¡un cuarto afectados! (la mitad portadores)");
-        k.window->damBox->setCurrentText("LAIKA");
-        QCOMPARE(column(k.window->trialMatings, 0).value(1), QStringLiteral("REX"));
-        QCOMPARE(column(k.window->trialMatings, 4).value(1), QStringLiteral("⚠ ") + test);
-        k.window->trialTabs->setCurrentIndex(0);
-        QCOMPARE(tipShownAt(k.window->trialMatings, k.window->trialMatings->model()->index(1, 4)), outcome);
-        k.window->trialTabs->setCurrentIndex(1);
-        QCOMPARE(column(k.window->plannedLitters, 0).value(0), QStringLiteral("REX - LAIKA     [PRIMERA]"));
-        QCOMPARE(tipShownAt(k.window->plannedLitters, k.window->plannedLitters->model()->index(0, 3)), outcome);
-
-        emit k.window->trialMatings->itemActivated(k.window->trialMatings->topLevelItem(1), 0);
-        QVERIFY(k.window->healthInfo->text().contains(outcome));
-        const ChartLayout* chart = k.window->shownChart();
-        const int rex = chart->boxAt(1, 0);
-        const QPoint at = k.window->chart->boxCentre(rex).toPoint();
-        QHelpEvent help(QEvent::ToolTip, at, k.window->chart->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(k.window->chart->viewport(), &help);
-        QVERIFY(QToolTip::isVisible());
-        const QString tip = QToolTip::text();
-        QToolTip::hideText();
-        QTextDocument shown;
-        if (Qt::mightBeRichText(tip)) shown.setHtml(tip);
-        else shown.setPlainText(tip);
-        QVERIFY2(shown.toPlainText().endsWith(QStringLiteral("Salud: ") + test +
-                                              QStringLiteral(" portador (N/m) × portador (N/m): ¡un cuarto afectados! "
-                                                             "(la mitad portadores)")),
-                 qPrintable(shown.toPlainText()));
-        QVERIFY(!fifo.fired());
-    }
-
     // A damaged pedigree file is analysed up to the damage, and says so.
     void damagedPedigreeFile() {
         TempAppFolder app;
@@ -344,6 +303,7 @@ private slots:
 
     // The report printed to a PDF file through the printer path of the pedigree.
     void printsTheReport() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         Kennel k;
         k.window->sireBox->setCurrentText("REX");
         k.window->damBox->setCurrentText("LAIKA");
@@ -357,7 +317,10 @@ private slots:
             return true;
         });
         k.window->printButton->click();
-        QVERIFY(k.tk.messages.isEmpty());
+        // Saved as a file, the report says where it went, as the chart does.
+        QCOMPARE(k.tk.messages.size(), 1);
+        QCOMPARE(k.tk.messages[0].icon, MessageIcon::Information);
+        QCOMPARE(k.tk.messages[0].text, QStringLiteral("El análisis se guardó en «%1».").arg(QDir::toNativeSeparators(pdf)));
         QProcess text;
         text.start("pdftotext", {pdf, "-"});
         QVERIFY(text.waitForFinished(30000));
@@ -409,6 +372,55 @@ private slots:
         const int before = k.window->chart->width();
         k.window->showMaximized();
         QTRY_VERIFY(k.window->chart->width() > before);
+        QVERIFY(k.filesUnchanged());
+    }
+
+    // Names of the pedigrees, and of the DNA tests, that look like a page (an
+    // <img> naming a file, <b>) are shown as written: under the chart, in the
+    // note on names that are probably one dog, in the legend's tips, the
+    // chart's and the trial matings'; and nothing is read for them.
+    void namesShownAsWritten() {
+        QTemporaryDir dir;
+        GuardedFifo fifo(dir.filePath("TUBO.PNG"), QByteArray("x"));
+        const InFolder there(dir.path());
+        const QString picture = QStringLiteral("<IMG SRC=\"TUBO.PNG\">");
+        const QString dam = picture + QStringLiteral(" <B>HERA</B>");
+        const QString sire = picture + QStringLiteral(" CAPITAN"), sameSire = picture + QStringLiteral(" CAPITÁN");
+        const QString test = QStringLiteral("<B>CEA</B> ") + picture;
+        QByteArray health;
+        for (const QString& dog : {QStringLiteral("REX"), QStringLiteral("LAIKA")})
+            health += cp1252(QStringLiteral("~~\r\n%1\r\nADN\r\n%2\r\n\r\n\r\n\r\nportador (N/m)\r\n01/02/2024\r\n\r\n"
+                                            "\r\n-\r\n 0 \r\n\r\n")
+                                 .arg(dog, test));
+        Kennel k({}, health, parentsEntry("REX", sire, dam) + parentsEntry("LAIKA", sameSire, dam));
+        k.window->sireBox->setCurrentText("REX");
+        k.window->damBox->setCurrentText("LAIKA");
+        k.window->calculateButton->click();
+        (void)k.window->grab();  // laid out and drawn
+        const QString both = QStringLiteral("¿El mismo perro? «%1» y «%2»").arg(sire, sameSire);
+        QVERIFY2(readerText(k.window->sameDogNote).startsWith(both), qPrintable(readerText(k.window->sameDogNote)));
+        QVERIFY2(readerText(k.window->selectionInfo).contains(both + QStringLiteral(" (marcados con «!»)")),
+                 qPrintable(readerText(k.window->selectionInfo)));
+        QCOMPARE(column(k.window->legend, 1), QStringList{dam});
+        QCOMPARE(shownTip(k.window->legend->topLevelItem(0)->toolTip(1)), dam);
+        // The dam's box, chosen, and its tip.
+        const int box = k.window->shownChart()->legend()[0].boxes.last();
+        k.window->chart->selectBox(box);
+        (void)k.window->grab();
+        QVERIFY2(readerText(k.window->selectionInfo).startsWith(dam + QStringLiteral(" · ")),
+                 qPrintable(readerText(k.window->selectionInfo)));
+        QWidget* viewport = k.window->chart->viewport();
+        const QPoint at = k.window->chart->boxRect(box).center().toPoint();
+        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &help);
+        QVERIFY2(tipOnTheScreen().startsWith(dam), qPrintable(tipOnTheScreen()));
+        QToolTip::hideText();
+        QTreeWidgetItem* rex = k.window->trialMatings->topLevelItem(0);
+        QVERIFY(rex);
+        QCOMPARE(rex->data(0, Qt::UserRole).toString(), QStringLiteral("REX"));
+        QVERIFY2(shownTip(rex->toolTip(4)).startsWith(test + QStringLiteral(": portador (N/m) × portador (N/m)")),
+                 qPrintable(shownTip(rex->toolTip(4))));
+        QVERIFY(!fifo.fired());
         QVERIFY(k.filesUnchanged());
     }
 
@@ -633,6 +645,7 @@ private slots:
         QTest::newRow("fan, the kennel's name") << true << QStringLiteral("Los Álamos");
     }
     void printsTheChart() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(bool, fan);
         QFETCH(QString, kennel);
         Kennel k(kennel);
@@ -709,7 +722,7 @@ private slots:
         QCOMPARE(k.tk.messages.size(), 1);
         const QString told = k.tk.messages[0].text;
         QVERIFY2(told.startsWith(QStringLiteral("No se pudo guardar el archivo PDF «grafico.pdf» en la carpeta «%1»: ")
-                                     .arg(out.filePath(folder))),
+                                     .arg(QDir::toNativeSeparators(out.filePath(folder)))),
                  qPrintable(told));
         QVERIFY(!told.contains(QStringLiteral("Verifique la impresora")));
         QCOMPARE(k.tk.messages[0].icon, MessageIcon::Error);

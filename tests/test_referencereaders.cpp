@@ -103,6 +103,13 @@ private slots:
         QTest::newRow("puppies: an amount of one decimal")
             << "puppies"
             << "~~\r\nPROPIETARIO\r\nA\r\n1\r\nAna\r\n\r\n\r\n 0 \r\n\r\n\r\n10.5\r\n" << 11;
+        QTest::newRow("import-columns: another word") << "import-columns" << "x\r\n~~\r\nCOLUMNA\r\n" << 3;
+        QTest::newRow("import-columns: a count of four digits")
+            << "import-columns" << "~~\r\nCOLUMNAS\r\nTrue\r\n1000\r\n" << 4;
+        QTest::newRow("import-columns: fewer names than columns")
+            << "import-columns" << "~~\r\nCOLUMNAS\r\nTrue\r\n3\r\n 3 \r\na\r\nb\r\n" << 7;
+        QTest::newRow("import-columns: a column past the count")
+            << "import-columns" << "~~\r\nCOLUMNAS\r\nFalse\r\n2\r\n 0 \r\n\r\n\r\n3\r\n" << 8;
     }
     void referenceDamageLines() {
         QFETCH(QString, reader);

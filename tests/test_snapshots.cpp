@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include "tests/support/posixonly.h"
 #include "copies/snapshots.h"
 #include "tests/support/kennel.h"
 #include "tests/support/tempfolder.h"
@@ -51,7 +52,7 @@ private slots:
         QTest::addColumn<QStringList>("present");
         QTest::newRow("every data file") << QStringList{"Perros.dat", "Pedigree.dat", "Criasplanificadas.dat",
                                                         "Criasnacidas.dat", "Expo.dat", "Criadero.dat", "Celos.dat",
-                                                        "Salud.dat", "Cachorros.dat"};
+                                                        "Salud.dat", "Cachorros.dat", "Importaciones.dat"};
         QTest::newRow("dogs only") << QStringList{"Perros.dat"};
         QTest::newRow("notebook and litters")
             << QStringList{"Expo.dat", "Criasnacidas.dat", "Criasplanificadas.dat"};
@@ -67,7 +68,8 @@ private slots:
                                                {"Criadero.dat", kennelDataFile("Los Álamos")},
                                                {"Salud.dat", healthDataFile()},
                                                {"Celos.dat", seasonsDataFile("LAIKA")},
-                                               {"Cachorros.dat", puppiesDataFile("Luna")}};
+                                               {"Cachorros.dat", puppiesDataFile("Luna")},
+                                               {"Importaciones.dat", importColumnsDataFile("perro")}};
         for (const QString& name : present) app.writeFile(name, before[name]);
         writeBytes(app.dataFolder() + "/Fotos/rex.jpg", "picture");
         TestClock time;
@@ -143,6 +145,9 @@ private slots:
         QTest::newRow("owner may only read") << 0500 << false;
         QTest::newRow("writable") << 0755 << true;
     }
+#ifdef Q_OS_WIN
+    VELMORA_POSIX_ONLY_CASE(readOnlyDataFolderMakesNoCopy, "a folder without write bits: the read-only mark of a folder means nothing to Windows")
+#else
     void readOnlyDataFolderMakesNoCopy() {
         QFETCH(int, mode);
         QFETCH(bool, made);
@@ -157,6 +162,7 @@ private slots:
         QVERIFY(!result.failed());
         QCOMPARE(QFileInfo::exists(app.dataFolder() + "/Copias"), made);
     }
+#endif
 
     void nothingToCopy_data() {
         QTest::addColumn<bool>("folderExists");
@@ -188,8 +194,8 @@ private slots:
         QVERIFY(failed.failed());
         QVERIFY2(
             failed.userMessage().startsWith(
-                QStringLiteral("No se pudo hacer la copia diaria de los datos en «%1/Copias/2026-12-16»: ")
-                    .arg(app.dataFolder())),
+                QStringLiteral("No se pudo hacer la copia diaria de los datos en «%1»: ")
+                    .arg(QDir::toNativeSeparators(app.dataFolder() + "/Copias/2026-12-16"))),
             qPrintable(failed.userMessage()));
         QVERIFY(!failed.detail.isEmpty());
         QVERIFY(failed.userMessage().contains(failed.detail));
@@ -250,7 +256,7 @@ private slots:
         QCOMPARE(list[3].summary.dogs, 1);
         QCOMPARE(list[3].summary.missingFiles,
                  (QStringList{"Pedigree.dat", "Criasplanificadas.dat", "Criasnacidas.dat", "Expo.dat",
-                              "Criadero.dat", "Salud.dat", "Celos.dat", "Cachorros.dat"}));
+                              "Criadero.dat", "Salud.dat", "Celos.dat", "Cachorros.dat", "Importaciones.dat"}));
         QCOMPARE(list[3].summary.describe().last(), QStringLiteral("Libreta de exposiciones: vacía"));
     }
 };

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QDir>
 #include <QPrinter>
@@ -24,6 +25,7 @@
 #include "toolkit/qttoolkit.h"
 #include "tests/support/guardedfifo.h"
 #include "tests/support/scriptedtoolkit.h"
+#include "tests/support/shownas.h"
 #include "toolkit/textbox.h"
 #include "tests/support/guitest.h"
 
@@ -353,6 +355,29 @@ private slots:
         });
         QCOMPARE(tk.message(nullptr, text, MessageIcon::Question, MessageButtons::YesNo), MessageAnswer::No);
         QCOMPARE(shown, text);
+        QVERIFY(!fifo.fired());
+    }
+
+    // The progress's text names a file chosen ("Leyendo «...»..."), the list of
+    // copies' tips their folders: shown as written, and nothing read for them.
+    void progressAndCopiesShowTheirTextAsWritten() {
+        QTemporaryDir dir;
+        testing::GuardedFifo fifo(dir.filePath("tubo.png"), QByteArray("x"));
+        const QString named = QStringLiteral("<img src=\"%1\"> <b>perros</b>.csv").arg(dir.filePath("tubo.png"));
+        QtToolkit tk(dir.path());
+        {
+            const std::unique_ptr<Progress> progress = tk.startProgress(nullptr, QStringLiteral("Leyendo «%1»...").arg(named));
+            QProgressDialog* dialog = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QProgressDialog*>(w)) dialog = d;
+            QVERIFY(dialog);
+            (void)dialog->grab();  // laid out and drawn
+            auto* label = dialog->findChild<QLabel*>();
+            QVERIFY(label);
+            QCOMPARE(testing::readerText(label), QStringLiteral("Leyendo «%1»...").arg(named));
+        }
+        CopyChooser chooser(tk, {CopyChoice{dir.filePath(named), QStringLiteral("lunes"), QStringLiteral("3 archivos")}});
+        QCOMPARE(testing::shownTip(chooser.List1->item(0)->toolTip()), dir.filePath(named));
         QVERIFY(!fifo.fired());
     }
 

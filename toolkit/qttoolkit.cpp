@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -132,7 +133,14 @@ std::unique_ptr<Progress> QtToolkit::startProgress(QWidget* parent, const QStrin
     // Shown only when the task lasts longer than a moment.
     class Dialog : public Progress {
     public:
-        Dialog(QWidget* parent, const QString& text) : dialog_(text, QStringLiteral("Cancelar"), 0, 1000, parent) {
+        Dialog(QWidget* parent, const QString& text) : dialog_(parent) {
+            // The text may name a file: shown as written, never read as a page.
+            auto* label = new QLabel(&dialog_);
+            label->setTextFormat(Qt::PlainText);
+            dialog_.setLabel(label);
+            dialog_.setLabelText(text);
+            dialog_.setCancelButtonText(QStringLiteral("Cancelar"));
+            dialog_.setRange(0, 1000);
             dialog_.setWindowTitle(QStringLiteral("Velmora"));
             dialog_.setWindowModality(Qt::WindowModal);
             dialog_.setMinimumDuration(500);

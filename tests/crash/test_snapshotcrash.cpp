@@ -53,7 +53,8 @@ QMap<QString, QByteArray> prepare(const TempAppFolder& app) {
         {"Criadero.dat", kennelDataFile(QStringLiteral("Criadero Peña"))},
         {"Salud.dat", healthDataFile()},
         {"Celos.dat", seasonsDataFile(QStringLiteral("LAIKA"))},
-        {"Cachorros.dat", puppiesDataFile(QStringLiteral("Luna"))}};
+        {"Cachorros.dat", puppiesDataFile(QStringLiteral("Luna"))},
+        {"Importaciones.dat", importColumnsDataFile(QStringLiteral("perro"))}};
     for (auto it = data.cbegin(); it != data.cend(); ++it) app.writeFile(it.key(), it.value());
     const QString copies = copiesFolder(app.dataFolder());
     for (int d = 1; d <= kKeptDailySnapshots; ++d) {

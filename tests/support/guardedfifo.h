@@ -3,9 +3,12 @@
 // open it the ordinary way and wait for a writer, a watchdog gives it one
 // after some seconds and writes the bytes given into it (each time someone
 // waits): the test then ends, and fails, instead of hanging.
+#include <QtGlobal>
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <QByteArray>
 #include <QFile>
@@ -17,6 +20,16 @@
 
 namespace velmora::testing {
 
+#ifdef Q_OS_WIN
+// Windows keeps no FIFOs among its files (its pipes live apart, under
+// \\.\pipe\): there the path names no file, which the program must leave out
+// as it leaves out a FIFO, and nobody can wait on it.
+class GuardedFifo {
+public:
+    GuardedFifo(const QString&, QByteArray) {}
+    bool fired() { return false; }
+};
+#else
 class GuardedFifo {
 public:
     GuardedFifo(const QString& path, QByteArray bytes) : path_(QFile::encodeName(path)), bytes_(std::move(bytes)) {
@@ -63,5 +76,6 @@ private:
     bool fired_ = false;
     std::thread watchdog_;
 };
+#endif
 
 }  // namespace velmora::testing

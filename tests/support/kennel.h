@@ -16,6 +16,7 @@
 #include "breeding/seasonfile.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
+#include "store/importcolumnsfile.h"
 #include "store/kennelfile.h"
 #include "store/notebookfile.h"
 #include "store/pedigreefile.h"
@@ -165,6 +166,22 @@ inline QByteArray puppiesDataFile(const QString& name) {
         OwnerRecord{litter, QStringLiteral("1"), QStringLiteral("Ana Núñez"), QStringLiteral("600 111 222"), {},
                     QStringLiteral("Calle Mayor 3"), QDate(2026, 1, 20), 15000, 90000, {}, {}}};
     for (const PuppyFileRecord& record : records) PuppyFormat::write(writer, record);
+    return *encodeText(writer.text());
+}
+
+// The columns of two spreadsheets imported, one naming its columns (the
+// first of them `name`, as the import compares names) and one that does not.
+inline QByteArray importColumnsDataFile(const QString& name) {
+    ImportColumnsRecord named;
+    named.columnCount = 3;
+    named.names = QStringList{name, QStringLiteral("padre"), QStringLiteral("madre")};
+    named.fields = {0, 1, 2, -1, -1, -1, -1, -1, -1};
+    ImportColumnsRecord bare;
+    bare.headerRow = false;
+    bare.columnCount = 4;
+    bare.fields = {1, 2, 3, -1, -1, 0, -1, -1, -1};
+    RecordWriter writer;
+    for (const ImportColumnsRecord& record : {named, bare}) ImportColumnsFormat::write(writer, record);
     return *encodeText(writer.text());
 }
 

@@ -7,6 +7,7 @@
 #include "store/litterfile.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
+#include "store/importcolumnsfile.h"
 #include "store/kennelfile.h"
 #include "store/notebookfile.h"
 #include "store/pedigreefile.h"
@@ -937,6 +938,81 @@ ReadOutcome readHealth(const QString& text) {
     return {result.ok(), result.ok() ? QString() : userMessage(result), healthRecords(file.records()), result.line};
 }
 
+// ---- the columns of the spreadsheets imported ----------------------------
+
+// One record of "Importaciones.dat" as its lines are, which is also the form
+// its reader's records take.
+QString importColumnsText(const ImportColumnsRecord& r) {
+    QString text = line(QStringLiteral("~~")) + line("COLUMNAS") + line(r.headerRow ? "True" : "False") +
+                   line(QString::number(r.columnCount)) + block(r.headerRow ? r.names.join(QStringLiteral("\r\n")) : QString());
+    for (int field : r.fields) text += line(field < 0 ? QString() : QString::number(field + 1));
+    return text;
+}
+
+QStringList importColumnsRecords(const QList<ImportColumnsRecord>& records) {
+    QStringList texts;
+    for (const ImportColumnsRecord& r : records) texts << importColumnsText(r);
+    return texts;
+}
+
+// Records whose texts grow with n: named and unnamed columns, names with the
+// letters the code page holds, an empty name, fields in many columns.
+ImportColumnsRecord sampleImportColumns(int n) {
+    ImportColumnsRecord r;
+    r.headerRow = n % 3 != 2;
+    r.columnCount = 1 + n % 12;
+    if (r.headerRow)
+        for (int c = 0; c < r.columnCount; ++c)
+            r.names << (c == 4 ? QString() : QStringLiteral("columnañ%1x%2").arg(c).arg(n));
+    for (int f = 0; f < kImportColumnFields; ++f) r.fields[size_t(f)] = (f * 5 + n) % (r.columnCount + 1) - 1;  // -1: none
+    return r;
+}
+
+void changeImportColumns(QList<ImportColumnsRecord>& records, int i) {
+    const int count = int(records.size());
+    if (i % 3 == 2 && count > 0) records.removeAt((i * 5) % count);
+    else if (i % 3 == 1 && count > 0) records[(i * 7) % count] = sampleImportColumns(200 + i);
+    else records.append(sampleImportColumns(100 + i));
+}
+
+// The seed: a stray line, 20 records, its last line without CR LF.
+QList<ExpectedFile> importColumnsSaved(int steps) {
+    QList<ImportColumnsRecord> records;
+    for (int n = 0; n < 20; ++n) records << sampleImportColumns(n);
+    QList<ExpectedFile> files{{bytesOf(withoutLastLineEnd(QStringLiteral("linea suelta\r\n") +
+                                                          importColumnsRecords(records).join(QString()))),
+                               importColumnsRecords(records)}};
+    for (int i = 0; i < steps; ++i) {
+        changeImportColumns(records, i);
+        files << ExpectedFile{bytesOf(importColumnsRecords(records).join(QString())), importColumnsRecords(records)};
+    }
+    return files;
+}
+
+class ImportColumnsSession : public WriteSession {
+public:
+    IoResult open(const DataFolder& folder) override {
+        file_ = ImportColumnsFile(folder);
+        return file_.read();
+    }
+    IoResult step(int index) override {
+        QList<ImportColumnsRecord> records = file_.records();
+        changeImportColumns(records, index);
+        return file_.save(records);
+    }
+    QStringList memory() const override { return importColumnsRecords(file_.records()); }
+
+private:
+    ImportColumnsFile file_{DataFolder()};
+};
+
+ReadOutcome readImportColumnsFile(const QString& text) {
+    ImportColumnsFile file{DataFolder()};
+    const IoResult result = file.readFromText(text);
+    return {result.ok(), result.ok() ? QString() : userMessage(result), importColumnsRecords(file.records()),
+            result.line};
+}
+
 QList<WriteAction> buildActions() {
     QList<WriteAction> actions;
     const QList<ExpectedFile> dogsAdded = dogsAppended(60);
@@ -987,6 +1063,9 @@ QList<WriteAction> buildActions() {
     const QList<ExpectedFile> health = healthSaved(40);
     actions << WriteAction{QStringLiteral("health-save"), kHealthFile, QStringLiteral("health"), health[0].bytes, 40,
                            [] { return std::make_unique<HealthSession>(); }, health};
+    const QList<ExpectedFile> columns = importColumnsSaved(30);
+    actions << WriteAction{QStringLiteral("import-columns-save"), kImportsFile, QStringLiteral("import-columns"),
+                           columns[0].bytes, 30, [] { return std::make_unique<ImportColumnsSession>(); }, columns};
     return actions;
 }
 
@@ -1031,6 +1110,8 @@ QList<FileReader> buildReaders() {
     readers << FileReader{QStringLiteral("puppies"), kPuppiesFile, readPuppyFile,
                           [](const QStringList& records) { return records.join(QString()); }};
     readers << FileReader{QStringLiteral("health"), kHealthFile, readHealth,
+                          [](const QStringList& records) { return records.join(QString()); }};
+    readers << FileReader{QStringLiteral("import-columns"), kImportsFile, readImportColumnsFile,
                           [](const QStringList& records) { return records.join(QString()); }};
     return readers;
 }
