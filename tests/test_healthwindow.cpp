@@ -25,7 +25,7 @@
 #include "tests/support/kennel.h"
 #include "tests/support/outsideedit.h"
 #include "tests/support/scriptedtoolkit.h"
-#include "tests/support/showntip.h"
+#include "tests/support/shownas.h"
 #include "tests/support/tempfolder.h"
 
 using namespace velmora;
@@ -373,8 +373,7 @@ private slots:
         QVERIFY(rex);
         const QString line = img + QStringLiteral(" libre · Corazón ") + img;
         QCOMPARE(rex->text(1), line);
-        QCOMPARE(tipShownAt(o.window->dogList, o.window->dogList->model()->index(o.window->dogList->indexOfTopLevelItem(rex), 1)),
-                 line);
+        QCOMPARE(tipOfCell(o.window->dogList, o.window->dogList->indexFromItem(rex, 1)), line);
         o.window->showDog(QStringLiteral("REX"));
         QCOMPARE(o.window->dogTitle->text(), QStringLiteral("REX: ") + line);
         QCOMPARE(o.window->results->topLevelItemCount(), 2);
@@ -382,8 +381,8 @@ private slots:
         QCOMPARE(cells->index(0, 0).data().toString(), QStringLiteral("ADN: ") + img);
         QCOMPARE(cells->index(0, 3).data().toString(), img);
         QCOMPARE(cells->index(0, 4).data().toString(), img);
-        QCOMPARE(tipShownAt(o.window->results, cells->index(0, 5)), path);
-        QCOMPARE(tipShownAt(o.window->results, cells->index(0, 6)),
+        QCOMPARE(tipOfCell(o.window->results, cells->index(0, 5)), path);
+        QCOMPARE(tipOfCell(o.window->results, cells->index(0, 6)),
                  img + QStringLiteral("\nsegunda <b>línea</b>"));
         QCOMPARE(cells->index(1, 1).data().toString(), img);
         (void)o.window->grab();  // laid out and drawn
