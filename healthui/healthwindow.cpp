@@ -436,9 +436,12 @@ void HealthWindow::fillDogList() {
     const QSignalBlocker quiet(dogList);
     dogList->clear();
     QTreeWidgetItem* current = nullptr;
-    for (const QString& name : names + others) {
+    const QStringList shown = names + others;
+    const QString shownDogKey = healthKey(dog_);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QString& name = shown[i];
         const QString line = index_.healthLine(name);
-        const bool fromPedigrees = others.contains(name);
+        const bool fromPedigrees = i >= names.size();
         auto* item = new QTreeWidgetItem(
             dogList, {name, !line.isEmpty()   ? line
                             : fromPedigrees ? QStringLiteral("en los pedigríes; sin resultados")
@@ -446,7 +449,7 @@ void HealthWindow::fillDogList() {
         item->setData(0, Qt::UserRole, name);
         item->setToolTip(1, plainTip(item->text(1)));
         if (line.isEmpty()) item->setForeground(1, palette().brush(QPalette::PlaceholderText));
-        if (healthKey(name) == healthKey(dog_)) current = item;
+        if (healthKey(name) == shownDogKey) current = item;
     }
     if (current) dogList->setCurrentItem(current);
 }
