@@ -359,6 +359,38 @@ ReadOutcome readSeasons(const QString& text) {
     return {true, {}, records, 0};
 }
 
+// "Reglamento.dat": after a marker, two values, a Boolean ("True" or "False",
+// any other word is damage on its line), two values and a block. A file in
+// which no record stands whole but that holds more than blanks, tabs and line
+// breaks is damaged at its first line of such text.
+ReadOutcome readRules(const QString& text) {
+    Cursor in(text);
+    QStringList records;
+    Damage damage;
+    while (!in.atEnd()) {
+        if (*in.value() != kMark) continue;
+        RecordLines lines{in, damage};
+        QString set, word, on, value, unit, note;
+        lines.value(&set);
+        lines.value(&word);
+        const int booleanLine = in.line();
+        lines.value(&on);
+        if (lines.whole && on != u"True" && on != u"False") {
+            damage.line = booleanLine;
+            lines.whole = false;
+        }
+        lines.value(&value);
+        lines.value(&unit);
+        lines.block(&note);
+        if (!lines.whole) return damaged(records, damage.line);
+        QString record = kMark + kCrLf;
+        for (const QString& v : {set, word, on, value, unit}) record += v + kCrLf;
+        record += QStringLiteral(" %1 ").arg(note.size()) + kCrLf + note + kCrLf;
+        records << record;
+    }
+    return unlessRecordless({true, {}, records, 0}, int(records.size()), text);
+}
+
 // "Cachorros.dat": after a marker, a word saying the kind, then its lines.
 // Dates as in "Celos.dat" (an owner's may be empty); a time is hours of one
 // or two digits up to 23, ":", minutes of two up to 59; grams are one to five
@@ -712,6 +744,7 @@ ReadOutcome referenceRead(const QString& reader, const QString& text) {
     if (reader == u"kennel") return readKennel(text);
     if (reader == u"seasons") return readSeasons(text);
     if (reader == u"health") return readHealth(text);
+    if (reader == u"rules") return readRules(text);
     if (reader == u"puppies") return readPuppies(text);
     if (reader == u"import-columns") return readImportColumns(text);
     qFatal("no reference reader named %s", qPrintable(reader));
