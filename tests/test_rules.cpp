@@ -632,6 +632,57 @@ private slots:
         QCOMPARE(checkMating(set, paired).lines(), v.lines());
     }
 
+    // A mating checked with no season named (a planned litter, a trial mating,
+    // the inbreeding window's) on a day of the dam's open season that already
+    // has a mating is that season's litter, not a second one beside it: LAIKA's
+    // season S4 began on 20 May 2026 and was mated on 25 May, its litter due on
+    // 27 July (25 May + 63 days). Until then a mating of hers, by REX or by
+    // another male, counts what S4 counts when it is named; from that day on S4
+    // is a litter of its own, 0 months from this one's.
+    void matingDuringAnOpenSeason_data() {
+        QTest::addColumn<QString>("sire");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<bool>("sameLitter");
+        QTest::newRow("REX, a week after the mating") << "REX" << QDate(2026, 6, 1) << true;
+        QTest::newRow("another male, the same day") << "TOBY" << QDate(2026, 6, 1) << true;
+        QTest::newRow("the day before the litter is due") << "REX" << QDate(2026, 7, 26) << true;
+        QTest::newRow("the day it is due") << "REX" << QDate(2026, 7, 27) << false;
+        QTest::newRow("before the season began") << "REX" << QDate(2026, 5, 19) << false;
+    }
+    void matingDuringAnOpenSeason() {
+        QFETCH(QString, sire);
+        QFETCH(QDate, day);
+        QFETCH(bool, sameLitter);
+        const LitterFile born = bornOf({{"A", "PRIMAVERA", "REX", "LAIKA", "10/03/25", "3", "2"}});
+        QList<BreedingRecord> records;
+        records << SeasonRecord{"S1", "LAIKA", QDate(2025, 1, 1), "A     [PRIMAVERA]", {}};
+        records << MatingRecord{"S1", QDate(2025, 1, 5), "REX", MatingMethod::Natural, {}};
+        records << SeasonRecord{"S4", "LAIKA", QDate(2026, 5, 20), QString(), {}};
+        records << MatingRecord{"S4", QDate(2026, 5, 25), "REX", MatingMethod::Natural, {}};
+        RulesSources sources;
+        sources.bornLitters = &born;
+        sources.seasons = seasonsOf(records);
+        sources.today = QDate(2026, 6, 1);
+        const RuleSet set = onlyRules({Rule::make(RuleKind::DamMaxLitters, true, "2"),
+                                       Rule::make(RuleKind::DamMinInterval, true, "12"),
+                                       Rule::make(RuleKind::SireMaxLittersYear, true, "1")});
+        const RulesVerdict unnamed = checkMatingOf(set, sources, sire, "laika", day);
+        const RulesVerdict named = checkMatingOf(set, sources, sire, "LAIKA", day, "S4");
+        if (sameLitter) {
+            QCOMPARE(unnamed.lines(), named.lines());
+            // Litter A and this one; 12 months or more after litter A.
+            QCOMPARE(unnamed.rules[0].value, QStringLiteral("2 camadas"));
+            QCOMPARE(unnamed.overall(), Verdict::Meets);
+        } else {
+            QCOMPARE(unnamed.rules[0].value, QStringLiteral("3 camadas"));
+            QCOMPARE(unnamed.rules[0].verdict, Verdict::Fails);
+            QCOMPARE(unnamed.rules[1].verdict, Verdict::Fails);
+        }
+        // Indexed by name, as the windows check many matings, the same.
+        sources.index();
+        QCOMPARE(checkMatingOf(set, sources, sire, "LAIKA", day).lines(), unnamed.lines());
+    }
+
     // The COI and the AVK from the merged family tree: a mating of full siblings.
     void coiAndAvkFromThePedigree() {
         using velmora::testing::familyFrom;
