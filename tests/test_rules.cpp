@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "health/healthstatus.h"
+#include "rules/kennelrules.h"
 #include "rules/matingfacts.h"
 #include "rules/ruleverdict.h"
 #include "store/dogtable.h"
@@ -681,6 +682,52 @@ private slots:
         // Indexed by name, as the windows check many matings, the same.
         sources.index();
         QCOMPARE(checkMatingOf(set, sources, sire, "LAIKA", day).lines(), unnamed.lines());
+    }
+
+    // A "Reglamento.dat" not read whole never lets a mating pass: LAIKA is 12
+    // months old on 1 June 2026, under the dam's 18 that stand after the damage.
+    // The kennel's set read lacks data for the rules not read, the warning
+    // before a mating says so, and with no set read at all (a file that is
+    // garbage from its first byte) the warning says the mating was not checked.
+    void rulesFileNotReadWhole_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("summary");
+        const QByteArray head = recordBytes("Club", "REGLAMENTO", true, "", "") +
+                                recordBytes("Club", "EDAD MINIMA PADRE", true, "12", "MESES");
+        const QByteArray damAge = recordBytes("Club", "EDAD MINIMA MADRE", true, "18", "MESES");
+        QTest::newRow("read whole, the sire's age alone") << head << "cumple";
+        QTest::newRow("read whole, the dam's age too") << head + damAge << "no cumple: edad de la madre";
+        QTest::newRow("damaged before the dam's age")
+            << head + QByteArray("~~\r\nClub\r\nCOI\r\nQuizás\r\n6.25\r\n8\r\n 0 \r\n\r\n") + damAge
+            << "faltan datos: Reglamento.dat dañado";
+        QTest::newRow("garbage from its first byte") << QByteArray("\x01\x02 sin marcas\r\nbasura\r\n")
+                                                     << "sin reglamento";
+    }
+    void rulesFileNotReadWhole() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, summary);
+        TempAppFolder app;
+        app.writeFile(kRulesFile, bytes);
+        const DogTable dogs = registerOf({{"REX", true, "01/06/22"}, {"LAIKA", false, "01/06/25"}});
+        const KennelRules rules = KennelRules::read(app.folder(), dogs, QDate(2026, 6, 1));
+        const RulesVerdict v = rules.check("REX", "LAIKA", QDate(2026, 6, 1));
+        QCOMPARE(v.summary(), summary);
+        const QList<RulesVerdict> trials = rules.checkSires({{"REX", {}}}, "LAIKA", QDate(2026, 6, 1));
+        QCOMPARE(trials.value(0).summary(), summary);
+        const QString warning = rules.warningFor(MatingProposal{"LAIKA", {}, QDate(2026, 6, 1), "REX"});
+        if (summary == "cumple") {
+            QVERIFY2(warning.isEmpty(), qPrintable(warning));
+        } else {
+            QVERIFY(!warning.isEmpty());
+            QCOMPARE(warning.contains("Reglamento.dat"), !summary.startsWith("no cumple"));
+        }
+        if (summary.startsWith("faltan datos")) {
+            QVERIFY(rulesReport(v, QDate(2026, 6, 1)).contains("Las reglas que siguen al daño no se comprobaron."));
+            QCOMPARE(v.rules.size(), 2);  // the sire's age read, and the file
+            QCOMPARE(v.rules[0].verdict, Verdict::Meets);
+        }
+        // Nothing was written over the file.
+        QCOMPARE(app.readFile(kRulesFile), bytes);
     }
 
     // The COI and the AVK from the merged family tree: a mating of full siblings.
