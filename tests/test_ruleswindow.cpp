@@ -357,6 +357,36 @@ private slots:
         back(w);
     }
 
+    // With no dog ticked nothing is shown of the set last looked at: no mean
+    // kinships, founders, ancestors or report; "Todos" brings back the figures
+    // of the whole kennel, at the generations chosen.
+    void diversityOfNoDog() {
+        Kennel k;
+        QPointer<DiversityWindow> w = k.open<DiversityWindow>(k.principal->diversidad);
+        const QStringList kennelMeans = column(w->perros, 2);
+        const QString kennelReport = w->report();
+        QVERIFY(w->fundadores->topLevelItemCount() > 0);
+        // BRUNO's three daughters alone, then none.
+        for (int i : {0, 1, 2, 3}) w->perros->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(w->analysis().set.size(), 3);
+        w->ninguno->click();
+        QVERIFY(w->analysis().set.isEmpty());
+        QCOMPARE(w->cifras->text(), QStringLiteral("Marque los perros del conjunto (o pulse «Todos»)."));
+        QCOMPARE(column(w->perros, 2), QStringList(7, QString()));
+        QCOMPARE(w->fundadores->topLevelItemCount(), 0);
+        QCOMPARE(w->antepasados->topLevelItemCount(), 0);
+        QVERIFY(w->report().isEmpty());
+        w->todos->click();
+        QCOMPARE(w->analysis().set.size(), 7);
+        QCOMPARE(column(w->perros, 2), kennelMeans);
+        QCOMPARE(w->report(), kennelReport);
+        // Over 3 generations BRUNO's grandparents are out of the chart; his kinship with his daughters is not.
+        w->generaciones->setValue(3);
+        QCOMPARE(w->analysis().generations, 3);
+        QCOMPARE(w->perros->topLevelItem(2)->text(2), QStringLiteral("17,86 %"));
+        back(w);
+    }
+
     // Every button, labelled box and tab of the two windows has a letter of its own.
     void accessLetters() {
         Kennel k;
