@@ -71,8 +71,8 @@ QString dataOf(const QString& folder) { return folder + QStringLiteral("/Perros"
 // The kennel as the program writes it: three dogs (two with pictures kept in
 // "Fotos"), their pedigrees, planned and born litters, the shows notebook,
 // the kennel's data (its logo stored as "C:\Criadero\logo.bmp", in "Fotos"
-// too), health results, seasons, puppies and the columns of a spreadsheet
-// imported.
+// too), health results, seasons, puppies, the columns of a spreadsheet
+// imported and the breeding rules (the example and the club's own set).
 void makeKennel(const QString& folder) {
     const QString data = dataOf(folder);
     writeBytes(data + QStringLiteral("/Perros.dat"),
@@ -89,6 +89,7 @@ void makeKennel(const QString& folder) {
     writeBytes(data + QStringLiteral("/Celos.dat"), seasonsDataFile(QStringLiteral("LAIKA")));
     writeBytes(data + QStringLiteral("/Cachorros.dat"), puppiesDataFile(QStringLiteral("LUNA")));
     writeBytes(data + QStringLiteral("/Importaciones.dat"), importColumnsDataFile(QStringLiteral("nombre")));
+    writeBytes(data + QStringLiteral("/Reglamento.dat"), rulesDataFile(QStringLiteral("CLUB DEL PASTOR ESPAÑOL")));
     writeBytes(data + QStringLiteral("/Fotos/rex.jpg"), pictureBytes({80, 60}, "JPEG"));
     writeBytes(data + QStringLiteral("/Fotos/laika.png"), pictureBytes({60, 80}, "PNG"));
     writeBytes(data + QStringLiteral("/Fotos/logo.bmp"), pictureBytes({32, 32}, "BMP"));  // "C:\Criadero\logo.bmp"
@@ -107,6 +108,7 @@ void readKennel(const QString& folder, int dogs) {
               .arg(kennelFileNames().size()));
     check(files.summary.dogs == dogs, QStringLiteral("%1 perros, no %2").arg(files.summary.dogs).arg(dogs));
     check(files.summary.healthResults == 2 && files.summary.seasons == 2 && files.summary.puppies == 2 &&
+              files.summary.ruleSets == 2 &&
               files.summary.kennelName == QStringLiteral("CRIADERO PEÑA"),
           QStringLiteral("lo que dicen los archivos: %1").arg(files.summary.describe().join(u", ")));
     DogTable table(DataFolder::fromPath(data));
