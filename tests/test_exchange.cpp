@@ -375,6 +375,32 @@ private slots:
         QCOMPARE(s.problems.size(), problems);
     }
 
+    // What the import window says of a genealogy file: its version and character set.
+    void gedcomHeaderRead_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("charset");
+        const QByteArray head = "0 HEAD\r\n1 SOUR PRUEBA\r\n1 GEDC\r\n2 VERS 5.5.1\r\n2 FORM LINEAGE-LINKED\r\n1 CHAR UTF-8\r\n"
+                                "0 @I1@ INDI\r\n1 NAME Rex\r\n0 TRLR\r\n";
+        QTest::newRow("5.5.1, UTF-8") << head << "5.5.1" << "UTF-8";
+        QTest::newRow("5.5.1, UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + head << "5.5.1" << "UTF-8";
+        QTest::newRow("5.5.1, ANSEL") << QByteArray(head).replace("CHAR UTF-8", "CHAR ANSEL") << "5.5.1" << "ANSEL";
+        QTest::newRow("7.0 with BOM") << QByteArray("\xEF\xBB\xBF" "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n0 TRLR\n")
+                                      << "7.0" << "";
+        const QString text = QString::fromLatin1(head);
+        QByteArray utf16("\xFF\xFE");
+        for (const QChar c : text) utf16 += char(c.unicode()), utf16 += '\0';
+        QTest::newRow("UTF-16 with BOM") << utf16 << "5.5.1" << "UTF-8";
+    }
+    void gedcomHeaderRead() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, version);
+        QFETCH(QString, charset);
+        const GedcomHeader header = gedcomHeader(bytes);
+        QCOMPARE(header.version, version);
+        QCOMPARE(header.charset, charset);
+    }
+
     void gedcomRefusals_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("said");
