@@ -570,6 +570,42 @@ private slots:
         QVERIFY(importTexts(two, choices, {}, {}).refusal.contains(QStringLiteral("sitio para 1")));
     }
 
+    // A spreadsheet's birth date, in the forms spreadsheets and databases
+    // save, goes into the register as it stores dates (dd/mm/yy); a text
+    // that is no date is told and left out.
+    void sheetDatesForTheRegister_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("day/month/year") << "7/3/1983" << "07/03/83" << false;
+        QTest::newRow("two-digit year") << "07/03/83" << "07/03/83" << false;
+        QTest::newRow("ISO") << "1983-03-07" << "07/03/83" << false;
+        QTest::newRow("ISO with a time") << "2015-02-03 00:00:00" << "03/02/15" << false;
+        QTest::newRow("ISO with T") << "2015-02-03T00:00" << "03/02/15" << false;
+        QTest::newRow("year/month/day") << "2015/02/03" << "03/02/15" << false;
+        QTest::newRow("dots, day first") << "02.03.2018" << "02/03/18" << false;
+        QTest::newRow("dashes, day first") << "2-3-2018" << "02/03/18" << false;
+        QTest::newRow("no such day") << "2015-02-30" << "" << true;
+        QTest::newRow("words") << "primavera de 2015" << "" << true;
+        QTest::newRow("empty") << "" << "" << false;
+    }
+    void sheetDatesForTheRegister() {
+        QFETCH(QString, cell);
+        QFETCH(QString, stored);
+        QFETCH(bool, told);
+        TempAppFolder app;
+        DogTable dogs(app.folder());
+        QVERIFY(dogs.load().ok());
+        const ImportSource s = csvSource(QStringLiteral("Nombre;Padre;Madre;Sexo;Fecha de nacimiento\r\nREX;ALBA;LUNA;M;%1\r\n")
+                                             .arg(cell)
+                                             .toUtf8());
+        const ImportPlan plan = buildImportPlan(s, readPedigreeFile(app.folder(), QString(), true), dogs, false);
+        QCOMPARE(plan.registerCandidates.size(), 1);
+        const RegisterCandidate& rex = plan.registerCandidates[0];
+        QCOMPARE(rex.record.birthDate, stored);
+        QCOMPARE(rex.changes.join(u' ').contains(QStringLiteral("no es una fecha")), told);
+    }
+
     // Writing: the copy "antes de importar" first, then both files at once;
     // restoring the copy undoes the import.
     void writeAndUndo() {
