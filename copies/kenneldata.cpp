@@ -8,6 +8,7 @@
 #include "health/healthrecord.h"
 #include "breeding/puppyfile.h"
 #include "breeding/seasonfile.h"
+#include "rules/ruleset.h"
 #include "store/litterfile.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
@@ -117,6 +118,7 @@ QStringList DataSummary::describe() const {
     if (healthResults > 0) lines << QStringLiteral("Resultados de salud: %1").arg(spanish.toString(healthResults));
     if (seasons > 0) lines << QStringLiteral("Celos: %1").arg(spanish.toString(seasons));
     if (puppies > 0) lines << QStringLiteral("Cachorros: %1").arg(spanish.toString(puppies));
+    if (ruleSets > 0) lines << QStringLiteral("Reglamentos de cría: %1").arg(spanish.toString(ruleSets));
     if (pictures >= 0)
         lines << (logo ? QStringLiteral("Fotos: %1 y el logo del criadero") : QStringLiteral("Fotos: %1"))
                      .arg(spanish.toString(pictures));
@@ -180,6 +182,16 @@ bool readKennelFile(const QString& name, const QByteArray& bytes, DataSummary* s
         const IoResult read = file.readFromText(text);
         summary->healthResults = int(std::count_if(file.records().cbegin(), file.records().cend(),
                                                    [](const HealthRecord& r) { return !r.isSetting(); }));
+        if (!read.ok()) {
+            *problem = damagedText(name, read.line);
+            return false;
+        }
+        return true;
+    }
+    if (name == kRulesFile) {
+        RulesFile file{DataFolder()};
+        const IoResult read = file.readFromText(text);
+        summary->ruleSets = int(ruleSetsOf(file.records()).size());
         if (!read.ok()) {
             *problem = damagedText(name, read.line);
             return false;

@@ -1,5 +1,6 @@
 #include "healthui/healthwindow.h"
 
+#include <QCollator>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -22,10 +23,18 @@
 #include "store/litterfile.h"
 #include "store/folderaccess.h"
 #include "toolkit/fonts.h"
+#include "toolkit/plaintip.h"
 
 namespace velmora {
 
 namespace {
+
+QString notADocumentMessage(const QString& path) {
+    return QStringLiteral("«%1» no es un documento que Velmora abra: los adjuntos son certificados en PDF, "
+                          "imágenes o textos.")
+        .arg(path);
+}
+
 
 constexpr HealthKind kKinds[] = {HealthKind::Hips, HealthKind::Elbows, HealthKind::Eyes, HealthKind::Dna,
                                  HealthKind::Other};
@@ -100,6 +109,26 @@ int kindOrder(HealthKind kind) {
     for (int i = 0; i < int(std::size(kKinds)); ++i)
         if (kKinds[i] == kind) return i;
     return int(std::size(kKinds));
+}
+
+// A name as the search compares it: capitals and the accents of the vowels
+// aside ("aurea" finds "ÁUREA"); "ñ" stays a letter of its own.
+QString searchForm(const QString& text) {
+    QString folded;
+    for (const QChar c : text.normalized(QString::NormalizationForm_D)) {
+        const bool tildeOfN = c == u'\u0303' && folded.endsWith(u'n');
+        if (c.category() == QChar::Mark_NonSpacing && !tildeOfN) continue;
+        folded += c.toCaseFolded();
+    }
+    return folded;
+}
+
+// Names in the order of the Spanish alphabet: "ÁUREA" among the A, "ÑANDÚ" after the N.
+void sortNames(QStringList& names) {
+    QCollator spanish{QLocale(QLocale::Spanish, QLocale::Spain)};
+    spanish.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(names.begin(), names.end(),
+                     [&spanish](const QString& a, const QString& b) { return spanish.compare(a, b) < 0; });
 }
 
 QString withCrLf(QString text) {
@@ -383,9 +412,9 @@ void HealthWindow::rebuildIndex() {
 }
 
 void HealthWindow::fillDogList() {
-    const QString wanted = search->text().simplified();
+    const QString wanted = searchForm(search->text().simplified());
     const auto matches = [&wanted](const QString& name) {
-        return wanted.isEmpty() || name.contains(wanted, Qt::CaseInsensitive);
+        return wanted.isEmpty() || searchForm(name).contains(wanted);
     };
     // The register's dogs and the dogs with results, by name; searching, the
     // other dogs of the pedigrees too.
@@ -399,8 +428,7 @@ void HealthWindow::fillDogList() {
     };
     for (int entry = 1; entry <= dogs_.dogCount(); ++entry) take(dogs_.dogAt(entry).name);
     for (const QString& dog : index_.dogs()) take(dog);
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    sortNames(names);
     QStringList others;
     if (!wanted.isEmpty()) {
         for (int id = 0; id < pedigree_.individualCount(); ++id) {
@@ -409,23 +437,26 @@ void HealthWindow::fillDogList() {
             keys.insert(name);
             others << name;
         }
-        std::sort(others.begin(), others.end());
+        sortNames(others);
     }
 
     const QSignalBlocker quiet(dogList);
     dogList->clear();
     QTreeWidgetItem* current = nullptr;
-    for (const QString& name : names + others) {
+    const QStringList shown = names + others;
+    const QString shownDogKey = healthKey(dog_);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QString& name = shown[i];
         const QString line = index_.healthLine(name);
-        const bool fromPedigrees = others.contains(name);
+        const bool fromPedigrees = i >= names.size();
         auto* item = new QTreeWidgetItem(
             dogList, {name, !line.isEmpty()   ? line
                             : fromPedigrees ? QStringLiteral("en los pedigríes; sin resultados")
                                             : QStringLiteral("sin resultados")});
         item->setData(0, Qt::UserRole, name);
-        item->setToolTip(1, item->text(1));
+        item->setToolTip(1, plainTip(item->text(1)));
         if (line.isEmpty()) item->setForeground(1, palette().brush(QPalette::PlaceholderText));
-        if (healthKey(name) == healthKey(dog_)) current = item;
+        if (healthKey(name) == shownDogKey) current = item;
     }
     if (current) dogList->setCurrentItem(current);
 }
@@ -472,8 +503,9 @@ void HealthWindow::fillResults() {
                       attached.isEmpty() ? QString() : QFileInfo(QString(attached).replace(u'\\', u'/')).fileName(),
                       r.note.section(QStringLiteral("\r\n"), 0, 0)});
         item->setData(0, Qt::UserRole, i);
-        item->setToolTip(5, attached);
-        item->setToolTip(6, r.note);
+        // Tips quote the file: shown as written.
+        item->setToolTip(5, plainTip(attached));
+        item->setToolTip(6, plainTip(QString(r.note).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
         if (r.kindOf() == HealthKind::Dna && genotypeOf(r.result) == Genotype::Affected)
             item->setForeground(1, QColor(0xb0, 0x00, 0x20));
         if (chosen && *chosen == i) results->setCurrentItem(item);
@@ -700,7 +732,7 @@ IoResult HealthWindow::save(const QList<HealthRecord>& records) {
 void HealthWindow::accept() {
     if (!editing_) return;
     if (refusedAsReadOnly()) return;
-    const QString problem = healthRecordProblem(typed());
+    const QString problem = healthRecordProblem(typed(), QDate::currentDate());
     if (!problem.isEmpty()) {
         toolkit().message(this, problem, MessageIcon::Error);
         return;
@@ -776,7 +808,7 @@ void HealthWindow::chooseAttachment() {
         {QStringLiteral("Certificados (PDF e imágenes)"),
          QStringLiteral("*.pdf;*.jpg;*.jpeg;*.png;*.gif;*.bmp;*.tif;*.tiff;*.webp;*.heic")},
         {QStringLiteral("Documentos PDF"), QStringLiteral("*.pdf")},
-        {QStringLiteral("Todos los archivos"), QStringLiteral("*")},
+        {QStringLiteral("Textos (TXT, RTF, ODT, DOC, DOCX)"), QStringLiteral("*.txt;*.rtf;*.odt;*.doc;*.docx")},
     };
     for (;;) {
         const std::optional<QString> path = toolkit().chooseFile(this, filters, dialogkind::kHealth);
@@ -789,6 +821,10 @@ void HealthWindow::chooseAttachment() {
                               MessageIcon::Error);
             continue;
         }
+        if (!isDocumentAttachment(*path)) {
+            toolkit().message(this, notADocumentMessage(*path), MessageIcon::Error);
+            continue;
+        }
         attachmentBox->setText(*path);
         return;
     }
@@ -799,6 +835,10 @@ void HealthWindow::openAttachment() {
     if (!chosen) return;
     const QString path = file_.records()[*chosen].attachmentPath();
     if (path.isEmpty()) return;
+    if (!isDocumentAttachment(path)) {
+        toolkit().message(this, notADocumentMessage(path), MessageIcon::Error);
+        return;
+    }
     if (!QFileInfo(path).isFile()) {
         toolkit().message(this, QStringLiteral("No se encuentra el archivo adjunto «%1».").arg(path),
                           MessageIcon::Error);

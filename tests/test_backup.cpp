@@ -68,7 +68,8 @@ struct Kennel {
                  {"Salud.dat", healthDataFile()},
                  {"Celos.dat", seasonsDataFile("LAIKA")},
                  {"Cachorros.dat", puppiesDataFile("Luna")},
-                 {"Importaciones.dat", importColumnsDataFile("perro")}};
+                 {"Importaciones.dat", importColumnsDataFile("perro")},
+                 {"Reglamento.dat", rulesDataFile("Club del Pastor")}};
         for (auto it = files.cbegin(); it != files.cend(); ++it) app.writeFile(it.key(), it.value());
     }
 };
@@ -86,6 +87,7 @@ QMap<QString, QByteArray> changeKennel(const TempAppFolder& app, const Kennel& k
     app.writeFile("Celos.dat", seasonsDataFile("NUBE"));
     app.writeFile("Cachorros.dat", puppiesDataFile("Nube"));
     app.writeFile("Importaciones.dat", importColumnsDataFile("ejemplar"));
+    app.writeFile("Reglamento.dat", rulesDataFile("Otro club"));
     QFile::remove(app.dataFile("Criasnacidas.dat"));
     QMap<QString, QByteArray> changed;
     for (const QString& name : kennelFileNames())
@@ -256,7 +258,7 @@ private slots:
                  (QStringList{"Cachorros.dat", "Celos.dat", "Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat",
                               "Fotos/Laika.PNG",
                               "Fotos/NUBE.GIF", "Fotos/rex (2).jpg", "Fotos/rex.jpg", "Importaciones.dat", "LEEME.txt",
-                              "Pedigree.dat", "Perros.dat", "Salud.dat", "velmora-copia.txt", "bad: None"}));
+                              "Pedigree.dat", "Perros.dat", "Reglamento.dat", "Salud.dat", "velmora-copia.txt", "bad: None"}));
         QTemporaryDir unpacked;
         QProcess unzip;
         unzip.start("unzip", {"-q", zipPath, "-d", unpacked.path()});
@@ -287,7 +289,8 @@ private slots:
         QCOMPARE(info.summary.healthResults, 2);
         QCOMPARE(info.summary.seasons, 2);
         QCOMPARE(info.summary.describe().mid(5),
-                 (QStringList{"Criadero: Criadero Peña", "Resultados de salud: 2", "Celos: 2", "Cachorros: 2", "Fotos: 4"}));
+                 (QStringList{"Criadero: Criadero Peña", "Resultados de salud: 2", "Celos: 2", "Cachorros: 2", "Reglamentos de cría: 2", "Fotos: 4"}));
+        QCOMPARE(info.summary.ruleSets, 2);
         QStringList tied;
         for (const BackupPicture& p : info.pictures)
             tied << QStringLiteral("%1 %2 %3").arg(p.dog).arg(p.dogName, p.entry);
@@ -396,7 +399,7 @@ private slots:
         left.removeAll("Fotos");
         left.removeAll("Copias");
         QCOMPARE(left, (QStringList{"Cachorros.dat", "Celos.dat", "Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat",
-                                    "Importaciones.dat", "Pedigree.dat", "Perros.dat", "Salud.dat"}));
+                                    "Importaciones.dat", "Pedigree.dat", "Perros.dat", "Reglamento.dat", "Salud.dat"}));
 
         // Restoring again finds every picture in place and writes none.
         const QMap<QString, QByteArray> data = treeOf(app.dataFolder());
@@ -714,6 +717,38 @@ private slots:
         QVERIFY(restored.read().ok());
         QVERIFY(restored.records().isEmpty());
         QCOMPARE(readBytes(result.beforeRestoreFolder + "/Celos.dat"), kennel.files["Celos.dat"]);
+    }
+
+    // A rules file that holds no record (a text of another program) makes the
+    // backup one that cannot be restored; a backup made before the rules were
+    // kept restores, the kennel then without rules, its own kept aside.
+    void rulesFileInBackups() {
+        TempAppFolder app;
+        const Kennel kennel(app);
+        QTemporaryDir elsewhere;
+        const QString damaged = elsewhere.path() + "/reglas-dañadas.zip";
+        makeZip(damaged, {{"Perros.dat", dogsFile({kennelDog("REX")})},
+                          {kManifestName, manifestWith()},
+                          {"Reglamento.dat", QByteArray("Edad minima: 18 meses\r\n")}});
+        const QMap<QString, QByteArray> before = treeOf(app.path());
+        const BackupInfo refused = inspectBackup(damaged);
+        QVERIFY(!refused.ok);
+        QVERIFY2(refused.problem.contains("«Reglamento.dat» está dañado (línea 1)"), qPrintable(refused.problem));
+        QCOMPARE(restoreBackup(app.dataFolder(), damaged, at(kRestored)).code, RestoreResult::Refused);
+        QCOMPARE(treeDifferences(treeOf(app.path()), before), QStringList());
+
+        const QString older = elsewhere.path() + "/sin-reglas.zip";
+        QList<Entry> entries{{kManifestName, manifestWith()}};
+        for (const QString& name : kennelFileNames())
+            if (name != "Reglamento.dat") entries << Entry{name, kennel.files[name]};
+        makeZip(older, entries);
+        const RestoreResult result = restoreBackup(app.dataFolder(), older, at(kRestored));
+        QVERIFY2(result.ok(), qPrintable(result.message));
+        QCOMPARE(app.readFile("Reglamento.dat"), QByteArray());
+        RulesFile restored(app.folder());
+        QVERIFY(restored.read().ok());
+        QVERIFY(!chosenRuleSet(restored.records()));
+        QCOMPARE(readBytes(result.beforeRestoreFolder + "/Reglamento.dat"), kennel.files["Reglamento.dat"]);
     }
 
     // A puppies file that is garbage from its first byte makes the backup one

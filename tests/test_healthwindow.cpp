@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -19,10 +20,12 @@
 #include "healthui/healthwindow.h"
 #include "store/pedigreefile.h"
 #include "tests/support/family.h"
+#include "tests/support/guardedfifo.h"
 #include "tests/support/guitest.h"
 #include "tests/support/kennel.h"
 #include "tests/support/outsideedit.h"
 #include "tests/support/scriptedtoolkit.h"
+#include "tests/support/shownas.h"
 #include "tests/support/tempfolder.h"
 
 using namespace velmora;
@@ -135,6 +138,36 @@ private slots:
         QCOMPARE(inherited->text(1), QStringLiteral("libre por herencia (sus padres son libres)"));
         QVERIFY(!(inherited->flags() & Qt::ItemIsSelectable));  // no result to change or remove
         QVERIFY(!o.window->changeButton->isEnabled());
+    }
+
+    // A search sets capitals and the accents of the vowels aside ("ñ" is a
+    // letter of its own), and the list stands in the order of the alphabet.
+    void searchSetsAccentsAside_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("nothing typed") << "" << QStringList{"ÁUREA", "LAIKA", "NORA", "ÑANDÚ", "REX"};
+        QTest::newRow("no accent typed") << "aurea" << QStringList{"ÁUREA"};
+        QTest::newRow("the accent typed") << "Áurea" << QStringList{"ÁUREA"};
+        QTest::newRow("an accent typed where none is") << "laíka" << QStringList{"LAIKA"};
+        QTest::newRow("a dog of the pedigrees") << "odin" << QStringList{"ODÍN"};
+        QTest::newRow("ñ") << "ñandu" << QStringList{"ÑANDÚ"};
+        QTest::newRow("n is not ñ") << "nandu" << QStringList{};
+        QTest::newRow("part of a name") << "ra" << QStringList{"NORA", "HERA"};
+        QTest::newRow("in the pedigrees and with results") << "a" << QStringList{"ÁUREA", "LAIKA", "NORA", "ÑANDÚ", "HERA"};
+    }
+    void searchSetsAccentsAside() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        const auto cea = [](const char* dog) {
+            return line({QString::fromUtf8(dog), "ADN", "CEA", "", "", "", "libre (N/N)", "10/01/2019", "", "", "-"});
+        };
+        Open o(cea("ÑANDÚ") + cea("NORA") + cea("ÁUREA"));
+        o.app.writeFile("Pedigree.dat", cp1252(pedigreeText(familyFrom("REX:ODÍN/HERA"))));
+        o.window->load();
+        typeText(o.window->search, typed);
+        QStringList names;
+        for (const QString& shown : listed(o.window)) names << shown.section(u'|', 0, 0);
+        QCOMPARE(names, found);
     }
 
     // Hips by sides: the dog's grade is the worse; the record as the rules write it.
@@ -289,6 +322,28 @@ private slots:
         QVERIFY(o.tk.messages.last().text.contains("No se encuentra el archivo adjunto"));
     }
 
+    // A program, as the chooser gives it or as a hand-edited file names it,
+    // is never handed to the desktop, which would start it.
+    void programsAreNoAttachments() {
+        const QString program = QStringLiteral("/usr/bin/xterm");
+        Open o(line({"LAIKA", "ADN", "CEA", "", "", "", "portador (N/m)", "11/11/2022", "Laboklin", "L-9",
+                     program + QStringLiteral(".sh")}));
+        writeBytes(o.app.path() + "/limpiar.sh", "#!/bin/sh\n");
+        o.window->showDog(QStringLiteral("LAIKA"));
+        chooseRow(o.window, 0);
+        click(o.window->openAttachmentButton);
+        QVERIFY(o.tk.openedDocuments.isEmpty());
+        QVERIFY(o.tk.messages.last().text.contains("no es un documento que Velmora abra"));
+        // Chosen in the dialog: refused, and the dialog asked again.
+        click(o.window->changeButton);
+        const QString before = o.window->attachmentBox->text();
+        o.tk.fileChoices.enqueue(o.app.path() + "/limpiar.sh");
+        click(o.window->chooseAttachmentButton);
+        QCOMPARE(o.tk.fileDialogs.size(), 2);
+        QCOMPARE(o.window->attachmentBox->text(), before);
+        QVERIFY(o.tk.messages.last().text.contains("no es un documento que Velmora abra"));
+    }
+
     // The generations "libre por herencia" reaches: stored as the file's
     // setting, and the list follows at once.
     void inheritanceSetting() {
@@ -321,6 +376,39 @@ private slots:
         click(o.window->acceptButton);
         QCOMPARE(o.app.readFile(kSalud),
                  later + line({"REX", "ED", "", "IEWG", "", "", "0", "01/01/2024", "", "", "-"}));
+    }
+
+    // What the file holds is shown as written in every cell and tip: a test's
+    // name, a result, an examiner, a certificate number, a note and a path
+    // that read like a page's picture (<img> naming a file) are words, and
+    // nothing is read for them.
+    void fileTextsAreShownAsWritten() {
+        QTemporaryDir dir;
+        GuardedFifo fifo(dir.filePath("tubo.png"), QByteArray("x"));
+        const QString img = QStringLiteral("<img src=\"%1\">").arg(dir.filePath("tubo.png"));
+        const QString note = img + QStringLiteral("\r\nsegunda <b>línea</b>");
+        const QString path = dir.filePath(img + QStringLiteral(".pdf"));
+        Open o(line({"REX", "ADN", img, "", "", "", "libre (N/N)", "01/01/2020", img, img, path}, note) +
+               line({"REX", "OTRA", "Corazón", "", "", "", img, "01/01/2020", "", "", "-"}));
+        QVERIFY(o.tk.messages.isEmpty());
+        QTreeWidgetItem* rex = o.window->dogList->findItems("REX", Qt::MatchExactly).value(0);
+        QVERIFY(rex);
+        const QString line = img + QStringLiteral(" libre · Corazón ") + img;
+        QCOMPARE(rex->text(1), line);
+        QCOMPARE(tipOfCell(o.window->dogList, o.window->dogList->indexFromItem(rex, 1)), line);
+        o.window->showDog(QStringLiteral("REX"));
+        QCOMPARE(o.window->dogTitle->text(), QStringLiteral("REX: ") + line);
+        QCOMPARE(o.window->results->topLevelItemCount(), 2);
+        const QAbstractItemModel* cells = o.window->results->model();
+        QCOMPARE(cells->index(0, 0).data().toString(), QStringLiteral("ADN: ") + img);
+        QCOMPARE(cells->index(0, 3).data().toString(), img);
+        QCOMPARE(cells->index(0, 4).data().toString(), img);
+        QCOMPARE(tipOfCell(o.window->results, cells->index(0, 5)), path);
+        QCOMPARE(tipOfCell(o.window->results, cells->index(0, 6)),
+                 img + QStringLiteral("\nsegunda <b>línea</b>"));
+        QCOMPARE(cells->index(1, 1).data().toString(), img);
+        (void)o.window->grab();  // laid out and drawn
+        QVERIFY(!fifo.fired());
     }
 
     // Leaving with a result typed and not accepted asks first.

@@ -86,7 +86,7 @@ private slots:
         QTest::newRow("a column of zero")
             << cp1252(one + columnsText("False", "2", "", {"0", "", "", "", "", "", "", "", ""})) << 1 << 25;
         QTest::newRow("cut short") << cp1252(one + lines({"~~", "COLUMNAS", "True", "1"})) << 1 << 23;
-        QTest::newRow("garbage from the first byte") << QByteArray("\x89PNG\x1a\n\0\0\0\rIHDR", 16) << 0 << 1;
+        QTest::newRow("garbage from the first byte") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << 0 << 1;
         QTest::newRow("a record without its marker") << cp1252(one.mid(4)) << 0 << 1;
     }
     void damageIsKeptAndTold() {

@@ -176,7 +176,7 @@ private slots:
     // choice will not be kept.
     void damagedColumnsFileIsKeptAndTold() {
         Kennel k;
-        const QByteArray garbage("\x89PNG\x1a\n\0\0\0\rIHDR", 16);
+        const QByteArray garbage("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
         k.app.writeFile("Importaciones.dat", garbage);
         ImportWindow* w = k.open(k.file("perros.csv", "Nombre;Padre;Madre\r\nHIJO;REX;LUNA\r\n"));
         QVERIFY(w);

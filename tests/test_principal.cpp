@@ -309,7 +309,7 @@ private slots:
         for (QAction* a : p.menucrias->actions()) litters << (a->isSeparator() ? "-" : a->text());
         for (QAction* a : p.menuarchivo->actions()) file << (a->isSeparator() ? "-" : a->text());
         QCOMPARE(litters, (QStringList{"&Planificadas", "&Nacidas", "-", "&Consanguinidad...", "C&elos y cubriciones...",
-                                       "Cac&horros...", "&Agenda..."}));
+                                       "Cac&horros...", "&Agenda...", "&Reglamento de cría...", "&Diversidad del criadero..."}));
         QCOMPARE(file, (QStringList{"&Copia de seguridad...", "&Restaurar copia...", "&Exportar a planilla...",
                                     "&Importar pedigríes...", "E&xportar pedigríes...",
                                     "Corre&gir un nombre en los pedigríes...", "-", "&Datos del criadero...",

@@ -346,7 +346,7 @@ private slots:
     void aFileThatCannotBeChangedIsOnlyShown_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("damaged") << threePuppies() + cp1252("~~\r\nPESO\r\nA\r\n1\r\n31/02/2026\r\n");
-        QTest::newRow("garbage") << QByteArray("\x89PNG\x1a\n\0\0\0\rIHDR", 16);
+        QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     }
     void aFileThatCannotBeChangedIsOnlyShown() {
         QFETCH(QByteArray, bytes);

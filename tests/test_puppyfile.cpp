@@ -143,7 +143,7 @@ private slots:
         QTest::newRow("two home weeks") << cp1252(one + scheduleText("2", "8", "8 9")) << 1 << 18;
         QTest::newRow("cut short") << cp1252(one + "~~\r\nPESO\r\nB\r\n1\r\n") << 1 << 18;
         QTest::newRow("notes past the end") << cp1252(one.chopped(7) + " 40 \r\nnotas\r\n") << 0 << 12;
-        QTest::newRow("garbage from the first byte") << QByteArray("\x89PNG\x1a\n\0\0\0\rIHDR", 16) << 0 << 1;
+        QTest::newRow("garbage from the first byte") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << 0 << 1;
         QTest::newRow("records without markers") << cp1252("PESO\r\nB\r\n1\r\n02/03/2026\r\n08:00\r\n400\r\n") << 0
                                                  << 1;
     }

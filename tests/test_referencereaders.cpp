@@ -110,6 +110,11 @@ private slots:
             << "import-columns" << "~~\r\nCOLUMNAS\r\nTrue\r\n3\r\n 3 \r\na\r\nb\r\n" << 7;
         QTest::newRow("import-columns: a column past the count")
             << "import-columns" << "~~\r\nCOLUMNAS\r\nFalse\r\n2\r\n 0 \r\n\r\n\r\n3\r\n" << 8;
+        QTest::newRow("rules: cut after the word") << "rules" << "~~\r\nClub\r\nCOI\r\n" << 4;
+        QTest::newRow("rules: a Boolean in Spanish") << "rules" << "~~\r\nClub\r\nCOI\r\nVerdadero\r\n5\r\n8\r\n 0 \r\n\r\n" << 4;
+        QTest::newRow("rules: the note's count past the end")
+            << "rules" << "~~\r\nClub\r\nREGLAMENTO\r\nTrue\r\n\r\n\r\n 40 \r\nnotas\r\n" << 7;
+        QTest::newRow("rules: text and no record") << "rules" << "\r\nEdad minima: 18 meses\r\n" << 2;
     }
     void referenceDamageLines() {
         QFETCH(QString, reader);

@@ -52,7 +52,7 @@ private slots:
         QTest::addColumn<QStringList>("present");
         QTest::newRow("every data file") << QStringList{"Perros.dat", "Pedigree.dat", "Criasplanificadas.dat",
                                                         "Criasnacidas.dat", "Expo.dat", "Criadero.dat", "Celos.dat",
-                                                        "Salud.dat", "Cachorros.dat", "Importaciones.dat"};
+                                                        "Salud.dat", "Cachorros.dat", "Importaciones.dat", "Reglamento.dat"};
         QTest::newRow("dogs only") << QStringList{"Perros.dat"};
         QTest::newRow("notebook and litters")
             << QStringList{"Expo.dat", "Criasnacidas.dat", "Criasplanificadas.dat"};
@@ -69,7 +69,8 @@ private slots:
                                                {"Salud.dat", healthDataFile()},
                                                {"Celos.dat", seasonsDataFile("LAIKA")},
                                                {"Cachorros.dat", puppiesDataFile("Luna")},
-                                               {"Importaciones.dat", importColumnsDataFile("perro")}};
+                                               {"Importaciones.dat", importColumnsDataFile("perro")},
+                                               {"Reglamento.dat", rulesDataFile("Club del Pastor")}};
         for (const QString& name : present) app.writeFile(name, before[name]);
         writeBytes(app.dataFolder() + "/Fotos/rex.jpg", "picture");
         TestClock time;
@@ -225,6 +226,7 @@ private slots:
         writeBytes(copies + "/2026-12-15/Salud.dat", healthDataFile());
         writeBytes(copies + "/2026-12-15/Celos.dat", seasonsDataFile("LAIKA"));
         writeBytes(copies + "/2026-12-15/Cachorros.dat", puppiesDataFile("Luna"));
+        writeBytes(copies + "/2026-12-15/Reglamento.dat", rulesDataFile("Club del Pastor"));
         writeBytes(copies + "/2026-12-15-antes-de-restaurar-101500/Perros.dat", dogsFile({}));
         writeBytes(copies + "/2026-12-15-antes-de-restaurar-101500-2/Perros.dat", dogsFile({}));
         writeBytes(copies + "/otra cosa/Perros.dat", dogsFile({}));
@@ -252,11 +254,11 @@ private slots:
                  (QStringList{"Perros: 2", "Pedigríes: 3", "Crías planificadas: 2", "Crías nacidas: 3",
                               "Libreta de exposiciones: 33 caracteres, empieza con "
                               "«Madrid, 3 de mayo»",
-                              "Criadero: Los Álamos", "Resultados de salud: 2", "Celos: 2", "Cachorros: 2"}));
+                              "Criadero: Los Álamos", "Resultados de salud: 2", "Celos: 2", "Cachorros: 2", "Reglamentos de cría: 2"}));
         QCOMPARE(list[3].summary.dogs, 1);
         QCOMPARE(list[3].summary.missingFiles,
                  (QStringList{"Pedigree.dat", "Criasplanificadas.dat", "Criasnacidas.dat", "Expo.dat",
-                              "Criadero.dat", "Salud.dat", "Celos.dat", "Cachorros.dat", "Importaciones.dat"}));
+                              "Criadero.dat", "Salud.dat", "Celos.dat", "Cachorros.dat", "Importaciones.dat", "Reglamento.dat"}));
         QCOMPARE(list[3].summary.describe().last(), QStringLiteral("Libreta de exposiciones: vacía"));
     }
 };

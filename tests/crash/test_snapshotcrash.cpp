@@ -54,7 +54,8 @@ QMap<QString, QByteArray> prepare(const TempAppFolder& app) {
         {"Salud.dat", healthDataFile()},
         {"Celos.dat", seasonsDataFile(QStringLiteral("LAIKA"))},
         {"Cachorros.dat", puppiesDataFile(QStringLiteral("Luna"))},
-        {"Importaciones.dat", importColumnsDataFile(QStringLiteral("perro"))}};
+        {"Importaciones.dat", importColumnsDataFile(QStringLiteral("perro"))},
+        {"Reglamento.dat", rulesDataFile(QStringLiteral("Club del Pastor"))}};
     for (auto it = data.cbegin(); it != data.cend(); ++it) app.writeFile(it.key(), it.value());
     const QString copies = copiesFolder(app.dataFolder());
     for (int d = 1; d <= kKeptDailySnapshots; ++d) {

@@ -14,6 +14,7 @@
 #include "health/healthrecord.h"
 #include "breeding/puppyfile.h"
 #include "breeding/seasonfile.h"
+#include "rules/ruleset.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
 #include "store/importcolumnsfile.h"
@@ -144,6 +145,20 @@ inline QByteArray seasonsDataFile(const QString& female) {
                              QStringLiteral("6 fetos")},
         SeasonRecord{QStringLiteral("A0"), female, QDate(2025, 7, 1), QStringLiteral("A     [CAMADA A]"), {}}};
     for (const BreedingRecord& record : records) BreedingFormat::write(writer, record);
+    return *encodeText(writer.text());
+}
+
+// The example rule set and the kennel's own, chosen, with a rule of a later
+// version this program does not know: two sets.
+inline QByteArray rulesDataFile(const QString& club) {
+    RuleSet own = exampleRuleSet();
+    own.name = club;
+    own.chosen = true;
+    own.rules[0] = Rule::make(RuleKind::SireMinAge, true, QStringLiteral("15"), kMonthsUnit);
+    QList<RuleRecord> records = withRuleSet(withRuleSet({}, exampleRuleSet()), own);
+    records << RuleRecord{club, QStringLiteral("REGLA FUTURA"), true, QStringLiteral("3"), QString(), QStringLiteral("€")};
+    RecordWriter writer;
+    for (const RuleRecord& record : records) RulesFormat::write(writer, record);
     return *encodeText(writer.text());
 }
 

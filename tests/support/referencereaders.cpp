@@ -349,14 +349,39 @@ ReadOutcome readSeasons(const QString& text) {
         if (!lines.whole) return damaged(records, damage.line);
         records << record;
     }
-    if (records.isEmpty()) {
-        Cursor again(text);
-        while (!again.atEnd()) {
-            const int at = again.line();
-            if (!again.value()->trimmed().isEmpty()) return damaged({}, at);
+    return unlessRecordless({true, {}, records, 0}, int(records.size()), text);
+}
+
+// "Reglamento.dat": after a marker, two values, a Boolean ("True" or "False",
+// any other word is damage on its line), two values and a block. A file in
+// which no record stands whole but that holds more than blanks, tabs and line
+// breaks is damaged at its first line of such text.
+ReadOutcome readRules(const QString& text) {
+    Cursor in(text);
+    QStringList records;
+    Damage damage;
+    while (!in.atEnd()) {
+        if (*in.value() != kMark) continue;
+        RecordLines lines{in, damage};
+        QString set, word, on, value, unit, note;
+        lines.value(&set);
+        lines.value(&word);
+        const int booleanLine = in.line();
+        lines.value(&on);
+        if (lines.whole && on != u"True" && on != u"False") {
+            damage.line = booleanLine;
+            lines.whole = false;
         }
+        lines.value(&value);
+        lines.value(&unit);
+        lines.block(&note);
+        if (!lines.whole) return damaged(records, damage.line);
+        QString record = kMark + kCrLf;
+        for (const QString& v : {set, word, on, value, unit}) record += v + kCrLf;
+        record += QStringLiteral(" %1 ").arg(note.size()) + kCrLf + note + kCrLf;
+        records << record;
     }
-    return {true, {}, records, 0};
+    return unlessRecordless({true, {}, records, 0}, int(records.size()), text);
 }
 
 // "Cachorros.dat": after a marker, a word saying the kind, then its lines.
@@ -712,6 +737,7 @@ ReadOutcome referenceRead(const QString& reader, const QString& text) {
     if (reader == u"kennel") return readKennel(text);
     if (reader == u"seasons") return readSeasons(text);
     if (reader == u"health") return readHealth(text);
+    if (reader == u"rules") return readRules(text);
     if (reader == u"puppies") return readPuppies(text);
     if (reader == u"import-columns") return readImportColumns(text);
     qFatal("no reference reader named %s", qPrintable(reader));

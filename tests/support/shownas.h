@@ -3,10 +3,13 @@
 // file, <b>): a tip as Qt shows it, which is a page when it reads as one; a
 // label, a tip on the screen, as a screen reader reads it, which is what is
 // drawn.
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QDir>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QWidget>
 
 namespace velmora::testing {
@@ -33,6 +36,19 @@ inline QString tipOnTheScreen() {
             return readerText(w);
         }
     return {};
+}
+
+// The words of a list's cell's tip as drawn on the screen, asked for as the
+// window system asks when the mouse rests there; empty when none is shown.
+// The tip is hidden again.
+inline QString tipOfCell(QAbstractItemView* view, const QModelIndex& index) {
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &help);
+    const QString words = tipOnTheScreen();
+    QToolTip::hideText();
+    return words;
 }
 
 // Runs in the folder given while it lives: a picture named without a folder

@@ -1,5 +1,6 @@
 #include "tests/support/writeactions.h"
 
+#include "rules/ruleset.h"
 #include "breeding/puppyfile.h"
 #include "breeding/seasonfile.h"
 #include "health/healthrecord.h"
@@ -696,6 +697,79 @@ ReadOutcome readBreeding(const QString& text) {
     return {result.ok(), result.ok() ? QString() : userMessage(result), breedingRecords(file.records()), result.line};
 }
 
+// ---- the breeding rules -----------------------------------------------------
+
+// One record of "Reglamento.dat", which is also the form its reader's records take.
+QString ruleText(const RuleRecord& r) {
+    return line(QStringLiteral("~~")) + line(r.set) + line(r.word) +
+           line(r.on ? QStringLiteral("True") : QStringLiteral("False")) + line(r.value) + line(r.unit) + block(r.note);
+}
+
+QStringList ruleTexts(const QList<RuleRecord>& records) {
+    QStringList texts;
+    for (const RuleRecord& r : records) texts << ruleText(r);
+    return texts;
+}
+
+// A set's own record and its rules, texts growing with n: accents and the euro
+// sign, "~~" values, notes of several lines (one ending in a line break of its
+// own), a word this program does not know.
+QList<RuleRecord> sampleRuleSet(const QString& set, int n, bool chosen) {
+    QList<RuleRecord> records;
+    QStringList note;
+    for (int k = 0; k < n % 4; ++k) note << QStringLiteral("Línea %1 del reglamento «%2», 30 €").arg(k).arg(set);
+    QString description = note.join(kCrLf);
+    if (n % 5 == 2) description += kCrLf;
+    records << RuleRecord{set, QStringLiteral("REGLAMENTO"), chosen, QString(), QString(), description};
+    records << RuleRecord{set, QStringLiteral("EDAD MINIMA MADRE"), n % 2 == 0, QString::number(12 + n % 12),
+                          QStringLiteral("MESES"), QString()};
+    records << RuleRecord{set, QStringLiteral("COI"), true, QStringLiteral("%1.25").arg(n % 10), QStringLiteral("8"),
+                          n % 3 == 0 ? QStringLiteral("~~") : QString()};
+    records << RuleRecord{set, QStringLiteral("ADN"), n % 3 != 1, QStringLiteral("PRA-prcd ñ"),
+                          n % 2 ? QStringLiteral("SIN ANALIZAR") : QString(), QString()};
+    if (n % 4 == 3) records << RuleRecord{set, QStringLiteral("REGLA FUTURA"), true, QStringLiteral("x"), {}, {}};
+    return records;
+}
+
+// The run's action i: a set added, a rule's value changed, another set chosen,
+// a set removed; each changes the file (there are always three sets or more).
+QList<RuleRecord> rulesStep(QList<RuleRecord> records, int i) {
+    const QList<RuleSet> sets = ruleSetsOf(records);
+    switch (i % 4) {
+        case 0: return records + sampleRuleSet(QStringLiteral("Club Nº %1").arg(i), 100 + i, false);
+        case 1:
+            for (RuleRecord& r : records)
+                if (r.word == u"COI") {
+                    r.value = QStringLiteral("%1.5").arg(i);
+                    break;
+                }
+            return records;
+        case 2: {
+            // A set that is not the chosen one becomes it.
+            qsizetype at = (i * 7) % sets.size();
+            if (sets[at].chosen) at = (at + 1) % sets.size();
+            return withChosenSet(records, sets[at].name);
+        }
+        default:
+            if (sets.size() > 1) return withoutRuleSet(records, sets[(i * 5) % sets.size()].name);
+            return records;
+    }
+}
+
+// The seed: a stray line, three sets, its last line without CR LF.
+QList<ExpectedFile> rulesSaved(int steps) {
+    QList<RuleRecord> records;
+    for (int n = 0; n < 3; ++n) records += sampleRuleSet(QStringLiteral("Club del Álamo %1").arg(n), n, n == 1);
+    QString text = QStringLiteral("linea suelta\r\n");
+    for (const RuleRecord& r : records) text += ruleText(r);
+    QList<ExpectedFile> files{{bytesOf(withoutLastLineEnd(text)), ruleTexts(records)}};
+    for (int i = 0; i < steps; ++i) {
+        records = rulesStep(records, i);
+        files << ExpectedFile{bytesOf(ruleTexts(records).join(QString())), ruleTexts(records)};
+    }
+    return files;
+}
+
 // ---- the puppies --------------------------------------------------------
 
 QString amount(qint64 cents) {
@@ -798,6 +872,25 @@ QList<ExpectedFile> puppiesSaved(int steps) {
         files << ExpectedFile{bytesOf(puppyRecords(records).join(QString())), puppyRecords(records)};
     }
     return files;
+}
+
+class RulesSession : public WriteSession {
+public:
+    IoResult open(const DataFolder& folder) override {
+        file_ = RulesFile(folder);
+        return file_.read();
+    }
+    IoResult step(int index) override { return file_.save(rulesStep(file_.records(), index)); }
+    QStringList memory() const override { return ruleTexts(file_.records()); }
+
+private:
+    RulesFile file_{DataFolder()};
+};
+
+ReadOutcome readRules(const QString& text) {
+    RulesFile file{DataFolder()};
+    const IoResult result = file.readFromText(text);
+    return {result.ok(), result.ok() ? QString() : userMessage(result), ruleTexts(file.records()), result.line};
 }
 
 class PuppySession : public WriteSession {
@@ -1057,6 +1150,9 @@ QList<WriteAction> buildActions() {
     const QList<ExpectedFile> seasons = breedingSaved(40);
     actions << WriteAction{QStringLiteral("seasons-save"), kSeasonsFile, QStringLiteral("seasons"), seasons[0].bytes,
                            40, [] { return std::make_unique<BreedingSession>(); }, seasons};
+    const QList<ExpectedFile> rules = rulesSaved(40);
+    actions << WriteAction{QStringLiteral("rules-save"), kRulesFile, QStringLiteral("rules"), rules[0].bytes, 40,
+                           [] { return std::make_unique<RulesSession>(); }, rules};
     const QList<ExpectedFile> puppies = puppiesSaved(40);
     actions << WriteAction{QStringLiteral("puppies-save"), kPuppiesFile, QStringLiteral("puppies"), puppies[0].bytes,
                            40, [] { return std::make_unique<PuppySession>(); }, puppies};
@@ -1106,6 +1202,8 @@ QList<FileReader> buildReaders() {
     readers << FileReader{QStringLiteral("kennel"), kKennelFile, readKennel,
                           [](const QStringList& records) { return records.join(QString()); }};
     readers << FileReader{QStringLiteral("seasons"), kSeasonsFile, readBreeding,
+                          [](const QStringList& records) { return records.join(QString()); }};
+    readers << FileReader{QStringLiteral("rules"), kRulesFile, readRules,
                           [](const QStringList& records) { return records.join(QString()); }};
     readers << FileReader{QStringLiteral("puppies"), kPuppiesFile, readPuppyFile,
                           [](const QStringList& records) { return records.join(QString()); }};
