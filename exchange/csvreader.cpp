@@ -3,8 +3,10 @@
 
 #include <csv.h>
 
+#include <QDate>
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <memory>
 
@@ -154,6 +156,34 @@ ImportColumnsRecord columnsRecord(const QStringList& firstRow, bool headerRow) {
 
 bool sameColumns(const ImportColumnsRecord& a, const ImportColumnsRecord& b) {
     return a.headerRow == b.headerRow && a.columnCount == b.columnCount && a.names == b.names;
+}
+
+// A birth date as spreadsheets and databases save it ("1983-03-07",
+// "1983-03-07 00:00:00", "1983/03/07", "07.03.1983", "7-3-83") as day/month/
+// year with "/", the form the register reads; any other text as it is.
+QString dateFromSheet(const QString& text) {
+    static const QRegularExpression yearFirst(
+        QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d+)?)?)?$"));
+    static const QRegularExpression dayFirst(QStringLiteral("^(\\d{1,2})[-.](\\d{1,2})[-.](\\d{2}|\\d{4})$"));
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !t.front().isDigit()) return text;
+    int day = 0, month = 0, year = 0;
+    QString yearText;
+    if (const QRegularExpressionMatch m = yearFirst.match(t); m.hasMatch()) {
+        yearText = m.captured(1);
+        month = m.captured(2).toInt();
+        day = m.captured(3).toInt();
+    } else if (const QRegularExpressionMatch d = dayFirst.match(t); d.hasMatch()) {
+        day = d.captured(1).toInt();
+        month = d.captured(2).toInt();
+        yearText = d.captured(3);
+    } else {
+        return text;
+    }
+    year = yearText.toInt();
+    if (yearText.size() == 2) year += year < 30 ? 2000 : 1900;
+    if (!QDate(year, month, day).isValid()) return text;
+    return QStringLiteral("%1/%2/%3").arg(day, 2, 10, QChar(u'0')).arg(month, 2, 10, QChar(u'0')).arg(yearText);
 }
 
 }  // namespace
@@ -414,7 +444,7 @@ ImportSource dogsFromRows(const CsvTable& table, const ColumnMapping& mapping) {
         read.name = name.simplified();
         read.line = row.line;
         read.sex = sexFromText(cell(row, ImportField::Sex));
-        read.birthDate = cell(row, ImportField::BirthDate);
+        read.birthDate = dateFromSheet(cell(row, ImportField::BirthDate));
         read.registration = cell(row, ImportField::Registration);
         read.colour = cell(row, ImportField::Colour).simplified();
         read.titles = cell(row, ImportField::Titles).simplified();
