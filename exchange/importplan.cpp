@@ -177,6 +177,7 @@ ImportPlan buildImportPlan(const ImportSource& source, const PedigreeRead& pedig
     std::vector<int> sourceSire(static_cast<size_t>(count)), sourceDam(sourceSire), line(sourceSire);
     std::vector<std::uint32_t> nameHash(static_cast<size_t>(count)), spellingHash(nameHash);
     std::vector<char> spelt(static_cast<size_t>(count), 0);  // the spelling key has letters
+    qsizetype withRows = 0;  // named dogs with a record of their own
     QString key, scratch, otherKey;
     for (qsizetype d = 0; d < count; ++d) {
         const ImportedDog& dog = source.dogs[d];
@@ -206,6 +207,7 @@ ImportPlan buildImportPlan(const ImportSource& source, const PedigreeRead& pedig
         // "-" names nobody (a name in the stored form is its own key).
         if (storedForm ? stored == u"-" : ancestorKey(stored, scratch).isEmpty()) continue;
         name[size_t(d)] = stored;
+        if (dog.line != 0) ++withRows;
         nameHash[size_t(d)] = NameIndex::hash(stored);
         spellingKeyInto(stored, key);
         spellingHash[size_t(d)] = NameIndex::hash(key);
@@ -221,6 +223,50 @@ ImportPlan buildImportPlan(const ImportSource& source, const PedigreeRead& pedig
         spellingKeyInto(name[size_t(d)], otherKey);
         return QStringView(otherKey);
     });
+    // Dogs with a record of their own may go into the register, made as each
+    // dog is met; one of unknown sex waits for the places as parents.
+    QSet<QString> registered;  // names in the register, compared exactly as stored
+    for (int entry = 1; entry <= dogs.dogCount(); ++entry) registered.insert(dogs.dogAt(entry).name);
+    QHash<QString, QString> dates;  // a date as the file has it -> as the register stores it; a litter shares one
+    std::vector<std::pair<qsizetype, int>> sexFromRole;  // candidate, dog
+    plan.registerCandidates.reserve(withRows);
+    const auto addCandidate = [&](int d, const ImportedDog& dog) {
+        if (registered.contains(name[size_t(d)])) {
+            ++plan.alreadyRegistered;
+            return;
+        }
+        RegisterCandidate& candidate = plan.registerCandidates.emplaceBack();
+        candidate.line = dog.line;
+        DogRecord& record = candidate.record;
+        record.name = name[size_t(d)];
+        record.isMale = dog.sex != DogSex::Female;
+        const auto field = [&](const QString& text, int length, const QString& what) {
+            QString value = storedField(text);
+            if (value.size() > length) {
+                if (shortenLongNames) {
+                    candidate.changes << QStringLiteral("%1 acortado a %2 letras").arg(what).arg(length);
+                    value = shortenedTo(value, length);
+                } else {
+                    candidate.changes << QStringLiteral("%1 de más de %2 letras: no se guarda").arg(what).arg(length);
+                    value.clear();
+                }
+            }
+            return value;
+        };
+        record.tattoo = field(dog.registration, kMaxTattoo, QStringLiteral("el registro"));
+        record.breeder = field(dog.breeder, kMaxNameLength, QStringLiteral("el criador"));
+        auto date = dates.constFind(dog.birthDate);
+        if (date == dates.cend())
+            date = dates.insert(dog.birthDate, normalizeDate(toStorable(dog.birthDate.simplified())));
+        if (date->size() > kMaxBirthDate) candidate.changes << QStringLiteral("la fecha «%1» no es una fecha: no se guarda").arg(*date);
+        else record.birthDate = *date;
+        record.photoPath = QStringLiteral("-");
+        if (dogs.isReadOnly())
+            candidate.why = userMessage(dogs.problem());
+        else if (record.name.size() > kMaxNameLength)
+            candidate.why = QStringLiteral("el nombre tiene más de %1 letras").arg(kMaxNameLength);
+        if (dog.sex == DogSex::Unknown) sexFromRole.emplace_back(plan.registerCandidates.size() - 1, d);
+    };
     constexpr qsizetype kAhead = 8;
     for (qsizetype d = 0; d < count; ++d) {
         canonical[size_t(d)] = int(d);
@@ -247,6 +293,7 @@ ImportPlan buildImportPlan(const ImportSource& source, const PedigreeRead& pedig
             if (!more.isEmpty()) text += QStringLiteral("\r\n") + more;
         }
         if (text.size() > stored.size()) cellText[size_t(d)] = text;
+        if (dog.line != 0) addCandidate(int(d), dog);
         if (!spelt[size_t(d)]) continue;
         const auto sameSpelling = [&](int other) {
             spellingKeyInto(stored, key);
@@ -365,61 +412,16 @@ ImportPlan buildImportPlan(const ImportSource& source, const PedigreeRead& pedig
         plan.disagreements.append(disagreement);
     }
 
-    // Dogs with a record of their own may go into the register. A dog the
-    // file gives only as a parent has the sex of that place.
+    // A candidate for the register of unknown sex has the sex of its place as a parent.
     std::vector<char> role(size_t(count), 0);  // 1 a sire, 2 a dam
     for (qsizetype c = 0; c < count; ++c) {
         if (sire[size_t(c)] >= 0 && !role[size_t(sire[size_t(c)])]) role[size_t(sire[size_t(c)])] = 1;
         if (dam[size_t(c)] >= 0 && !role[size_t(dam[size_t(c)])]) role[size_t(dam[size_t(c)])] = 2;
     }
-    QSet<QString> registered;  // names in the register, compared exactly as stored
-    for (int entry = 1; entry <= dogs.dogCount(); ++entry) registered.insert(dogs.dogAt(entry).name);
-    QHash<QString, QString> dates;  // a date as the file has it -> as the register stores it; a litter shares one
-    qsizetype candidates = 0;
-    for (qsizetype d = 0; d < count; ++d)
-        if (canonical[size_t(d)] == d && !name[size_t(d)].isEmpty() && line[size_t(d)] != 0) ++candidates;
-    plan.registerCandidates.reserve(candidates);
-    for (qsizetype d = 0; d < count; ++d) {
-        if (canonical[size_t(d)] != d || name[size_t(d)].isEmpty() || line[size_t(d)] == 0) continue;
-        const ImportedDog& dog = source.dogs[d];
-        if (registered.contains(name[size_t(d)])) {
-            ++plan.alreadyRegistered;
-            continue;
-        }
-        RegisterCandidate& candidate = plan.registerCandidates.emplaceBack();
-        candidate.line = dog.line;
-        DogRecord& record = candidate.record;
-        record.name = name[size_t(d)];
-        DogSex sex = dog.sex;
-        if (sex == DogSex::Unknown && role[size_t(d)]) sex = role[size_t(d)] == 1 ? DogSex::Male : DogSex::Female;
-        record.isMale = sex != DogSex::Female;
-        const auto field = [&](const QString& text, int length, const QString& what) {
-            QString value = storedField(text);
-            if (value.size() > length) {
-                if (shortenLongNames) {
-                    candidate.changes << QStringLiteral("%1 acortado a %2 letras").arg(what).arg(length);
-                    value = shortenedTo(value, length);
-                } else {
-                    candidate.changes << QStringLiteral("%1 de más de %2 letras: no se guarda").arg(what).arg(length);
-                    value.clear();
-                }
-            }
-            return value;
-        };
-        record.tattoo = field(dog.registration, kMaxTattoo, QStringLiteral("el registro"));
-        record.breeder = field(dog.breeder, kMaxNameLength, QStringLiteral("el criador"));
-        auto date = dates.constFind(dog.birthDate);
-        if (date == dates.cend())
-            date = dates.insert(dog.birthDate, normalizeDate(toStorable(dog.birthDate.simplified())));
-        if (date->size() > kMaxBirthDate) candidate.changes << QStringLiteral("la fecha «%1» no es una fecha: no se guarda").arg(*date);
-        else record.birthDate = *date;
-        record.photoPath = QStringLiteral("-");
-        if (dogs.isReadOnly())
-            candidate.why = userMessage(dogs.problem());
-        else if (record.name.size() > kMaxNameLength)
-            candidate.why = QStringLiteral("el nombre tiene más de %1 letras").arg(kMaxNameLength);
-        else if (sex == DogSex::Unknown)
-            candidate.why = QStringLiteral("no se sabe si es macho o hembra");
+    for (const auto& [c, d] : sexFromRole) {
+        RegisterCandidate& candidate = plan.registerCandidates[c];
+        if (role[size_t(d)]) candidate.record.isMale = role[size_t(d)] == 1;
+        else if (candidate.why.isEmpty()) candidate.why = QStringLiteral("no se sabe si es macho o hembra");
     }
     plan.newEntries = PlannedEntries(std::move(tree), std::move(newEntries));
     return plan;
