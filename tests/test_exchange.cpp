@@ -462,6 +462,12 @@ private slots:
             << QByteArray("0 HEAD\n1 CHAR UTF-8\nbroken line\n0 @I1@ INDI\n1 NAME A\n3 NAME JUMP\n0 @I2@ INDI\n1 NAME B\n"
                           "0 @F1@ FAM\n1 HUSB @I9@\n1 WIFE @I1@\n1 CHIL @I2@\n0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n0 TRLR\n")
             << QStringList{"A F   = ? x ?", "B ?   = ? x A"} << 4;
+        QTest::newRow("only what records and their lines say")
+            << QByteArray("0 HEAD\n1 CHAR UTF-8\n0 @I1@ indi\n1 name Rex\n2 DATE 1 JAN 1990\n1 NOTE about\n2 CONT more\n"
+                          "1 birt\n2 date 7 MAR 1983\n1 sex m\n0 @I2@ INDI\n1 NAME Alba\n1 SEX F\n0 @I3@ INDI\n1 NAME Luna\n"
+                          "0 @F1@ FAM\n1 HUSB @@I1@@\n1 WIFE @I2@\n1 BIRT\n2 DATE 1 JAN 2000\n1 CHIL @I3@\n"
+                          "0 @N1@ NOTE\n1 CHIL @I2@\n0 TRLR\n")
+            << QStringList{"REX M 07/03/1983  = ? x ?", "ALBA F   = ? x ?", "LUNA ?   = REX x ALBA"} << 0;
     }
     void gedcom() {
         QFETCH(QByteArray, bytes);
