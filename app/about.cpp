@@ -3,7 +3,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
+#if VELMORA_SVG
 #include <QSvgRenderer>
+#endif
 #include <algorithm>
 
 
@@ -27,7 +29,12 @@ frmAbout::frmAbout(Toolkit& tk) : Form(tk, QStringLiteral("Acerca de Velmora"), 
     icon.fill(Qt::transparent);
     {
         QPainter painter(&icon);
+#if VELMORA_SVG
         QSvgRenderer(QStringLiteral(":/velmora.svg")).render(&painter);
+#else
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(QPoint(0, 0), icon.size()), QImage(QStringLiteral(":/velmora.png")));
+#endif
     }
     icon.setDevicePixelRatio(devicePixelRatio());
     picIcon->setPixmap(icon);

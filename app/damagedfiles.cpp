@@ -21,7 +21,9 @@ QString whatItHolds(const QString& name) {
     if (name == kPlannedLittersFile) return QStringLiteral("las crías planificadas");
     if (name == kBornLittersFile) return QStringLiteral("las crías nacidas");
     if (name == kKennelFile) return QStringLiteral("los datos del criadero");
+    if (name == kHealthFile) return QStringLiteral("los resultados de salud");
     if (name == kPuppiesFile) return QStringLiteral("los cachorros de las camadas");
+    if (name == kImportsFile) return QStringLiteral("las columnas de las planillas importadas");
     return {};
 }
 

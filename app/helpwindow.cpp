@@ -27,6 +27,7 @@
 #include "app/help.h"
 #include "dogs/picture.h"
 #include "toolkit/fonts.h"
+#include "toolkit/plaintip.h"
 #include "toolkit/toolkit.h"
 
 namespace velmora {
@@ -54,6 +55,13 @@ void addShortcut(QWidget* window, const QKeySequence& keys, const std::function<
     auto* shortcut = new QShortcut(keys, window);
     shortcut->setContext(context);
     QObject::connect(shortcut, &QShortcut::activated, window, action);
+}
+
+// What stands where the manual shows a picture that is left out: one clear dot.
+QImage leftOutPicture() {
+    QImage nothing(1, 1, QImage::Format_ARGB32);
+    nothing.fill(Qt::transparent);
+    return nothing;
 }
 
 }  // namespace
@@ -94,7 +102,11 @@ public:
         if (type == QTextDocument::ImageResource) {
             const Picture* shown = picture(name);
             const std::optional<QImage> image = shown ? shown->draw() : std::nullopt;
-            return image ? *image : QImage();
+            // A picture left out is answered with one that shows nothing:
+            // given no picture at all, the text's own drawing of pictures
+            // would read the file itself, from the current folder and
+            // without any of these checks (waiting for ever on a FIFO).
+            return image ? *image : leftOutPicture();
         }
         const QString path = manualFilePath(folder_, page_.resolved(name));
         const std::optional<QByteArray> bytes =
@@ -201,6 +213,8 @@ void HelpWindow::buildControls() {
     anterior = addButton(barraBuscar, bar, "anterior", QStringLiteral("A&nterior"), QStringLiteral("Mayús+F3"));
     resultado = new QLabel(barraBuscar);
     resultado->setObjectName(QStringLiteral("resultado"));
+    // It quotes what was typed: words, never read as a page.
+    resultado->setTextFormat(Qt::PlainText);
     bar->addWidget(resultado, 1);
     cerrarBusqueda = addButton(barraBuscar, bar, "cerrarBusqueda", QStringLiteral("Cerrar"), QStringLiteral("Esc"));
     barraBuscar->hide();
@@ -329,7 +343,7 @@ void HelpWindow::buildContents() {
         QTreeWidgetItem* entry = level == 2 || !section ? new QTreeWidgetItem(Contenido) : new QTreeWidgetItem(section);
         if (level == 2) section = entry;
         entry->setText(0, title);
-        entry->setToolTip(0, title);
+        entry->setToolTip(0, plainTip(title));
         entry->setData(0, kPositionRole, block.position());
     }
     Contenido->expandAll();

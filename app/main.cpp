@@ -17,7 +17,11 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     initResources();
+#ifdef Q_OS_WIN
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora.png")));
+#else
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora.svg")));
+#endif
     installFontSubstitutions();
     QApplication::setFont(defaultFont());
     QTranslator spanish;

@@ -18,12 +18,16 @@
 #include "certificate/certificatewindow.h"
 #include "certificate/kennelwindow.h"
 #include "dogs/perros.h"
+#include "healthui/healthwindow.h"
 #include "exchangeui/importwindow.h"
 #include "litters/consanguinidad.h"
 #include "litters/criasn.h"
 #include "litters/criasp.h"
 #include "pedigree/namecorrectionwindow.h"
 #include "pedigree/pedigree.h"
+#include "rules/kennelrules.h"
+#include "rulesui/diversitywindow.h"
+#include "rulesui/ruleswindow.h"
 #include "shows/expo.h"
 #include "store/folderaccess.h"
 #include "toolkit/ownership.h"
@@ -92,6 +96,14 @@ void Principal::buildMenus() {
     connect(cachorros, &QAction::triggered, this, [this] { whenReady(&Principal::openPuppies); });
     agenda = menucrias->addAction(QStringLiteral("&Agenda..."));
     connect(agenda, &QAction::triggered, this, [this] { whenReady(&Principal::openAgenda); });
+    reglamento = menucrias->addAction(QStringLiteral("&Reglamento de cría..."));
+    connect(reglamento, &QAction::triggered, this, [this] { whenReady(&Principal::openRules); });
+    diversidad = menucrias->addAction(QStringLiteral("&Diversidad del criadero..."));
+    connect(diversidad, &QAction::triggered, this, [this] { whenReady(&Principal::openDiversity); });
+
+    menusalud = bar->addMenu(QStringLiteral("&Salud"));
+    saludypruebas = menusalud->addAction(QStringLiteral("&Salud y pruebas..."));
+    connect(saludypruebas, &QAction::triggered, this, [this] { whenReady(&Principal::openHealth); });
 
     menuayuda = bar->addMenu(QStringLiteral("A&yuda"));
     ayuda = menuayuda->addAction(QStringLiteral("&Ayuda"));
@@ -287,7 +299,7 @@ HelpWindow* Principal::helpWindow() const { return help_.data(); }
 
 void Principal::openAbout() { openFromMain(new frmAbout(toolkit_)); }
 
-void Principal::openConsanguinidad() { openFromMain(new Consanguinidad(toolkit_, dogs_)); }
+void Principal::openConsanguinidad() { openFromMain(new Consanguinidad(toolkit_, dogs_, clock_().date())); }
 
 void Principal::openNameCorrection() {
     // The register's names as they are now, also after another program changed the file.
@@ -303,6 +315,14 @@ void Principal::openCertificate() {
     auto* window = new CertificateWindow(toolkit_, dogs_, clock_);
     openFromMain(window);
     window->warnAboutFiles();
+}
+
+void Principal::openHealth() {
+    // The register's dogs as the file holds them now, also after another program changed it.
+    if (dogs_.changedOutside()) (void)dogs_.load();
+    auto* window = new HealthWindow(toolkit_, dogs_);
+    openFromMain(window);
+    window->load();
 }
 
 void Principal::openImport() {
@@ -321,7 +341,12 @@ void Principal::openKennel() {
 SeasonsWindow* Principal::makeSeasonsWindow() {
     // The register's females as the file holds them now.
     if (dogs_.changedOutside()) (void)dogs_.load();
-    return new SeasonsWindow(toolkit_, dogs_, clock_);
+    auto* window = new SeasonsWindow(toolkit_, dogs_, clock_);
+    // Before a mating is saved: the kennel's breeding rules, read as they are then.
+    window->setMatingCheck([this](const MatingProposal& mating) {
+        return KennelRules::read(toolkit_.dataFolder(), dogs_, clock_().date()).warningFor(mating);
+    });
+    return window;
 }
 
 void Principal::openSeasons() {
@@ -346,6 +371,18 @@ void Principal::openPuppies() {
     PuppiesWindow* window = makePuppiesWindow();
     openFromMain(window);
     window->load();
+}
+
+void Principal::openRules() {
+    auto* window = new RulesWindow(toolkit_);
+    openFromMain(window);
+    window->load();
+}
+
+void Principal::openDiversity() {
+    // The register's dogs as the file holds them now.
+    if (dogs_.changedOutside()) (void)dogs_.load();
+    openFromMain(new DiversityWindow(toolkit_, dogs_));
 }
 
 void Principal::openAgenda() {

@@ -85,6 +85,10 @@ public:
     QAction* celos = nullptr;           // "C&elos y cubriciones..."
     QAction* cachorros = nullptr;       // "Cac&horros..."
     QAction* agenda = nullptr;          // "&Agenda..."
+    QAction* reglamento = nullptr;      // "&Reglamento de cría..."
+    QAction* diversidad = nullptr;      // "&Diversidad del criadero..."
+    QMenu* menusalud = nullptr;  // "&Salud"
+    QAction* saludypruebas = nullptr;  // "&Salud y pruebas..."
     QMenu* menuayuda = nullptr;  // "A&yuda"
     QAction* ayuda = nullptr;  // "&Ayuda", F1
     QAction* sep1 = nullptr;  // a separator line
@@ -112,10 +116,13 @@ private:
     void openPuppies();
     PuppiesWindow* makePuppiesWindow();
     void openAgenda();
+    void openRules();
+    void openDiversity();
     // The seasons window, loaded, as the menu and the agenda open it.
     SeasonsWindow* makeSeasonsWindow();
     void openCertificate();
     void openNameCorrection();
+    void openHealth();
     void makeBackup();
     void restoreCopy();
     void exportSpreadsheets();

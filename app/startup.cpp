@@ -10,7 +10,12 @@
 #include "store/folderaccess.h"
 #include "toolkit/toolkit.h"
 
-static void initVelmoraResources() { Q_INIT_RESOURCE(resources); }
+static void initVelmoraResources() {
+    Q_INIT_RESOURCE(resources);
+#ifdef Q_OS_WIN
+    Q_INIT_RESOURCE(windowsresources);  // the logo as a PNG (no Qt SVG there)
+#endif
+}
 
 namespace velmora {
 

@@ -4,7 +4,9 @@
 // with a born litter (500 litters); 30 planned litters. The agenda is read
 // from its files and built (8 weeks ahead) within 50 ms, beside the floor of
 // reading those files and splitting them into lines; and built alone from
-// what was read.
+// what was read. Then a "Celos.dat" far beyond any kennel (100,000 seasons of
+// 5,000 females, as a damaged or hostile file may hold): its seasons' part of
+// the agenda beside one pass over them.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -133,6 +135,46 @@ void BM_AgendaFromRecords(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AgendaFromRecords)->Unit(benchmark::kMillisecond);
+
+// 100,000 seasons of 5,000 females, twenty each, the females' seasons mixed
+// through the file as years of records leave them.
+const QList<Season>& manySeasons() {
+    static const QList<Season> seasons = [] {
+        QList<BreedingRecord> records;
+        constexpr int kFemales = 5000, kEach = 20;
+        records.reserve(kFemales * kEach);
+        for (int s = 0; s < kEach; ++s)
+            for (int f = 0; f < kFemales; ++f)
+                records.append(SeasonRecord{QStringLiteral("C%1-%2").arg(f).arg(s),
+                                            QStringLiteral("HEMBRA %1 DEL CRIADERO").arg(f),
+                                            QDate(2016, 1, 10).addDays(s * 182 + f % 90), {}, {}});
+        return seasonsOf(records);
+    }();
+    return seasons;
+}
+
+// The least the seasons' part of the agenda must do: go through every season
+// once, looking at its female and its first day.
+void BM_ManySeasonsFloor(benchmark::State& state) {
+    const QList<Season>& seasons = manySeasons();
+    for (auto _ : state) {
+        size_t sum = 0;
+        for (const Season& s : seasons) sum += qHash(s.female()) + size_t(s.start().toJulianDay());
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_ManySeasonsFloor)->Unit(benchmark::kMillisecond);
+
+void BM_ManySeasonsAgenda(benchmark::State& state) {
+    const SeasonsAgenda source(manySeasons(), {});
+    qsizetype items = 0;
+    for (auto _ : state) {
+        items = source.agendaItems(kToday).size();
+        benchmark::DoNotOptimize(items);
+    }
+    state.counters["items"] = double(items);
+}
+BENCHMARK(BM_ManySeasonsAgenda)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

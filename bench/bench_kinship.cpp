@@ -38,88 +38,16 @@
 #include "kinship/wholetree.h"
 #include "store/pedigreefile.h"
 #include "store/recordfile.h"
+#include "bench/population.h"
 #include "bench/tablereporter.h"
 
 using namespace velmora;
+using namespace velmora::bench;
 
 namespace {
 
 const int kSizes[] = {528, 10000, 100000};
-constexpr int kGenerationsBorn = 20;
 constexpr int kRankedMales = 100;
-
-struct Dog {
-    QString name;
-    int sire = -1;
-    int dam = -1;
-    bool male = true;
-};
-
-QString dogName(int i) {
-    static const char* const first[] = {
-        "ALBA",   "BRISA", "CANELA", "DUQUE", "ESTRELLA", "FARAÓN", "GITANA",  "HALCÓN", "IRIS",   "JARA",
-        "KAISER", "LUNA",  "MORO",   "NIÑA",  "ORO",      "PERLA",  "QUIJOTE", "RAYO",   "SULTÁN", "TRUENO"};
-    static const char* const kennel[] = {"VALLE", "MONTE", "RÍO",    "SOL",
-                                         "PINAR", "CAMPO", "ALBERO", "CORTIJO"};
-    return QStringLiteral("%1 DEL %2 %3")
-        .arg(QString::fromUtf8(first[i % 20]), QString::fromUtf8(kennel[(i / 20) % 8]))
-        .arg(i);
-}
-
-// The population: founders first, then each generation born of the two before.
-std::vector<Dog> population(int entries, int* founders) {
-    const int perGeneration = std::max(8, entries / kGenerationsBorn);
-    std::mt19937 random(20240611u);
-    std::vector<Dog> dogs;
-    for (int i = 0; i < perGeneration; ++i) dogs.push_back({dogName(i), -1, -1, i % 2 == 0});
-    *founders = perGeneration;
-    int generationStart = 0;  // the generation before the one being born
-    while (int(dogs.size()) - *founders < entries) {
-        const int previousStart = std::max(0, generationStart - perGeneration);
-        const int born = int(dogs.size());
-        std::vector<int> popularSires, dams;
-        const int popular = std::max(2, perGeneration / 25);
-        for (int i = previousStart; i < born; ++i) {
-            if (dogs[size_t(i)].male) {
-                // The first few males of each generation sire most litters.
-                if (int(popularSires.size()) < popular * (i >= generationStart ? 2 : 1))
-                    popularSires.push_back(i);
-            } else {
-                dams.push_back(i);
-            }
-        }
-        for (int j = 0; j < perGeneration && int(dogs.size()) - *founders < entries; ++j) {
-            const int i = int(dogs.size());
-            const int sire = popularSires[random() % popularSires.size()];
-            const int dam = dams[random() % dams.size()];
-            dogs.push_back({dogName(i), sire, dam, i % 2 == 0});
-        }
-        generationStart = born;
-    }
-    return dogs;
-}
-
-// How a cell names a dog: mostly as stored, now and then with a title on a
-// second line, or typed by hand in lower case with blanks around.
-QString cellFor(const Dog& dog, int where) {
-    if (where % 7 == 0) return dog.name + QStringLiteral("\r\nCAMPEÓN DE ESPAÑA");
-    if (where % 23 == 0) return QStringLiteral("  ") + dog.name.toLower() + u' ';
-    return dog.name;
-}
-
-void fillSide(const std::vector<Dog>& dogs, std::array<QString, kCellsPerSide>& side, int parent, int salt) {
-    std::array<int, kCellsPerSide> who;
-    who.fill(-1);
-    who[0] = parent;
-    for (int i = 0; i < kCellsPerSide / 2; ++i)
-        if (who[size_t(i)] >= 0) {
-            who[size_t(2 * i + 1)] = dogs[size_t(who[size_t(i)])].sire;
-            who[size_t(2 * i + 2)] = dogs[size_t(who[size_t(i)])].dam;
-        }
-    for (int k = 0; k < kCellsPerSide; ++k)
-        side[size_t(k)] =
-            who[size_t(k)] < 0 ? QStringLiteral("-") : cellFor(dogs[size_t(who[size_t(k)])], salt + k);
-}
 
 // One data folder per size, holding a file written as the program appends,
 // and what the analyses need from it.
@@ -136,15 +64,7 @@ struct Fixture {
         QDir().mkpath(folder().path());
         int founders = 0;
         const std::vector<Dog> dogs = population(size, &founders);
-        QString text;
-        for (size_t i = size_t(founders); i < dogs.size(); ++i) {
-            PedigreeEntry e;
-            e.key = dogs[i].name;
-            fillSide(dogs, e.padre, dogs[i].sire, int(i));
-            fillSide(dogs, e.madre, dogs[i].dam, int(i) + kCellsPerSide);
-            text += pedigreeEntryText(e);
-        }
-        const QByteArray encoded = *encodeText(text);
+        const QByteArray encoded = *encodeText(populationPedigreeText(dogs, founders));
         bytes = encoded.size();
         QFile file(folder().filePath(kPedigreeFile));
         if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != bytes) std::abort();

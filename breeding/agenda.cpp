@@ -62,6 +62,11 @@ QString weekHeading(const QDate& monday) {
     return QStringLiteral("Semana %1 de %2: %3").arg(number).arg(isoYear).arg(range);
 }
 
+QString overdueSince(const AgendaItem& item, const QDate& today) {
+    const qint64 late = item.lastDay().daysTo(today);
+    return late == 1 ? QStringLiteral("(desde ayer)") : QStringLiteral("(hace %1 días)").arg(late);
+}
+
 Agenda buildAgenda(QList<AgendaItem> items, const QDate& today, int weeks) {
     Agenda agenda;
     agenda.today = today;

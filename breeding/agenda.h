@@ -76,4 +76,8 @@ Agenda buildAgenda(const QList<const AgendaSource*>& sources, const QDate& today
 
 QString weekHeading(const QDate& monday);
 
+// How long an overdue item has been due, counted from its last day, as the
+// agenda writes it after the item's title: "(desde ayer)", "(hace 8 días)".
+QString overdueSince(const AgendaItem& item, const QDate& today);
+
 }  // namespace velmora

@@ -2,6 +2,8 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <algorithm>
+#include <map>
 
 #include "breeding/fulldates.h"
 #include "breeding/puppiesagenda.h"
@@ -103,10 +105,17 @@ QString agendaUid(const QString& kind, const QStringList& about) {
 QList<AgendaItem> SeasonsAgenda::agendaItems(const QDate& today) const {
     QList<AgendaItem> items;
     QHash<QString, NextSeason> next;
-    for (const QString& female : femalesWithSeasons(seasons_)) {
-        const QList<Season> hers = seasonsOfFemale(seasons_, female);
+    // Each female's seasons, found in one pass over the file's (a file may
+    // hold thousands of females): the females in the order of their names,
+    // the seasons of each oldest first, those of one day in the file's order.
+    std::map<QString, QList<const Season*>> byFemale;
+    for (const Season& s : seasons_) byFemale[s.female()].append(&s);
+    for (auto& [female, hers] : byFemale) {
+        std::stable_sort(hers.begin(), hers.end(),
+                         [](const Season* a, const Season* b) { return a->start() < b->start(); });
         QList<QDate> starts;
-        for (const Season& s : hers) starts << s.start();
+        starts.reserve(hers.size());
+        for (const Season* s : hers) starts << s->start();
         const NextSeason n = predictNextSeason(starts, today);
         next.insert(female, n);
         if (n.expected)
@@ -115,9 +124,9 @@ QList<AgendaItem> SeasonsAgenda::agendaItems(const QDate& today) const {
                                         : QStringLiteral("Celo previsto de %1").arg(female),
                               n.how, QStringLiteral("Celo"), agendaUid(QStringLiteral("celo-previsto"), {female}),
                               nullptr, female, true, SeasonRank));
-        for (const Season& s : hers) {
-            if (!s.isOpen() || s.lastResult() == CheckResult::Negative) continue;
-            addPregnancy(s, today, &items);
+        for (const Season* s : hers) {
+            if (!s->isOpen() || s->lastResult() == CheckResult::Negative) continue;
+            addPregnancy(*s, today, &items);
         }
     }
     for (const PlannedMating& plan : planned_) {

@@ -29,7 +29,11 @@ bool bindIcal(SymbolBinder& b, IcalFunctions& f) {
 }  // namespace
 
 LibraryName icalLibraryName() {
+#ifdef Q_OS_WIN
+    return {QStringLiteral("libical"), {QStringLiteral("libical.dll")}, {}};
+#else
     return {QStringLiteral("libical"), {QStringLiteral("libical.so.3")}, QStringLiteral("libical3")};
+#endif
 }
 
 const IcalFunctions* icalLibrary(QString* problem) {

@@ -86,6 +86,12 @@ QStringList littersOf(const QList<PuppyFileRecord>& records) {
     return litters;
 }
 
+QStringList littersNotListed(const QList<PuppyFileRecord>& records, const QStringList& listed) {
+    QStringList left = littersOf(records);
+    left.removeIf([&](const QString& litter) { return listed.contains(litter); });
+    return left;
+}
+
 ScheduleRecord scheduleOf(const QList<PuppyFileRecord>& records) {
     for (const PuppyFileRecord& r : records)
         if (const auto* s = std::get_if<ScheduleRecord>(&r)) return *s;

@@ -52,6 +52,10 @@ struct LitterPuppies {
 LitterPuppies litterPuppiesOf(const QList<PuppyFileRecord>& records, const QString& litter);
 // The litters the file names, in the order of their first record.
 QStringList littersOf(const QList<PuppyFileRecord>& records);
+// The litters the file names that are not among these list texts (a born
+// litter whose description was changed, or that was deleted), in the order of
+// their first record.
+QStringList littersNotListed(const QList<PuppyFileRecord>& records, const QStringList& listed);
 // The kennel's schedule: the file's, or kDefaultSchedule.
 ScheduleRecord scheduleOf(const QList<PuppyFileRecord>& records);
 

@@ -1,6 +1,7 @@
 #include "breeding/puppybook.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace velmora {
 
@@ -112,6 +113,42 @@ IoResult PuppyBook::setOwner(const QString& litter, const QString& id, const std
         if (at >= 0) records.insert(at, o);
         else records.append(o);
     }
+    return save(std::move(records));
+}
+
+IoResult PuppyBook::moveLitter(const QString& from, const QString& to) {
+    QList<PuppyFileRecord> records = file_.records();
+    if (from == to || from.isEmpty() || to.isEmpty()) return save(std::move(records));
+    QSet<QString> taken;
+    int next = 1;
+    for (const PuppyFileRecord& r : records)
+        if (litterOf(r) == to) {
+            taken << puppyOf(r);
+            next = std::max(next, puppyOf(r).toInt() + 1);
+        }
+    QMap<QString, QString> newId;  // the moved puppies' ids -> their ids in `to`
+    for (const PuppyFileRecord& r : records) {
+        if (litterOf(r) != from || newId.contains(puppyOf(r))) continue;
+        QString id = puppyOf(r);
+        const QString was = id;
+        if (taken.contains(id)) {
+            while (taken.contains(QString::number(next))) ++next;
+            id = QString::number(next);
+        }
+        taken << id;
+        newId.insert(was, id);
+    }
+    for (PuppyFileRecord& r : records)
+        std::visit(
+            [&](auto& record) {
+                if constexpr (requires { record.litter; }) {
+                    if (record.litter != from) return;
+                    record.litter = to;
+                    if constexpr (requires { record.puppy; }) record.puppy = newId.value(record.puppy);
+                    else record.id = newId.value(record.id);
+                }
+            },
+            r);
     return save(std::move(records));
 }
 

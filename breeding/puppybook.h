@@ -44,6 +44,10 @@ public:
     // The puppy's new owner (none: taken away); its status follows on that day.
     IoResult setOwner(const QString& litter, const QString& id, const std::optional<OwnerRecord>& owner,
                       const QDate& today);
+    // Every record of the litter `from` (its puppies, weighings, treatments
+    // and owners) passes to the litter `to`. A puppy whose id `to` already
+    // uses gets the next free one there, its records with it.
+    IoResult moveLitter(const QString& from, const QString& to);
     // The kennel's schedule, in place of the one before.
     IoResult setSchedule(const ScheduleRecord& schedule);
 

@@ -36,7 +36,7 @@ QList<Line> linesOf(const Agenda& agenda) {
         QString day = overdue ? fullDateText(i.date) : shortDayText(i.date);
         if (i.until.isValid() && i.until > i.date) day += QStringLiteral(" al ") + i.until.toString(QStringLiteral("dd/MM"));
         QString title = i.title;
-        if (overdue) title += QStringLiteral(" (hace %1 días)").arg(i.lastDay().daysTo(agenda.today));
+        if (overdue) title += u' ' + overdueSince(i, agenda.today);
         lines.append(Line{Line::Item, day, title, i.detail, overdue});
     };
     if (!agenda.overdue.isEmpty()) {

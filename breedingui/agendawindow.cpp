@@ -16,6 +16,7 @@
 #include "store/kennelfile.h"
 #include "toolkit/fonts.h"
 #include "toolkit/ownership.h"
+#include "toolkit/plaintip.h"
 #include "toolkit/printer.h"
 
 namespace velmora {
@@ -73,6 +74,7 @@ void AgendaWindow::buildControls() {
     weeksLabel->setBuddy(semanas);
     resumen = new QLabel(this);
     resumen->setObjectName(QStringLiteral("resumen"));
+    resumen->setTextFormat(Qt::PlainText);
     auto* top = new QHBoxLayout;
     top->addWidget(weeksLabel);
     top->addWidget(semanas);
@@ -90,6 +92,8 @@ void AgendaWindow::buildControls() {
     lista->header()->setStretchLastSection(true);
     detalle = new QLabel(this);
     detalle->setObjectName(QStringLiteral("detalle"));
+    // Names and list texts as the files hold them: words, never a page.
+    detalle->setTextFormat(Qt::PlainText);
     detalle->setWordWrap(true);
     detalle->setTextInteractionFlags(Qt::TextSelectableByMouse);
     detalle->setMinimumHeight(toolkit().twipsToPixelsY(700));
@@ -155,13 +159,10 @@ void AgendaWindow::fillList() {
     };
     const auto addLine = [this, today](QTreeWidgetItem* group, const AgendaItem& item, bool overdue) {
         QString what = item.title;
-        if (overdue) {
-            const qint64 late = item.lastDay().daysTo(today);
-            what += late == 1 ? QStringLiteral(" (desde ayer)") : QStringLiteral(" (hace %1 días)").arg(late);
-        }
+        if (overdue) what += u' ' + overdueSince(item, today);
         // An overdue day may be of another year: written whole.
         auto* line = new QTreeWidgetItem(group, {overdue ? fullDateText(item.date) : dayOf(item), what});
-        line->setToolTip(1, item.detail);
+        line->setToolTip(1, plainTip(item.detail));
         if (overdue) line->setForeground(1, QColor(0xb0, 0, 0));
         lines_.insert(line, item);
     };
@@ -274,7 +275,7 @@ void AgendaWindow::print() {
     (void)printDocument(toolkit(), this, QStringLiteral("Agenda del criadero"),
                         QStringLiteral("Guardar la agenda como PDF"),
                         [agenda, kennelName](QPrinter& printer) { return drawAgendaPage(printer, agenda, kennelName); },
-                        {}, dialogkind::kCalendar);
+                        {}, dialogkind::kCalendar, QStringLiteral("La agenda"));
 }
 
 }  // namespace velmora

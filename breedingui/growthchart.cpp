@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "toolkit/fonts.h"
+#include "toolkit/plaintip.h"
 
 namespace velmora {
 
@@ -58,7 +59,7 @@ std::unique_ptr<QChart> makeGrowthChart(const GrowthChart& growth, const GrowthC
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(4, 4, 4, 4));
     if (!style.title.isEmpty()) {
-        chart->setTitle(style.title);
+        chart->setTitle(pageText(style.title));
         chart->setTitleFont(chartFont(style.fontPoints + 2, true));
     }
     auto* x = new QValueAxis;
@@ -101,7 +102,7 @@ std::unique_ptr<QChart> makeGrowthChart(const GrowthChart& growth, const GrowthC
     for (const GrowthLine& line : growth.puppies) {
         if (!style.onlyPuppy.isEmpty() && line.puppy != style.onlyPuppy) continue;
         auto* series = new QLineSeries;
-        series->setName(line.label);
+        series->setName(pageText(line.label));  // the legend reads a page
         series->setPen(QPen(QColor::fromRgb(line.rgb), style.onlyPuppy.isEmpty() ? 2 : 2.5));
         series->setPointsVisible(line.points.size() < 40);
         series->append(line.points);
@@ -111,7 +112,7 @@ std::unique_ptr<QChart> makeGrowthChart(const GrowthChart& growth, const GrowthC
     }
     if (growth.mean.points.size() > 1) {
         auto* mean = new QLineSeries;
-        mean->setName(growth.mean.label);
+        mean->setName(pageText(growth.mean.label));
         QPen pen(QColor(0x33, 0x33, 0x33), 1.5, Qt::DashLine);
         mean->setPen(pen);
         mean->append(growth.mean.points);
@@ -241,7 +242,7 @@ void GrowthChartView::mouseMoveEvent(QMouseEvent* event) {
     QChartView::mouseMoveEvent(event);
     const QString reasons = marksNear(event->position());
     if (reasons.isEmpty()) QToolTip::hideText();
-    else QToolTip::showText(event->globalPosition().toPoint(), reasons, this);
+    else QToolTip::showText(event->globalPosition().toPoint(), plainTip(reasons), this);
 }
 
 bool GrowthChartView::viewportEvent(QEvent* event) {
@@ -250,7 +251,7 @@ bool GrowthChartView::viewportEvent(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QString reasons = marksNear(help->pos());
         if (reasons.isEmpty()) QToolTip::hideText();
-        else QToolTip::showText(help->globalPos(), reasons, this);
+        else QToolTip::showText(help->globalPos(), plainTip(reasons), this);
         return true;
     }
     return QChartView::viewportEvent(event);

@@ -27,6 +27,7 @@
 #include "store/litterfile.h"
 #include "toolkit/fonts.h"
 #include "toolkit/ownership.h"
+#include "toolkit/plaintip.h"
 #include "toolkit/printer.h"
 #include "toolkit/toolkit.h"
 
@@ -77,7 +78,7 @@ QTableWidget* table(QWidget* parent, const char* name, const QStringList& headin
 
 QTableWidgetItem* cell(const QString& text, const QString& tip = {}) {
     auto* item = new QTableWidgetItem(text);
-    if (!tip.isEmpty()) item->setToolTip(tip);
+    if (!tip.isEmpty()) item->setToolTip(plainTip(tip));
     return item;
 }
 
@@ -112,6 +113,24 @@ void PuppiesWindow::buildControls() {
     fichaCamada->setObjectName(QStringLiteral("fichaCamada"));
     fichaCamada->setWordWrap(true);
     fichaCamada->setTextFormat(Qt::RichText);
+    // Puppies of litters the born litters' file no longer lists (their
+    // description was changed there): seen here, and passed to a litter of the list.
+    fueraDeLaLista = new QWidget(this);
+    fueraDeLaLista->setObjectName(QStringLiteral("fueraDeLaLista"));
+    huerfanas = combo(fueraDeLaLista, "huerfanas");
+    huerfanas->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    huerfanas->setMinimumContentsLength(30);
+    pasarACamada = button(fueraDeLaLista, "pasarACamada", QStringLiteral("Pasar a esta camada..."));
+    pasarACamada->setToolTip(QStringLiteral("Pasa los cachorros de la camada elegida aquí, con sus pesadas, "
+                                            "tratamientos y propietarios, a la camada elegida arriba"));
+    {
+        auto* row = new QHBoxLayout(fueraDeLaLista);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(caption(fueraDeLaLista, QStringLiteral("Camadas que &ya no están en «Crías nacidas»:"), huerfanas));
+        row->addWidget(huerfanas, 1);
+        row->addWidget(pasarACamada);
+    }
+    fueraDeLaLista->hide();
     pestanas = new QTabWidget(this);
     pestanas->setObjectName(QStringLiteral("pestanas"));
     pestanas->addTab(buildPuppiesTab(), QStringLiteral("Cac&horros"));
@@ -129,6 +148,7 @@ void PuppiesWindow::buildControls() {
     top->addWidget(camada, 1);
     layout->addLayout(top);
     layout->addWidget(fichaCamada);
+    layout->addWidget(fueraDeLaLista);
     layout->addWidget(pestanas, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(certificado);
@@ -140,6 +160,7 @@ void PuppiesWindow::buildControls() {
 
     connect(camada, &QComboBox::currentIndexChanged, this, &PuppiesWindow::chooseLitter);
     connect(certificado, &QPushButton::clicked, this, &PuppiesWindow::openCertificate);
+    connect(pasarACamada, &QPushButton::clicked, this, &PuppiesWindow::moveLeftLitter);
     connect(ficha, &QPushButton::clicked, this, &PuppiesWindow::printSheet);
     connect(volver, &QPushButton::clicked, this, &PuppiesWindow::closedByUser);
 }
@@ -346,6 +367,7 @@ QWidget* PuppiesWindow::buildTreatmentsTab() {
 QWidget* PuppiesWindow::buildOwnerTab() {
     auto* page = new QWidget;
     propietarioDe = new QLabel(page);
+    propietarioDe->setTextFormat(Qt::RichText);  // the puppy's name in it escaped
     propietarioDe->setObjectName(QStringLiteral("propietarioDe"));
     propietario = lineEdit(page, "propietario", 80);
     telefono = lineEdit(page, "telefono", 40);
@@ -417,6 +439,7 @@ void PuppiesWindow::load() {
     filling_ = false;
     if (book_.isReadOnly() && !concernsWholeFolder(book_.problem()))
         toolkit().message(this, userMessage(book_.problem()), MessageIcon::Error);
+    showLeftLitters();
     int index = 0;
     for (int i = 0; i < litters_.size(); ++i)
         if (litters_[i].listText == keep) index = i;
@@ -754,8 +777,48 @@ bool PuppiesWindow::written(const IoResult& result) {
         for (int c = 0; c < nuevaPesada->columnCount() && c < grams.size(); ++c)
             nuevaPesada->item(0, c)->setText(grams[c]);
         if (book_.isReadOnly()) toolkit().message(this, userMessage(book_.problem()), MessageIcon::Error);
+        showLeftLitters();
     }
     return false;
+}
+
+void PuppiesWindow::showLeftLitters() {
+    QStringList listed;
+    for (const BornLitter& l : litters_) listed << l.listText;
+    const QString keep = huerfanas->currentData().toString();
+    huerfanas->clear();
+    for (const QString& left : littersNotListed(book_.file().records(), listed)) {
+        const LitterPuppies puppies = book_.litter(left);
+        QStringList names;
+        for (const Puppy& p : puppies.puppies) names << puppyLabel(p.record);
+        const QString count = puppies.puppies.size() == 1 ? QStringLiteral("1 cachorro")
+                                                           : QStringLiteral("%1 cachorros").arg(puppies.puppies.size());
+        huerfanas->addItem(names.isEmpty() ? QStringLiteral("%1 (pesadas o tratamientos sin cachorro)").arg(left.simplified())
+                                           : QStringLiteral("%1: %2 (%3)").arg(left.simplified(), count, names.join(QStringLiteral(", "))),
+                           left);
+        huerfanas->setItemData(huerfanas->count() - 1, names.join(u'\n'), Qt::ToolTipRole);
+    }
+    huerfanas->setCurrentIndex(std::max(0, huerfanas->findData(keep)));
+    fueraDeLaLista->setVisible(huerfanas->count() > 0);
+    pasarACamada->setEnabled(huerfanas->count() > 0 && !book_.isReadOnly() && !litters_.isEmpty());
+}
+
+void PuppiesWindow::moveLeftLitter() {
+    if (refuseWhenReadOnly() || refuseWithoutLitter()) return;
+    const QString from = huerfanas->currentData().toString();
+    if (from.isEmpty()) return;
+    const qsizetype count = book_.litter(from).puppies.size();
+    const QString who = count == 1 ? QStringLiteral("el cachorro") : QStringLiteral("los %1 cachorros").arg(count);
+    if (toolkit().message(this,
+                          QStringLiteral("¿Pasar %1 de «%2» a la camada «%3»?\n\nSus pesadas, tratamientos y "
+                                         "propietarios pasan con ellos. «%2» ya no está en «Crías nacidas» "
+                                         "(quizás se cambió allí su descripción).")
+                              .arg(who, from.simplified(), litter_.simplified()),
+                          MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
+        return;
+    if (!written(book_.moveLitter(from, litter_))) return;
+    showLeftLitters();
+    refresh();
 }
 
 void PuppiesWindow::newPuppy() {
@@ -1057,7 +1120,7 @@ void PuppiesWindow::printChart() {
     printDocument(
         toolkit(), this, title, QStringLiteral("Guardar la gráfica como PDF"),
         [growth, title, subtitle](QPrinter& printer) { return drawGrowthChartPage(printer, growth, title, subtitle); },
-        page);
+        page, {}, QStringLiteral("La gráfica"));
 }
 
 void PuppiesWindow::printSheet() {
@@ -1088,7 +1151,8 @@ void PuppiesWindow::printSheet() {
     sheet.printed = today();
     printDocument(toolkit(), this, QStringLiteral("Ficha de %1").arg(puppyLabel(p->record)),
                   QStringLiteral("Guardar la ficha como PDF"),
-                  [sheet](QPrinter& printer) { return drawPuppySheet(printer, sheet); });
+                  [sheet](QPrinter& printer) { return drawPuppySheet(printer, sheet); }, {}, {},
+                  QStringLiteral("La ficha"));
 }
 
 void PuppiesWindow::openCertificate() {

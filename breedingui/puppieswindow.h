@@ -64,6 +64,9 @@ public:
     // Controls, by object name.
     QComboBox* camada = nullptr;         // "Ca&mada:" the born litters' list texts
     QLabel* fichaCamada = nullptr;       // parents, birth date, counts, and what passes the counts
+    QWidget* fueraDeLaLista = nullptr;   // shown only while "Cachorros.dat" names litters the born litters' file does not list
+    QComboBox* huerfanas = nullptr;      // "Camadas que &ya no están en «Crías nacidas»:" each with its puppies
+    QPushButton* pasarACamada = nullptr; // "Pasar a esta camada..." moves them to the litter chosen above
     QTabWidget* pestanas = nullptr;      // Cachorros, Pesos, Gráfica, Tratamientos, Propietario
     QTableWidget* cachorros = nullptr;   // Nombre o collar, Sexo, Color y marcas, Microchip, Peso al nacer, Estado, Notas
     QLineEdit* nombre = nullptr;         // "Nom&bre:"
@@ -131,6 +134,7 @@ public:
     void printChart();
     void printSheet();
     void openCertificate();
+    void moveLeftLitter();
 
 protected:
     void closedByUser() override;
@@ -152,6 +156,7 @@ private:
     void showOwner();
     void weighingChosen();
     void setEditable();
+    void showLeftLitters();
     QDate today() const;
     std::optional<QDate> typedDate(QLineEdit* box, const QString& what, bool needed);
     bool written(const IoResult& result);

@@ -103,6 +103,8 @@ void SeasonsWindow::buildControls() {
     hembra->setToolTip(QStringLiteral("Una hembra del registro, o el nombre de otra, escrito."));
     fichaHembra = new QLabel(this);
     fichaHembra->setObjectName(QStringLiteral("fichaHembra"));
+    // What the files hold, shown as words, never as a page.
+    fichaHembra->setTextFormat(Qt::PlainText);
     fichaHembra->setWordWrap(true);
     auto* femaleLabel = new QLabel(QStringLiteral("&Hembra:"), this);
     femaleLabel->setBuddy(hembra);
@@ -237,6 +239,7 @@ void SeasonsWindow::buildControls() {
     auto* closingPage = new QWidget;
     estadoCierre = new QLabel(closingPage);
     estadoCierre->setObjectName(QStringLiteral("estadoCierre"));
+    estadoCierre->setTextFormat(Qt::PlainText);
     estadoCierre->setWordWrap(true);
     camada = new QComboBox(closingPage);
     camada->setObjectName(QStringLiteral("camada"));

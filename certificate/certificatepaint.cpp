@@ -28,6 +28,7 @@ quint64 fontKey(const CertificateFont& f) {
 struct Palette {
     QColor ink, primary, accent, muted, soft;
     QColor sireFill, sireLine, damFill, damLine, unknownLine, connector, dogFill, coiFill;
+    QColor health;
 };
 
 Palette palette(bool colour) {
@@ -35,11 +36,11 @@ Palette palette(bool colour) {
         return {QColor(0x1b, 0x1b, 0x1b), QColor(0x1f, 0x3a, 0x5f), QColor(0xa2, 0x7f, 0x45), QColor(0x55, 0x55, 0x55),
                 QColor(0x3d, 0x3d, 0x3d), QColor(0xee, 0xf3, 0xfa), QColor(0x6f, 0x8d, 0xba), QColor(0xfb, 0xef, 0xf1),
                 QColor(0xbf, 0x7a, 0x8b), QColor(0xd6, 0xd6, 0xd6), QColor(0x8c, 0x8c, 0x8c), QColor(0xf8, 0xf4, 0xea),
-                QColor(0xf2, 0xf5, 0xf9)};
+                QColor(0xf2, 0xf5, 0xf9), QColor(0x2e, 0x5e, 0x3e)};
     return {Qt::black,          QColor(0x10, 0x10, 0x10), QColor(0x40, 0x40, 0x40), QColor(0x50, 0x50, 0x50),
             QColor(0x30, 0x30, 0x30), Qt::white, QColor(0x30, 0x30, 0x30), Qt::white,
             QColor(0x30, 0x30, 0x30), QColor(0xb8, 0xb8, 0xb8), QColor(0x70, 0x70, 0x70), Qt::white,
-            Qt::white};
+            Qt::white, QColor(0x30, 0x30, 0x30)};
 }
 
 QColor textColour(const Palette& p, CertificateRole role) {
@@ -57,6 +58,8 @@ QColor textColour(const Palette& p, CertificateRole role) {
             return p.muted;
         case CertificateRole::AncestorDetail:
             return p.soft;
+        case CertificateRole::Health:
+            return p.health;
         default:
             return p.ink;
     }

@@ -77,7 +77,8 @@ CertificateWindow::CertificateWindow(Toolkit& tk, const DogTable& dogs, Clock cl
       dogs_(dogs),
       clock_(std::move(clock)),
       litters_(bornLitterLayout(), tk.dataFolder()),
-      kennelFile_(tk.dataFolder()) {
+      kennelFile_(tk.dataFolder()),
+      healthFile_(tk.dataFolder()) {
     setObjectName(QStringLiteral("Certificado"));
     makeResizable(15000, 10500, 11400, 8400);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -147,6 +148,7 @@ void CertificateWindow::buildControls() {
     generations->setValue(kDefaultCertificateGenerations);
     generationsNote = new QLabel(pageGroup);
     generationsNote->setObjectName(QStringLiteral("generationsNote"));
+    generationsNote->setTextFormat(Qt::PlainText);
     generationsNote->setWordWrap(true);
     generationsNote->hide();
     paper = new QComboBox(pageGroup);
@@ -190,6 +192,8 @@ void CertificateWindow::buildControls() {
 
     kennelNote = new QLabel(this);
     kennelNote->setObjectName(QStringLiteral("kennelNote"));
+    // It may quote the kennel's data (the logo's path): words, never a page.
+    kennelNote->setTextFormat(Qt::PlainText);
     kennelNote->setWordWrap(true);
 
     preview = new CertificatePreview;
@@ -362,6 +366,8 @@ void CertificateWindow::readFiles() {
     (void)litters_.load();
     (void)kennelFile_.read();
     kennel_ = kennelFile_.kennel();
+    (void)healthFile_.read();
+    health_ = HealthIndex(healthFile_.records(), &merged_);
     QString logoProblem;
     if (!kennel_.logo().isEmpty()) {
         LogoCheck logo = checkLogo(locatePicture(dataFolder().path(), kennel_.logo()), kennel_.logo());
@@ -402,6 +408,8 @@ void CertificateWindow::warnAboutFiles() {
                              : QString());
     if (isDamage(litters_.problem())) problems << userMessage(litters_.problem());
     if (isDamage(kennelFile_.problem())) problems << userMessage(kennelFile_.problem());
+    if (isDamage(healthFile_.problem()))
+        problems << userMessage(healthFile_.problem()) + QStringLiteral(" El certificado usa lo leído hasta ahí.");
     if (!problems.isEmpty()) toolkit().message(this, problems.join(QStringLiteral("\n\n")), MessageIcon::Error);
 }
 
@@ -474,6 +482,10 @@ CertificateInput CertificateWindow::input() const {
     in.wholeTreeCoi = chart.wholeTreeCoi;
     in.wholeTreeGenerations = chart.wholeTreeGenerations;
     in.issued = clock_().date();
+    // A puppy has no results of its own: what its parents make it free of.
+    in.dogHealth = registeredChoice->isChecked() ? health_.healthLine(s.dog.name)
+                                                 : health_.litterHealthLine(s.entry.padre[0], s.entry.madre[0]);
+    for (const QString& cell : chart.cells) in.cellHealth << health_.healthLine(cell);
     return in;
 }
 
@@ -533,7 +545,8 @@ void CertificateWindow::print() {
             used = printer.pageLayout();
             return drawCertificate(printer, shown, pictures_, inks);
         },
-        DocumentPage{pageLayout().pageSize(), pageLayout().orientation()}, dialogkind::kCertificate);
+        DocumentPage{pageLayout().pageSize(), pageLayout().orientation()}, dialogkind::kCertificate,
+        QStringLiteral("El certificado"));
     // The paper chosen in the set-up dialog is the one the preview shows from now on.
     if (outcome == PrintOutcome::Printed && used) adopt(*used);
 }

@@ -12,6 +12,7 @@
 
 #include "certificate/certificatepaint.h"
 #include "copies/clock.h"
+#include "health/healthstatus.h"
 #include "kinship/mergedpedigree.h"
 #include "store/dogtable.h"
 #include "store/kennelfile.h"
@@ -125,6 +126,8 @@ private:
     LitterFile litters_;
     KennelFile kennelFile_;
     KennelRecord kennel_;
+    HealthFile healthFile_;
+    HealthIndex health_;  // the health lines, read with merged_
     mutable std::optional<std::pair<int, PedigreeEntry>> litterPedigree_;  // the last litter's, by record
     mutable CertificatePictures pictures_;
     QString shownPhoto_;  // the photo file the pictures hold

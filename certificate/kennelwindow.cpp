@@ -19,6 +19,7 @@
 #include "store/codec.h"
 #include "store/folderaccess.h"
 #include "toolkit/fonts.h"
+#include "toolkit/plaintip.h"
 
 namespace velmora {
 
@@ -30,10 +31,16 @@ QLineEdit* lineEdit(QWidget* parent, const char* name) {
     return edit;
 }
 
-// A file's path as the window shows it: in the user's own folder, from "~".
+// A file's path as the window shows it: in the user's own folder, from "~"
+// (on Windows, whole).
 QString shownPath(const QString& path) {
     const QString home = QDir::homePath();
     const QString native = QDir::toNativeSeparators(path);
+#ifdef Q_OS_WIN
+    // "~" names the user's folder on the POSIX systems alone.
+    (void)home;
+    return native;
+#endif
     if (home.size() > 1 && path.startsWith(home + u'/')) return QDir::toNativeSeparators(u'~' + path.mid(home.size()));
     return native;
 }
@@ -114,6 +121,8 @@ void KennelWindow::buildControls() {
     logoPreview->setSizePolicy(boxPolicy);
     logoFile = new QLabel(logoGroup);
     logoFile->setObjectName(QStringLiteral("logoFile"));
+    // The path as the file holds it: words, never read as a page.
+    logoFile->setTextFormat(Qt::PlainText);
     logoFile->setWordWrap(true);
     logoFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
     chooseLogoButton = button(logoGroup, "chooseLogoButton", QStringLiteral("&Elegir logo..."));
@@ -288,7 +297,7 @@ void KennelWindow::setLogo(const QString& path) {
         logoFile->setText(logo_ ? shownPath(path) : check.problem);
         logoProblem_ = check.reason == LogoCheck::Missing ? QString() : check.problem;
     }
-    logoFile->setToolTip(QDir::toNativeSeparators(path));
+    logoFile->setToolTip(plainTip(QDir::toNativeSeparators(path)));
     removeLogoButton->setEnabled(!path.isEmpty() && !file_.isReadOnly());
     showLogo();
 }

@@ -149,19 +149,11 @@ bool drawKinshipChartPage(QPrinter& printer, const ChartLayout& whole, ChartView
 PrintOutcome printKinshipChart(Toolkit& toolkit, QWidget* parent, const ChartLayout& layout, ChartView view,
                                const ChartPageNote& note) {
     const QString title = QStringLiteral("Consanguinidad - %1").arg(layout.title());
-    QString pdf;
-    const PrintOutcome outcome = printDocument(
-        toolkit, parent, title, QStringLiteral("Imprimir el gráfico de consanguinidad en un archivo PDF"),
-        [&](QPrinter& printer) {
-            if (printer.outputFormat() == QPrinter::PdfFormat) pdf = printer.outputFileName();
-            return drawKinshipChartPage(printer, layout, view, note);
-        },
-        DocumentPage{std::nullopt, QPageLayout::Landscape}, dialogkind::kChart);
     // A page saved as a file says where it went, as the certificate does.
-    if (outcome == PrintOutcome::Printed && !pdf.isEmpty())
-        toolkit.message(parent, QStringLiteral("El gráfico se guardó en «%1».").arg(QDir::toNativeSeparators(pdf)),
-                        MessageIcon::Information);
-    return outcome;
+    return printDocument(
+        toolkit, parent, title, QStringLiteral("Imprimir el gráfico de consanguinidad en un archivo PDF"),
+        [&](QPrinter& printer) { return drawKinshipChartPage(printer, layout, view, note); },
+        DocumentPage{std::nullopt, QPageLayout::Landscape}, dialogkind::kChart, QStringLiteral("El gráfico"));
 }
 
 }  // namespace velmora

@@ -12,6 +12,7 @@
 
 #include "chart/chartaccessible.h"
 #include "toolkit/fonts.h"
+#include "toolkit/plaintip.h"
 
 namespace velmora {
 
@@ -371,7 +372,8 @@ bool KinshipChart::viewportEvent(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         const int box = boxAt(help->pos());
         if (box >= 0)
-            QToolTip::showText(help->globalPos(), layout_->description(box), viewport(), boxRect(box).toRect());
+            QToolTip::showText(help->globalPos(), plainTip(layout_->description(box)), viewport(),
+                               boxRect(box).toRect());
         else
             QToolTip::hideText();
         return true;

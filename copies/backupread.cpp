@@ -1,6 +1,9 @@
 #include "copies/backupzip.h"
 
 #include <sys/stat.h>
+#ifndef S_ISLNK  // Windows: the Unix mode a zip entry records
+#define S_ISLNK(mode) (((mode) & 0170000) == 0120000)
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +23,13 @@ namespace {
 
 constexpr qint64 kChunk = 64 * 1024;
 
+#ifdef Q_OS_WIN
+// libzip for Windows takes its file names in UTF-8 (and hands them to the
+// system in UTF-16): any name the user may give works.
+QByteArray native(const QString& path) { return QDir::toNativeSeparators(path).toUtf8(); }
+#else
 QByteArray native(const QString& path) { return QFile::encodeName(QDir::toNativeSeparators(path)); }
+#endif
 
 }  // namespace
 

@@ -1,8 +1,12 @@
 #include "copies/backupzip.h"
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +22,13 @@ namespace velmora {
 
 namespace {
 
+#ifdef Q_OS_WIN
+// libzip for Windows takes its file names in UTF-8 (and hands them to the
+// system in UTF-16): any name the user may give works.
+QByteArray native(const QString& path) { return QDir::toNativeSeparators(path).toUtf8(); }
+#else
 QByteArray native(const QString& path) { return QFile::encodeName(QDir::toNativeSeparators(path)); }
+#endif
 
 // "rex.jpg", then "rex (2).jpg", "rex (3).jpg"...: the first whose letter
 // case folded form is not taken yet.
@@ -85,12 +95,22 @@ QString freeTemporaryPath(const QString& folder) {
     }
 }
 
+#ifdef Q_OS_WIN
+bool syncFile(const QString& path) {
+    HANDLE file = CreateFileW(windowsPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool synced = FlushFileBuffers(file) != 0;
+    return CloseHandle(file) != 0 && synced;
+}
+#else
 bool syncFile(const QString& path) {
     const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool synced = ::fsync(fd) == 0;
     return ::close(fd) == 0 && synced;
 }
+#endif
 
 }  // namespace
 
@@ -273,9 +293,11 @@ BackupResult writeBackup(const QString& dataFolder, const QString& zipPath, cons
 
     // libzip made the file as private as its temporary files; a backup is as
     // readable as any file the user makes.
+#ifndef Q_OS_WIN
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::chmod(native(temporary).constData(), 0666 & ~mask);
+#endif
     QString error;
     if (!syncFile(temporary)) {
         QFile::remove(temporary);

@@ -167,8 +167,11 @@ QByteArray readMeBytes(const QDateTime& made, int pictures, bool logo) {
         QStringLiteral("  Criasnacidas.dat        las crías nacidas"),
         QStringLiteral("  Expo.dat                la libreta de exposiciones"),
         QStringLiteral("  Criadero.dat            los datos del criadero para los certificados"),
+        QStringLiteral("  Salud.dat               los resultados de salud y de ADN de los perros"),
         QStringLiteral("  Celos.dat               los celos, las cubriciones y las gestaciones"),
         QStringLiteral("  Cachorros.dat           los cachorros: pesos, tratamientos y propietarios"),
+        QStringLiteral("  Importaciones.dat       las columnas de las planillas importadas"),
+        QStringLiteral("  Reglamento.dat          los reglamentos de cría"),
         (logo
              ? QStringLiteral("  Fotos                   las fotos de los perros (%1) y el logo del criadero")
              : QStringLiteral("  Fotos                   las fotos de los perros (%1)"))

@@ -1,7 +1,7 @@
 #pragma once
 // A backup of the kennel's data in one .zip file, for another disk or another
 // computer. It holds:
-//  - the data files, byte for byte (a file missing from the data folder
+//  - the data files (copies/kenneldata.h), byte for byte (a file missing from the data folder
 //    is stored empty, which is what the program makes of a missing file);
 //  - every dog's picture that is found, and the kennel's logo named in
 //    "Criadero.dat", under "Fotos/", each picture once (a logo that is also a

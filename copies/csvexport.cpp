@@ -1,12 +1,17 @@
 #include "copies/csvexport.h"
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "health/healthrecord.h"
 #include "breeding/fulldates.h"
 #include "breeding/puppies.h"
 #include "store/litterfile.h"
@@ -48,7 +53,11 @@ QString partialWarning(const QString& name) {
 bool writeCsv(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+#ifdef Q_OS_WIN
+        ::_commit(file.handle()) != 0) {  // FlushFileBuffers
+#else
         ::fsync(file.handle()) != 0) {
+#endif
         file.cancelWriting();
         file.commit();
         return false;
@@ -171,6 +180,25 @@ CsvExportResult exportCsv(const QString& dataFolder, const QString& targetFolder
         contents.insert(litter.csvName, csv);
     }
 
+    // The health results, one row per result; the file's settings are no result.
+    QString health = csvRow({QStringLiteral("Perro"), QStringLiteral("Clase"), QStringLiteral("Prueba"),
+                             QStringLiteral("Escala"), QStringLiteral("Izquierda"), QStringLiteral("Derecha"),
+                             QStringLiteral("Resultado"), QStringLiteral("Fecha"),
+                             QStringLiteral("Laboratorio o examinador"), QStringLiteral("Certificado"),
+                             QStringLiteral("Adjunto"), QStringLiteral("Nota")});
+    if (!readText(dataFolder + u'/' + kHealthFile, &text)) {
+        result.warnings << QStringLiteral("No se pudo leer «%1».").arg(kHealthFile);
+    } else {
+        HealthFile file{DataFolder()};
+        if (!file.readFromText(text).ok()) result.warnings << partialWarning(kHealthFile);
+        for (const HealthRecord& r : file.records()) {
+            if (r.isSetting()) continue;
+            const QString kind = r.kindOf() == HealthKind::Unknown ? r.kind : healthKindCaption(r.kindOf());
+            health += csvRow({r.dog, kind, r.test, r.scheme, r.left, r.right, r.result, r.date, r.examiner,
+                              r.certificate, r.attachmentPath(), r.note});
+        }
+    }
+    contents.insert(QStringLiteral("Salud.csv"), health);
     contents.insert(QStringLiteral("Cachorros.csv"), puppiesCsv(dataFolder, &result));
 
     if (!QFileInfo(targetFolder).isDir()) {
@@ -180,7 +208,8 @@ CsvExportResult exportCsv(const QString& dataFolder, const QString& targetFolder
         return result;
     }
     for (const QString& name : {QStringLiteral("Perros.csv"), QStringLiteral("Criasplanificadas.csv"),
-                                QStringLiteral("Criasnacidas.csv"), QStringLiteral("Cachorros.csv")}) {
+                                QStringLiteral("Criasnacidas.csv"), QStringLiteral("Salud.csv"),
+                                QStringLiteral("Cachorros.csv")}) {
         const QString path = targetFolder + u'/' + name;
         if (!writeCsv(path, QByteArray("\xEF\xBB\xBF") + contents.value(name).toUtf8())) {
             result.ok = false;

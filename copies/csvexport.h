@@ -1,8 +1,8 @@
 #pragma once
-// The kennel's dogs, litters and puppies as spreadsheet files: "Perros.csv",
-// "Criasplanificadas.csv", "Criasnacidas.csv" and "Cachorros.csv" (one row
-// per puppy, with its new owner; amounts in euros with a decimal comma,
-// dates dd/mm/yyyy). UTF-8 with a byte-order
+// The kennel's dogs, litters, health results and puppies as spreadsheet files:
+// "Perros.csv", "Criasplanificadas.csv", "Criasnacidas.csv", "Salud.csv" (one row
+// per result) and "Cachorros.csv" (one row per puppy, with its new owner; amounts
+// in euros with a decimal comma, dates dd/mm/yyyy). UTF-8 with a byte-order
 // mark, ";" between fields, rows ending in CR LF, a Spanish header row, and
 // fields quoted as RFC 4180 says when they hold ";", '"', CR or LF (quotes
 // inside doubled). Line breaks inside a text are kept, as CR LF.

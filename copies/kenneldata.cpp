@@ -3,12 +3,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 
+#include "health/healthrecord.h"
 #include "breeding/puppyfile.h"
 #include "breeding/seasonfile.h"
+#include "rules/ruleset.h"
 #include "store/litterfile.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
+#include "store/importcolumnsfile.h"
 #include "store/kennelfile.h"
 #include "store/notebookfile.h"
 #include "store/pedigreefile.h"
@@ -111,8 +115,10 @@ QStringList DataSummary::describe() const {
         lines << line;
     }
     if (!kennelName.isEmpty()) lines << QStringLiteral("Criadero: %1").arg(kennelName);
+    if (healthResults > 0) lines << QStringLiteral("Resultados de salud: %1").arg(spanish.toString(healthResults));
     if (seasons > 0) lines << QStringLiteral("Celos: %1").arg(spanish.toString(seasons));
     if (puppies > 0) lines << QStringLiteral("Cachorros: %1").arg(spanish.toString(puppies));
+    if (ruleSets > 0) lines << QStringLiteral("Reglamentos de cría: %1").arg(spanish.toString(ruleSets));
     if (pictures >= 0)
         lines << (logo ? QStringLiteral("Fotos: %1 y el logo del criadero") : QStringLiteral("Fotos: %1"))
                      .arg(spanish.toString(pictures));
@@ -171,6 +177,27 @@ bool readKennelFile(const QString& name, const QByteArray& bytes, DataSummary* s
         }
         return true;
     }
+    if (name == kHealthFile) {
+        HealthFile file{DataFolder()};
+        const IoResult read = file.readFromText(text);
+        summary->healthResults = int(std::count_if(file.records().cbegin(), file.records().cend(),
+                                                   [](const HealthRecord& r) { return !r.isSetting(); }));
+        if (!read.ok()) {
+            *problem = damagedText(name, read.line);
+            return false;
+        }
+        return true;
+    }
+    if (name == kRulesFile) {
+        RulesFile file{DataFolder()};
+        const IoResult read = file.readFromText(text);
+        summary->ruleSets = int(ruleSetsOf(file.records()).size());
+        if (!read.ok()) {
+            *problem = damagedText(name, read.line);
+            return false;
+        }
+        return true;
+    }
     if (name == kSeasonsFile) {
         SeasonFile file{DataFolder()};
         const IoResult read = file.readFromText(text);
@@ -186,6 +213,15 @@ bool readKennelFile(const QString& name, const QByteArray& bytes, DataSummary* s
         const IoResult read = file.readFromText(text);
         for (const PuppyFileRecord& record : file.records())
             summary->puppies += std::holds_alternative<PuppyRecord>(record) ? 1 : 0;
+        if (!read.ok()) {
+            *problem = damagedText(name, read.line);
+            return false;
+        }
+        return true;
+    }
+    if (name == kImportsFile) {
+        ImportColumnsFile file{DataFolder()};
+        const IoResult read = file.readFromText(text);
         if (!read.ok()) {
             *problem = damagedText(name, read.line);
             return false;

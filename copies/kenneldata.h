@@ -12,7 +12,8 @@
 namespace velmora {
 
 // "Perros.dat", "Pedigree.dat", "Criasplanificadas.dat", "Criasnacidas.dat",
-// "Expo.dat", "Criadero.dat", "Celos.dat" and "Cachorros.dat", in that order.
+// "Expo.dat", "Criadero.dat", "Salud.dat", "Celos.dat", "Cachorros.dat",
+// "Importaciones.dat" (the columns of the spreadsheets imported) and "Reglamento.dat", in that order.
 const QStringList& kennelFileNames();
 
 // No data file of a real kennel comes near this; a larger one is not ours.
@@ -27,8 +28,10 @@ struct DataSummary {
     qsizetype notebookCharacters = 0;
     QString notebookFirstLine;
     QString kennelName;        // the kennel's name in "Criadero.dat"; empty when none
+    int healthResults = 0;     // results in "Salud.dat" (its settings not counted)
     int seasons = 0;           // the seasons in "Celos.dat"
     int puppies = 0;           // the puppies in "Cachorros.dat"
+    int ruleSets = 0;          // the rule sets in "Reglamento.dat"
     int pictures = -1;         // dogs' pictures a backup holds; -1 where that does not apply
     bool logo = false;         // a backup holds the kennel's logo
     QStringList missingFiles;  // data files not there, which read as empty

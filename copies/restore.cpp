@@ -1,7 +1,9 @@
 #include "copies/restore.h"
 
 #include <algorithm>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -48,8 +50,13 @@ QString folderOf(const QString& path) { return path.left(path.lastIndexOf(u'/'))
 QString nameOf(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
 bool present(const QString& path) {
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+#else
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+#endif
 }
 
 // The bytes of a file as the journal knows them.
@@ -266,8 +273,12 @@ bool undoJournal(const QString& dataFolder, const Journal& journal, QString* err
             continue;
         }
         const QString kept = journal.beforeFolder + u'/' + move.name;
+#ifdef Q_OS_WIN
+        const int mode = 0600;  // permissions come from the folder
+#else
         struct stat info {};
         const int mode = ::stat(QFile::encodeName(move.to).constData(), &info) == 0 ? int(info.st_mode & 07777) : 0600;
+#endif
         QString copied;
         if (!journal.beforeFolder.isEmpty() && QFileInfo(kept).isFile()) {
             copied = writeTemporaryFile(
@@ -400,9 +411,15 @@ RestoreResult restoreBackup(const QString& dataFolder, const QString& source, co
     for (const QString& name : kennelFileNames()) {
         Destination destination;
         destination.path = writeTarget(dataFolder + u'/' + name);
+#ifdef Q_OS_WIN
+        const QFileInfo st(destination.path);
+        destination.existed = st.exists();
+        if (destination.existed && !st.isFile())
+#else
         struct stat st {};
         destination.existed = ::stat(QFile::encodeName(destination.path).constData(), &st) == 0;
         if (destination.existed && !S_ISREG(st.st_mode))
+#endif
             return stop(RestoreResult::Failed,
                         QStringLiteral("No se puede restaurar la copia: «%1» no es un archivo, "
                                        "y Velmora no lo reemplaza. %2")
@@ -412,7 +429,11 @@ RestoreResult restoreBackup(const QString& dataFolder, const QString& source, co
                         QStringLiteral("No se puede restaurar la copia: no existe la carpeta «%1», "
                                        "donde va «%2». %3")
                             .arg(shown(folderOf(destination.path)), name, notChanged));
+#ifdef Q_OS_WIN
+        if (destination.existed) destination.mode = 0600;  // permissions come from the folder
+#else
         if (destination.existed) destination.mode = int(st.st_mode & 07777);
+#endif
         destinations.insert(name, destination);
     }
     qint64 needed = info.pictureBytes + kSpareBytes;
@@ -619,14 +640,25 @@ RestoreResult replaceDataFiles(const QString& dataFolder, const QMap<QString, QB
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         Destination destination;
         destination.path = writeTarget(dataFolder + u'/' + it.key());
+#ifdef Q_OS_WIN
+        const QFileInfo st(destination.path);
+        destination.existed = st.exists();
+        if (destination.existed && !st.isFile())
+#else
         struct stat st {};
         destination.existed = ::stat(QFile::encodeName(destination.path).constData(), &st) == 0;
         if (destination.existed && !S_ISREG(st.st_mode))
+#endif
             return stop(RestoreResult::Failed, QStringLiteral("«%1» no es un archivo, y Velmora no lo reemplaza. %2")
                                                    .arg(shown(destination.path), notChanged));
         if (destination.existed) {
+#ifdef Q_OS_WIN
+            destination.mode = 0600;  // permissions come from the folder
+            needed += st.size();
+#else
             destination.mode = int(st.st_mode & 07777);
             needed += qint64(st.st_size);
+#endif
         }
         needed += it.value().size();
         destinations.insert(it.key(), destination);
@@ -704,6 +736,8 @@ InterruptedRestore settleInterruptedRestore(const QString& dataFolder) {
     QFile file(path);
     std::optional<Journal> journal;
     if (file.open(QIODevice::ReadOnly)) journal = parseJournal(file.read(kMaxJournalBytes));
+    // Closed before anything else: Windows removes no file that is open.
+    file.close();
     if (journal && !journal->what.isEmpty())
         stopped = QStringLiteral("La última %1 no terminó (Velmora se cerró o el equipo se apagó mientras "
                                  "escribía).")

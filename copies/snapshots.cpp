@@ -1,6 +1,10 @@
 #include "copies/snapshots.h"
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -68,11 +72,19 @@ void removeCopy(const QString& copies, const QString& name) {
 
 bool makeFolder(const QString& path, QString* detail) {
     if (QFileInfo(path).isDir()) return true;
+#ifdef Q_OS_WIN
+    if (CreateDirectoryW(windowsPath(path).c_str(), nullptr)) return true;
+    const DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS && QFileInfo(path).isDir()) return true;
+    *detail = QStringLiteral("%1 («%2»)").arg(windowsErrorText(code), QFileInfo(path).fileName());
+    return false;
+#else
     if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0 ||
         (errno == EEXIST && QFileInfo(path).isDir()))
         return true;
     *detail = QStringLiteral("%1 («%2»)").arg(systemErrorText(errno), QFileInfo(path).fileName());
     return false;
+#endif
 }
 
 }  // namespace

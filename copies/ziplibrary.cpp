@@ -24,7 +24,11 @@ bool bindZip(SymbolBinder& b, ZipFunctions& f) {
 }  // namespace
 
 LibraryName zipLibraryName() {
+#ifdef Q_OS_WIN
+    return {QStringLiteral("libzip"), {QStringLiteral("libzip.dll")}, {}};
+#else
     return {QStringLiteral("libzip"), {QStringLiteral("libzip.so.4")}, QStringLiteral("libzip4")};
+#endif
 }
 
 const ZipFunctions* zipLibrary(QString* problem) {

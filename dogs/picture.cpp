@@ -1,28 +1,40 @@
 #include "dogs/picture.h"
 
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#if VELMORA_METAFILES
 #include <QSvgRenderer>
+#endif
 #include <QtEndian>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#if VELMORA_METAFILES
 extern "C" {
 #include <libwmf/api.h>
 #include <libwmf/svg.h>
 }
 #include <emf2svg.h>
+#endif
 #include <libheif/heif.h>
 
 #include "services/childprocess.h"
@@ -34,6 +46,7 @@ namespace {
 
 // The libraries that decode metafiles and HEIC photos are loaded the first
 // time such a picture is read (services/sharedlibrary.h), not at start-up.
+#if VELMORA_METAFILES
 struct WmfFunctions {
     VELMORA_FUNCTION(wmf_api_create);
     VELMORA_FUNCTION(wmf_api_destroy);
@@ -58,6 +71,8 @@ struct Emf2SvgFunctions {
     VELMORA_FUNCTION(emf2svg);
 };
 bool bindEmf2Svg(SymbolBinder& b, Emf2SvgFunctions& f) { return VELMORA_BIND(b, f, emf2svg); }
+
+#endif
 
 struct HeifFunctions {
     VELMORA_FUNCTION(heif_init);
@@ -102,6 +117,7 @@ bool bindHeif(SymbolBinder& b, HeifFunctions& f) {
     return bound;
 }
 
+#if VELMORA_METAFILES
 const WmfFunctions* wmfLibrary(QString* problem) {
     static LibraryFunctions<WmfFunctions> functions(
         {QStringLiteral("libwmf"), {QStringLiteral("libwmf-0.2.so.7")}, QStringLiteral("libwmf-0.2-7")},
@@ -114,17 +130,33 @@ const Emf2SvgFunctions* emf2svgLibrary(QString* problem) {
         bindEmf2Svg);
     return functions.get(problem);
 }
+#endif
+// libheif as the program loaded it before making a child: a forked child
+// uses the table as it is, without the loader's lock, which another thread
+// may have held at the fork; a child started anew (Windows) loads it itself.
+std::atomic<const HeifFunctions*> g_loadedHeif{nullptr};
 const HeifFunctions* heifLibrary(QString* problem) {
     static LibraryFunctions<HeifFunctions> functions(
+#ifdef Q_OS_WIN
+        {QStringLiteral("libheif"), {QStringLiteral("libheif.dll")}, {}}, bindHeif);
+#else
         {QStringLiteral("libheif"), {QStringLiteral("libheif.so.1")}, QStringLiteral("libheif1")}, bindHeif);
+#endif
     const HeifFunctions* heif = functions.get(problem);
     // libheif reads the file without a decoder; a photo needs one for HEVC.
     if (heif && !heif->heif_have_decoder_for_format(heif_compression_HEVC)) {
         if (problem)
+#ifdef Q_OS_WIN
+            *problem = QStringLiteral(
+                "falta el decodificador de HEVC de libheif («libde265.dll»), que se instala con Velmora; "
+                "instale Velmora de nuevo");
+#else
             *problem = QStringLiteral(
                 "falta el decodificador de HEVC de libheif, que instala el paquete «libde265-0»");
+#endif
         return nullptr;
     }
+    if (heif) g_loadedHeif.store(heif);
     return heif;
 }
 
@@ -204,6 +236,7 @@ QSize jpegRequest(QSize wanted, QSize stored) {
     return request;
 }
 
+#if VELMORA_METAFILES
 // The font files libwmf measures text with: the Liberation fonts stand in for
 // the PostScript fonts that the library maps Windows font names to.
 struct WmfFonts {
@@ -369,6 +402,19 @@ std::optional<QByteArray> emfToSvg(const QByteArray& bytes, QString* problem) {
     if (!done || svg.isEmpty()) return std::nullopt;
     return svg;
 }
+
+#else
+// Metafiles are turned into drawings by libwmf and libemf2svg, which this
+// build of the program lacks.
+std::optional<QByteArray> metafileNotAvailable(QString* problem) {
+    if (problem)
+        *problem = QStringLiteral("esta versión de Velmora para Windows no muestra metarchivos; "
+                                  "guarde el dibujo como PNG o JPEG y elíjalo de nuevo");
+    return std::nullopt;
+}
+std::optional<QByteArray> wmfToSvg(const QByteArray&, QString* problem) { return metafileNotAvailable(problem); }
+std::optional<QByteArray> emfToSvg(const QByteArray&, QString* problem) { return metafileNotAvailable(problem); }
+#endif
 
 // --- HEIC photos, through libheif ---------------------------------------------
 
@@ -537,18 +583,39 @@ qsizetype decodeHeifFor(const HeifFunctions& heif, const QByteArray& bytes, QSiz
     return decodeHeif(heif, file.primary(), buffer, capacity);
 }
 
+const HeifFunctions* heifInChild() {
+    const HeifFunctions* loaded = g_loadedHeif.load();
+    return loaded ? loaded : heifLibrary(nullptr);
+}
+
 // The size of the photo as shown (its primary picture, turned upright), read
-// in a child; nothing when libheif cannot read the file.
-std::optional<QSize> heifSize(const HeifFunctions& heif, const QByteArray& bytes) {
+// in a child from the photo's bytes; nothing when libheif cannot read the file.
+qsizetype readHeifHeader(const QByteArray& bytes, uchar* buffer, qsizetype) {
+    const HeifFunctions* heif = heifInChild();
+    if (!heif) return -1;
+    const HeifFile file(*heif, bytes);
+    if (!file.primary()) return -1;
+    const QSize size = file.sizeOf(file.primary());
+    const HeifHeader header{size.width(), size.height(), 0, 0};
+    std::memcpy(buffer, &header, sizeof header);
+    return sizeof header;
+}
+const ChildTask kReadHeifHeader("heic-tamano", readHeifHeader);
+
+// The photo decoded in a child, from the size wanted (two 32-bit numbers)
+// followed by the photo's bytes.
+qsizetype decodeHeifTask(const QByteArray& input, uchar* buffer, qsizetype capacity) {
+    const HeifFunctions* heif = heifInChild();
+    if (!heif || input.size() < 8) return -1;
+    qint32 wanted[2] = {0, 0};
+    std::memcpy(wanted, input.constData(), sizeof wanted);
+    return decodeHeifFor(*heif, input.mid(8), QSize(wanted[0], wanted[1]), buffer, capacity);
+}
+const ChildTask kDecodeHeif("heic-foto", decodeHeifTask);
+
+std::optional<QSize> heifSize(const QByteArray& bytes) {
     const std::optional<ChildResult> result =
-        runInChild(sizeof(HeifHeader), heifHeaderLimits(), [&](uchar* buffer, qsizetype) -> qsizetype {
-            const HeifFile file(heif, bytes);
-            if (!file.primary()) return -1;
-            const QSize size = file.sizeOf(file.primary());
-            const HeifHeader header{size.width(), size.height(), 0, 0};
-            std::memcpy(buffer, &header, sizeof header);
-            return sizeof header;
-        });
+        runTaskInChild(kReadHeifHeader, bytes, sizeof(HeifHeader), heifHeaderLimits());
     if (!result || result->size() != qsizetype(sizeof(HeifHeader))) return std::nullopt;
     HeifHeader header;
     std::memcpy(&header, result->data(), sizeof header);
@@ -559,10 +626,9 @@ std::optional<QSize> heifSize(const HeifFunctions& heif, const QByteArray& bytes
 std::optional<QImage> drawHeif(const QByteArray& bytes, QSize size) {
     const HeifFunctions* heif = heifLibrary(nullptr);  // loaded here, before the child is made
     if (!heif) return std::nullopt;
-    const std::optional<ChildResult> result =
-        runInChild(kHeifResultCapacity, heifLimits(), [&](uchar* buffer, qsizetype capacity) {
-            return decodeHeifFor(*heif, bytes, size, buffer, capacity);
-        });
+    const qint32 wanted[2] = {size.width(), size.height()};
+    const QByteArray input = QByteArray(reinterpret_cast<const char*>(wanted), sizeof wanted) + bytes;
+    const std::optional<ChildResult> result = runTaskInChild(kDecodeHeif, input, kHeifResultCapacity, heifLimits());
     if (!result || result->size() < qsizetype(sizeof(HeifHeader))) return std::nullopt;
     HeifHeader header;
     std::memcpy(&header, result->data(), sizeof header);
@@ -604,6 +670,21 @@ std::optional<PictureFormat> detectPictureFormat(const QByteArray& head) {
     return std::nullopt;
 }
 
+#ifdef Q_OS_WIN
+std::optional<QByteArray> readPictureFile(const QString& path, qint64 limit) {
+    if (path.isEmpty() || limit < 0) return std::nullopt;
+    // Only a file is read: not a folder, a device or a pipe.
+    if (path.startsWith(QStringLiteral("//./")) || path.startsWith(QStringLiteral("\\\\.\\")))
+        return std::nullopt;
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (file.size() > limit) return std::nullopt;
+    // Reading stops one byte past the limit, which refuses a file that grew.
+    QByteArray bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > limit) return std::nullopt;
+    return bytes;
+}
+#else
 std::optional<QByteArray> readPictureFile(const QString& path, qint64 limit) {
     if (path.isEmpty() || limit < 0) return std::nullopt;
     const QByteArray name = QFile::encodeName(path);
@@ -645,6 +726,7 @@ std::optional<QByteArray> readPictureFile(const QString& path, qint64 limit) {
     bytes.truncate(qsizetype(got));
     return bytes;
 }
+#endif
 
 std::optional<Picture> Picture::fromBytes(const QByteArray& bytes, QString* problem) {
     const std::optional<PictureFormat> format = detectPictureFormat(bytes);
@@ -663,6 +745,7 @@ std::optional<Picture> Picture::fromBytes(const QByteArray& bytes, QString* prob
         const bool wmf = *format == PictureFormat::Wmf;
         const std::optional<QByteArray> svg = wmf ? wmfToSvg(bytes, &missing) : emfToSvg(bytes, &missing);
         if (!svg) return cannotShow(wmf ? "un metarchivo WMF" : "un metarchivo EMF");
+#if VELMORA_METAFILES
         auto drawing = std::make_shared<QSvgRenderer>(*svg);
         if (!drawing->isValid()) return std::nullopt;
         QSize size = drawing->defaultSize();
@@ -674,12 +757,13 @@ std::optional<Picture> Picture::fromBytes(const QByteArray& bytes, QString* prob
         picture.natural_ = size;
         picture.drawing_ = std::move(drawing);
         return picture;
+#endif
     }
 
     if (*format == PictureFormat::Heic) {
         const HeifFunctions* heif = heifLibrary(&missing);
         if (!heif) return cannotShow("una foto HEIC");
-        const std::optional<QSize> read = heifSize(*heif, bytes);
+        const std::optional<QSize> read = heifSize(bytes);
         if (!read || read->isEmpty()) return std::nullopt;
         const QSize size = *read;
         if (!heifDecodable(size)) {
@@ -723,6 +807,7 @@ std::optional<QImage> Picture::draw(QSize size) const {
     if (!size.isValid()) size = natural_;
     if (!fitsInMemory(size)) return std::nullopt;
 
+#if VELMORA_METAFILES
     if (drawing_) {
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         if (image.isNull()) return std::nullopt;
@@ -732,6 +817,7 @@ std::optional<QImage> Picture::draw(QSize size) const {
         painter.end();
         return image;
     }
+#endif
     if (format_ == PictureFormat::Heic) return drawHeif(encoded_, size);
 
     RasterReader raster(encoded_, format_);

@@ -1,10 +1,10 @@
 #include "exchange/csvreader.h"
+#include "exchange/transliteration.h"
 
 #include <csv.h>
 
 #include <QHash>
 #include <QLocale>
-#include <QMutex>
 #include <QStringDecoder>
 #include <cstdint>
 #include <cstring>
@@ -38,7 +38,11 @@ bool bindCsv(SymbolBinder& b, CsvFunctions& f) {
 
 LibraryFunctions<CsvFunctions>& csvLibrary() {
     static LibraryFunctions<CsvFunctions> library(
+#ifdef Q_OS_WIN
+        {QStringLiteral("libcsv"), {QStringLiteral("libcsv.dll")}, {}}, bindCsv);
+#else
         {QStringLiteral("libcsv"), {QStringLiteral("libcsv.so.3")}, QStringLiteral("libcsv3")}, bindCsv);
+#endif
     return library;
 }
 
@@ -67,12 +71,11 @@ public:
             kind_ = Table;
             QByteArray all(256, '\0');
             for (int b = 0; b < 256; ++b) all[b] = char(b);
-            const QString chars = QStringDecoder("windows-1252").decode(all);
+            const QString chars = CodecDecoder("windows-1252").decode(all);
             for (int b = 0; b < 256; ++b) table_[size_t(b)] = chars[b];
         } else {
             kind_ = Codec;
-            decoder_ = std::make_unique<QStringDecoder>(codec.constData());
-            if (!decoder_->isValid()) decoder_ = std::make_unique<QStringDecoder>("windows-1252");
+            decoder_ = std::make_unique<CodecDecoder>(codec);
         }
     }
     // Whether a line decoded whole gives the characters of its fields decoded
@@ -112,7 +115,7 @@ private:
     enum Kind { Utf8, Table, Codec } kind_ = Utf8;
     QStringDecoder utf8_{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
     std::array<QChar, 256> table_{};
-    std::unique_ptr<QStringDecoder> decoder_;
+    std::unique_ptr<CodecDecoder> decoder_;
 };
 
 // Rows handed over some at a time (what is made of them may then ask for
@@ -367,19 +370,24 @@ const std::array<QStringList, kImportFieldCount>& knownHeaders() {
     return names;
 }
 
-QString headerKey(const QStringList& firstRow) {
+// The names of the columns as "Importaciones.dat" keeps them: compared as
+// the guess compares them, in letters the data files can hold.
+QStringList columnKeys(const QStringList& firstRow) {
     QStringList keys;
-    for (const QString& cell : firstRow) keys << normalisedHeader(cell);
-    return keys.join(u'\t');
+    for (const QString& cell : firstRow) keys << normalisedHeader(toStorable(normalisedHeader(cell)));
+    return keys;
 }
 
-QMutex& rememberedMutex() {
-    static QMutex mutex;
-    return mutex;
+ImportColumnsRecord columnsRecord(const QStringList& firstRow, bool headerRow) {
+    ImportColumnsRecord record;
+    record.headerRow = headerRow;
+    record.columnCount = int(firstRow.size());
+    if (headerRow) record.names = columnKeys(firstRow);
+    return record;
 }
-QHash<QString, ColumnMapping>& remembered() {
-    static QHash<QString, ColumnMapping> map;
-    return map;
+
+bool sameColumns(const ImportColumnsRecord& a, const ImportColumnsRecord& b) {
+    return a.headerRow == b.headerRow && a.columnCount == b.columnCount && a.names == b.names;
 }
 
 }  // namespace
@@ -490,18 +498,35 @@ ColumnMapping guessMapping(const QStringList& firstRow) {
     return mapping;
 }
 
-ColumnMapping mappingFor(const QStringList& firstRow) {
-    {
-        QMutexLocker lock(&rememberedMutex());
-        const auto it = remembered().constFind(headerKey(firstRow));
-        if (it != remembered().cend()) return *it;
+ColumnMapping mappingFor(const QStringList& firstRow, const QList<ImportColumnsRecord>& remembered) {
+    const ColumnMapping guess = guessMapping(firstRow);
+    if (firstRow.isEmpty() || firstRow.size() > kMostImportColumns) return guess;
+    const ImportColumnsRecord named = columnsRecord(firstRow, true);
+    const ImportColumnsRecord unnamed = columnsRecord(firstRow, false);
+    for (qsizetype i = remembered.size() - 1; i >= 0; --i) {
+        const ImportColumnsRecord& r = remembered[i];
+        if (!sameColumns(r, named) && (guess.headerRow || !sameColumns(r, unnamed))) continue;
+        ColumnMapping mapping;
+        mapping.headerRow = r.headerRow;
+        for (int f = 0; f < kImportFieldCount; ++f)
+            mapping.column[size_t(f)] = r.fields[size_t(f)] < r.columnCount ? r.fields[size_t(f)] : -1;
+        return mapping;
     }
-    return guessMapping(firstRow);
+    return guess;
 }
 
-void rememberMapping(const QStringList& firstRow, const ColumnMapping& mapping) {
-    QMutexLocker lock(&rememberedMutex());
-    remembered().insert(headerKey(firstRow), mapping);
+QList<ImportColumnsRecord> rememberMapping(QList<ImportColumnsRecord> remembered, const QStringList& firstRow,
+                                           const ColumnMapping& mapping) {
+    if (firstRow.isEmpty() || firstRow.size() > kMostImportColumns) return remembered;
+    ImportColumnsRecord record = columnsRecord(firstRow, mapping.headerRow);
+    for (int f = 0; f < kImportFieldCount; ++f) {
+        const int c = mapping.column[size_t(f)];
+        record.fields[size_t(f)] = c >= 0 && c < record.columnCount ? c : -1;
+    }
+    remembered.removeIf([&](const ImportColumnsRecord& r) { return sameColumns(r, record); });
+    remembered.append(record);
+    while (remembered.size() > kMostRememberedColumns) remembered.removeFirst();
+    return remembered;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <array>
 
 #include "exchange/importsource.h"
+#include "store/importcolumnsfile.h"
 
 namespace velmora {
 
@@ -51,6 +52,7 @@ CsvTable readCsv(const QByteArray& bytes, const CsvOptions& options, const ReadP
 // What a column holds.
 enum class ImportField { Name, Sire, Dam, Sex, BirthDate, Registration, Colour, Titles, Breeder };
 inline constexpr int kImportFieldCount = 9;
+static_assert(kImportFieldCount == kImportColumnFields);
 QString fieldLabel(ImportField field);
 
 // Which column holds each field (-1: none), and whether the first row names the columns.
@@ -66,10 +68,15 @@ struct ColumnMapping {
 // nacimiento", ...), or, when no name is known, name, sire and dam in the
 // first three columns and no header row.
 ColumnMapping guessMapping(const QStringList& firstRow);
-// The mapping chosen last for a file with these column names, remembered
-// while the program runs; else the guess.
-ColumnMapping mappingFor(const QStringList& firstRow);
-void rememberMapping(const QStringList& firstRow, const ColumnMapping& mapping);
+// The mapping chosen last for a spreadsheet with this first row, among those
+// remembered in "Importaciones.dat" (store/importcolumnsfile.h): the one for
+// the same column names, or, when the guess finds no column names, the one
+// for a spreadsheet without them of as many columns; else the guess.
+ColumnMapping mappingFor(const QStringList& firstRow, const QList<ImportColumnsRecord>& remembered);
+// The records remembered with this choice for this first row in place of the
+// one for the same columns, newest last, at most kMostRememberedColumns.
+QList<ImportColumnsRecord> rememberMapping(QList<ImportColumnsRecord> remembered, const QStringList& firstRow,
+                                           const ColumnMapping& mapping);
 
 // The dogs of the rows: one for each row with a name, and one for each parent
 // named that has no row of its own. A row without a name, or whose name holds a

@@ -3,6 +3,9 @@
 #include <uchardet/uchardet.h>
 
 #include <QStringDecoder>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 #include <QStringEncoder>
 #include <cstdint>
 #include <cstring>
@@ -29,7 +32,11 @@ bool bindCharset(SymbolBinder& b, CharsetFunctions& f) {
 
 LibraryFunctions<CharsetFunctions>& charsetLibrary() {
     static LibraryFunctions<CharsetFunctions> library(
+#ifdef Q_OS_WIN
+        {QStringLiteral("libuchardet"), {QStringLiteral("libuchardet.dll")}, {}},
+#else
         {QStringLiteral("libuchardet"), {QStringLiteral("libuchardet.so.0")}, QStringLiteral("libuchardet0")},
+#endif
         bindCharset);
     return library;
 }
@@ -38,14 +45,31 @@ LibraryFunctions<CharsetFunctions>& charsetLibrary() {
 // spreadsheet it tells scripts apart well (Cyrillic, Greek) but not the Latin
 // code pages from one another (a Spanish list is "ISO-8859-10" as often as
 // not): every Latin answer is Windows-1252, which the user may change.
+#ifdef Q_OS_WIN
+// The code page Windows knows under a codec's name; 0 for none.
+unsigned windowsCodePage(const QByteArray& codec) {
+    const QByteArray upper = codec.toUpper();
+    unsigned page = 0;
+    bool ok = false;
+    if (upper.startsWith("WINDOWS-")) page = upper.mid(8).toUInt(&ok);
+    else if (upper.startsWith("ISO-8859-")) page = 28590 + upper.mid(9).toUInt(&ok);
+    else if (upper.startsWith("IBM")) page = upper.mid(3).toUInt(&ok);
+    else if (upper == "KOI8-R") page = 20866, ok = true;
+    else if (upper == "KOI8-U") page = 21866, ok = true;
+    else if (upper == "MAC-CYRILLIC" || upper == "X-MAC-CYRILLIC") page = 10007, ok = true;
+    else if (upper == "MACINTOSH") page = 10000, ok = true;
+    return ok && IsValidCodePage(page) ? page : 0;
+}
+#endif
+
 QByteArray codecForCharset(QByteArray charset) {
     charset = charset.toUpper();
     if (charset == "UTF-8") return "UTF-8";
     if (charset == "WINDOWS-1251" || charset == "MAC-CYRILLIC") return "windows-1251";
     if (charset == "KOI8-R" || charset == "ISO-8859-5" || charset == "IBM866" || charset == "IBM855")
-        return QStringDecoder(charset.constData()).isValid() ? charset : QByteArray("windows-1251");
+        return CodecDecoder::knows(charset) ? charset : QByteArray("windows-1251");
     if (charset == "WINDOWS-1253" || charset == "ISO-8859-7")
-        return QStringDecoder(charset.constData()).isValid() ? charset : QByteArray("windows-1252");
+        return CodecDecoder::knows(charset) ? charset : QByteArray("windows-1252");
     return "windows-1252";
 }
 
@@ -176,9 +200,40 @@ QString decodeBytes(const QByteArray& bytes, const QByteArray& codec) {
     QByteArrayView view(bytes);
     if (codec.compare("UTF-8", Qt::CaseInsensitive) == 0 && view.startsWith("\xEF\xBB\xBF")) view = view.sliced(3);
     if (isUtf16(codec) && (view.startsWith("\xFF\xFE") || view.startsWith("\xFE\xFF"))) view = view.sliced(2);
-    QStringDecoder decoder(codec.constData());
-    if (!decoder.isValid()) decoder = QStringDecoder("windows-1252");
+    CodecDecoder decoder(codec);
     return decoder.decode(view);
+}
+
+CodecDecoder::CodecDecoder(const QByteArray& codec) : qt_(codec.constData()) {
+#ifdef Q_OS_WIN
+    if (qt_.isValid()) return;
+    codePage_ = windowsCodePage(codec);
+    if (!codePage_) codePage_ = 1252;
+#else
+    if (!qt_.isValid()) qt_ = QStringDecoder("windows-1252");
+#endif
+}
+
+QString CodecDecoder::decode(QByteArrayView bytes) {
+#ifdef Q_OS_WIN
+    // The code pages offered are of one byte a character: pieces decode alone.
+    if (codePage_) {
+        if (bytes.isEmpty()) return {};
+        const int wanted = MultiByteToWideChar(codePage_, 0, bytes.data(), int(bytes.size()), nullptr, 0);
+        QString text(wanted, Qt::Uninitialized);
+        MultiByteToWideChar(codePage_, 0, bytes.data(), int(bytes.size()), reinterpret_cast<wchar_t*>(text.data()),
+                            wanted);
+        return text;
+    }
+#endif
+    return qt_.decode(bytes);
+}
+
+bool CodecDecoder::knows(const QByteArray& codec) {
+#ifdef Q_OS_WIN
+    if (windowsCodePage(codec)) return true;
+#endif
+    return QStringDecoder(codec.constData()).isValid();
 }
 
 QByteArray asciiCompatible(const QByteArray& bytes, const QByteArray& codec) {

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
 
 namespace velmora {
 
@@ -34,6 +35,22 @@ DetectedEncoding detectEncoding(const QByteArray& bytes);
 // Whether the bytes are no text: NUL bytes (outside UTF-16), or many control
 // characters. *why says so in Spanish.
 bool looksBinary(const QByteArray& bytes, const QByteArray& codec, QString* why);
+
+// Decodes text in a codec, piece by piece: Qt's converter for it; on
+// Windows, whose Qt has no converters but Unicode's and Latin-1 (those come
+// from ICU), the system's code page of that name stands in. A codec neither
+// knows reads as Windows-1252.
+class CodecDecoder {
+public:
+    explicit CodecDecoder(const QByteArray& codec);
+    QString decode(QByteArrayView bytes);
+    // Whether the codec is one this decoder knows.
+    static bool knows(const QByteArray& codec);
+
+private:
+    QStringDecoder qt_;
+    unsigned codePage_ = 0;  // Windows: the code page used instead of Qt's converter
+};
 
 // The bytes decoded in the codec, a byte-order mark dropped.
 QString decodeBytes(const QByteArray& bytes, const QByteArray& codec);

@@ -30,8 +30,13 @@ bool bindTransliterator(SymbolBinder& b, TransliteratorFunctions& f) {
 
 LibraryFunctions<TransliteratorFunctions>& icuLibrary() {
     static LibraryFunctions<TransliteratorFunctions> library(
+#ifdef Q_OS_WIN
+        // ICU is not built for Windows yet (tools/build-windows has its headers alone).
+        {QStringLiteral("ICU"), {QStringLiteral("icuin" U_ICU_VERSION_SHORT ".dll")}, {}, false},
+#else
         {QStringLiteral("ICU"), {QStringLiteral("libicui18n.so." U_ICU_VERSION_SHORT)},
          QStringLiteral("libicu" U_ICU_VERSION_SHORT)},
+#endif
         bindTransliterator);
     return library;
 }

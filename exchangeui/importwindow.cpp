@@ -27,6 +27,7 @@
 #include "exchange/textdecoding.h"
 #include "kinship/mergedpedigree.h"
 #include "store/folderaccess.h"
+#include "store/importcolumnsfile.h"
 #include "toolkit/fonts.h"
 
 namespace velmora {
@@ -84,6 +85,8 @@ void ImportWindow::buildControls() {
                                           "con los pedigríes."),
                            first);
     fileLabel->setObjectName(QStringLiteral("fileLabel"));
+    // The file's name and what it says of itself, as written: never read as a page.
+    fileLabel->setTextFormat(Qt::PlainText);
     fileLabel->setWordWrap(true);
     auto* how = new QGroupBox(QStringLiteral("Cómo se lee"), first);
     encodingBox = new QComboBox(how);
@@ -93,6 +96,7 @@ void ImportWindow::buildControls() {
     encodingLabel->setBuddy(encodingBox);
     encodingNote = new QLabel(how);
     encodingNote->setObjectName(QStringLiteral("encodingNote"));
+    encodingNote->setTextFormat(Qt::PlainText);
     encodingNote->setForegroundRole(QPalette::PlaceholderText);
     delimiterBox = new QComboBox(how);
     delimiterBox->setObjectName(QStringLiteral("delimiter"));
@@ -136,6 +140,7 @@ void ImportWindow::buildControls() {
     preview->setAccessibleName(QStringLiteral("Primeras filas"));
     previewNote = new QLabel(first);
     previewNote->setObjectName(QStringLiteral("previewNote"));
+    previewNote->setTextFormat(Qt::PlainText);
     previewNote->setWordWrap(true);
     auto* firstLayout = new QVBoxLayout(first);
     auto* fileRow = new QHBoxLayout;
@@ -153,6 +158,7 @@ void ImportWindow::buildControls() {
     auto* second = new QWidget(steps);
     summary = new QLabel(second);
     summary->setObjectName(QStringLiteral("summary"));
+    summary->setTextFormat(Qt::PlainText);
     summary->setWordWrap(true);
     summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     shortenNames = new QCheckBox(QStringLiteral("Acortar a 30 letras los nombres más largos (y el registro y el criador a lo que "
@@ -233,7 +239,9 @@ void ImportWindow::buildControls() {
     connect(backButton, &QPushButton::clicked, this, &Form::returned);
     connect(shortenNames, &QCheckBox::toggled, this, &ImportWindow::rebuildPlan);
     connect(registerList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
-        if (filling_ || column != 0 || item->checkState(0) != Qt::Checked) {
+        // While the lists are filled every item changes; the counts follow once, at the end.
+        if (filling_) return;
+        if (column != 0 || item->checkState(0) != Qt::Checked) {
             updateCounts();
             return;
         }
@@ -343,7 +351,11 @@ bool ImportWindow::openFile(const QString& path) {
 }
 
 void ImportWindow::fillMappingBoxes(const QStringList& firstRow) {
-    const ColumnMapping mapping = mappingFor(firstRow);
+    // The choices made before for these columns, as the file holds them now
+    // (a file that cannot be read gives none, and is told when they are kept).
+    ImportColumnsFile remembered(dataFolder());
+    (void)remembered.read();
+    const ColumnMapping mapping = mappingFor(firstRow, remembered.records());
     headerRow->setChecked(mapping.headerRow);
     for (int f = 0; f < kImportFieldCount; ++f) {
         QComboBox* box = mappingBoxes[f];
@@ -357,6 +369,24 @@ void ImportWindow::fillMappingBoxes(const QStringList& firstRow) {
         }
         box->setCurrentIndex(std::max(0, box->findData(mapping.column[size_t(f)])));
     }
+}
+
+void ImportWindow::rememberColumns(const QStringList& firstRow, const ColumnMapping& mapping) {
+    ImportColumnsFile file(dataFolder());
+    IoResult result = file.read();
+    if (result.ok()) {
+        result = file.save(rememberMapping(file.records(), firstRow, mapping));
+        // Another program changed the file since it was read: its records as
+        // they are now, with this choice among them.
+        if (result.code == IoResult::ChangedOutside && (result = file.read()).ok())
+            result = file.save(rememberMapping(file.records(), firstRow, mapping));
+    }
+    if (result.ok() || columnsToldOnce_) return;
+    columnsToldOnce_ = true;
+    toolkit().message(this,
+                      QStringLiteral("Las columnas elegidas no se recordarán para la próxima importación: %1")
+                          .arg(userMessage(result)),
+                      MessageIcon::Information);
 }
 
 ColumnMapping ImportWindow::chosenMapping() const {
@@ -425,7 +455,7 @@ bool ImportWindow::makePlan() {
             const ColumnMapping mapping = chosenMapping();
             QStringList firstRow;
             source_ = readCsvDogs(bytes_, options, mapping, report, &firstRow);
-            if (!firstRow.isEmpty()) rememberMapping(firstRow, mapping);
+            if (!firstRow.isEmpty()) rememberColumns(firstRow, mapping);
         }
     }
     if (source_.cancelled) return false;

@@ -83,6 +83,8 @@ private:
     void refreshPreview();
     void fillMappingBoxes(const QStringList& firstRow);
     ColumnMapping chosenMapping() const;
+    // Keeps the columns' choice in "Importaciones.dat" for the next import.
+    void rememberColumns(const QStringList& firstRow, const ColumnMapping& mapping);
     void rebuildPlan();
     void showPlan();
     void showStep(int step);
@@ -99,6 +101,7 @@ private:
     ImportPlan plan_;
     QString beforeCopy_;
     bool filling_ = false;
+    bool columnsToldOnce_ = false;  // a choice that could not be kept is told once a window
 };
 
 // "Exportar pedigríes...": every dog the pedigree file knows, as GEDCOM or a

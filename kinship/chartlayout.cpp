@@ -299,6 +299,13 @@ void ChartLayout::warn(const KinshipPedigree& pedigree) {
     }
 }
 
+void ChartLayout::addWarning(int b, const QString& why) {
+    if (b < 0 || b >= int(boxes_.size()) || why.isEmpty()) return;
+    QString& warning = boxes_[size_t(b)].warning;
+    warning = warning.isEmpty() ? why : warning + u'\n' + why;
+    markHoldings();  // its generation now keeps room for the mark
+}
+
 // ----- moving and finding -----
 
 QList<int> ChartLayout::boxesOf(int individual) const {

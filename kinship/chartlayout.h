@@ -235,6 +235,11 @@ public:
 
     ChartTrace trace(int ancestor) const;
 
+    // Adds a warning that the pedigree does not hold (the litter's health, from
+    // the parents' results) to a box: it is marked, and its description says
+    // why. Before the layout is fitted to its room, which keeps room for the mark.
+    void addWarning(int box, const QString& why);
+
     // "padre de la madre" for the litter's dam's sire; "la cría" / "el perro" for the root.
     QString positionText(int box) const;
     // What a box says when pointed at or chosen: its whole name, where it

@@ -173,6 +173,12 @@ MatingAnalysis analyseMating(const KinshipPedigree& pedigree, const QString& sir
     return analyse(pedigree, chart, parentsNamed(pedigree, sire, dam), generations, true);
 }
 
+MatingAnalysis analyseMatingFigures(const KinshipPedigree& pedigree, const QString& sire, const QString& dam,
+                                    int generations) {
+    Chart chart(pedigree);
+    return analyse(pedigree, chart, parentsNamed(pedigree, sire, dam), generations, false);
+}
+
 MatingAnalysis analyseDog(const KinshipPedigree& pedigree, const QString& dog, int generations) {
     Parents parents;
     const int id = pedigree.find(dog);

@@ -104,6 +104,11 @@ struct MatingAnalysis {
 // kAllGenerations).
 MatingAnalysis analyseMating(const KinshipPedigree& pedigree, const QString& sire, const QString& dam,
                              int generations = kDefaultKinshipGenerations);
+// The same without the common ancestors and the pedigree's reports: the COI,
+// the figures of each generation and how complete the chart is (what the
+// trial matings and the breeding rules need, for many matings in a row).
+MatingAnalysis analyseMatingFigures(const KinshipPedigree& pedigree, const QString& sire, const QString& dam,
+                                    int generations = kDefaultKinshipGenerations);
 // A dog's own inbreeding: the litter of its recorded sire and dam.
 MatingAnalysis analyseDog(const KinshipPedigree& pedigree, const QString& dog,
                           int generations = kDefaultKinshipGenerations);

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -21,14 +22,17 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "chart/chartfigures.h"
 #include "chart/chartprint.h"
 #include "chart/kinshipchart.h"
 #include "kinship/kinshipreport.h"
+#include "rules/matingfacts.h"
 #include "pedigree/namecorrectionwindow.h"
 #include "store/kennelfile.h"
 #include "toolkit/fonts.h"
+#include "toolkit/plaintip.h"
 #include "toolkit/printer.h"
 
 namespace velmora {
@@ -60,6 +64,37 @@ QString relativeText(DamRelative relative) {
     return {};
 }
 
+QColor verdictColour(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::Meets: return QColor(0x1b, 0x6e, 0x20);
+        case Verdict::Fails: return QColor(0xb0, 0x00, 0x20);
+        case Verdict::MissingData: break;
+    }
+    return QColor(0x8a, 0x5a, 0x00);
+}
+
+// The verdict's cell of a table: its word, the rules in the way, its colour;
+// each rule's value and limit are in the report of the mating (a double click).
+void setVerdictCell(QTreeWidgetItem* item, int column, const RulesVerdict& verdict) {
+    item->setText(column, verdict.summary());
+    item->setToolTip(column, verdict.hasSet() && !verdict.rules.isEmpty()
+                                 ? verdict.summary() + QStringLiteral("\nDoble clic: cada regla, su valor y su límite en el informe.")
+                                 : verdict.summary());
+    if (verdict.hasSet() && !verdict.rules.isEmpty()) item->setForeground(column, verdictColour(verdict.overall()));
+}
+
+// A row's DNA column: "⚠ CEA" in red where affected puppies would come, "? DM"
+// where they might; every test's outcome in its tooltip.
+void showMatingHealth(QTreeWidgetItem* item, int column, const MatingHealth& health) {
+    item->setText(column, health.summary());
+    item->setToolTip(column, health.tests.isEmpty() ? QStringLiteral("Sin pruebas de ADN de los padres")
+                                                    : plainTip(health.lines().join(u'\n')));
+    if (!health.anyWarning()) return;
+    item->setForeground(column, QColor(0xb0, 0x00, 0x20));
+    QFont bold = item->font(column);
+    bold.setBold(true);
+    item->setFont(column, bold);
+}
 // What the "Datos" figure of a trial mating says, for its hover text.
 QString dataKnownText(double completeness, int completeGenerations, int generations) {
     return QStringLiteral("Se conoce %1 de los antepasados de la cría en %2 generaciones; completas: %3.")
@@ -99,10 +134,12 @@ QIcon swatchIcon(const ChartLegendEntry& entry) {
 
 }  // namespace
 
-Consanguinidad::Consanguinidad(Toolkit& tk, const DogTable& dogs)
+Consanguinidad::Consanguinidad(Toolkit& tk, const DogTable& dogs, const QDate& today)
     : Form(tk, QStringLiteral("Consanguinidad"), 13455, 8415),
       dogs_(dogs),
-      planned_(plannedLitterLayout(), tk.dataFolder()) {
+      planned_(plannedLitterLayout(), tk.dataFolder()),
+      healthFile_(tk.dataFolder()),
+      today_(today) {
     setObjectName(QStringLiteral("Consanguinidad"));
     makeResizable(17700, 11700, 11400, 7800);
     setHelpAnchor(QStringLiteral("consanguinidad"));
@@ -216,6 +253,8 @@ void Consanguinidad::buildControls() {
     named(chart, "chart");
     selectionInfo = new QLabel(chartPage);
     named(selectionInfo, "selectionInfo");
+    // Names as the pedigrees write them: words, never read as a page.
+    selectionInfo->setTextFormat(Qt::PlainText);
     selectionInfo->setWordWrap(true);
     selectionInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
     selectionInfo->setMinimumHeight(QFontMetrics(selectionInfo->font()).height() * 2);
@@ -250,6 +289,7 @@ void Consanguinidad::buildControls() {
     named(figures, "figures");
     wholeTreeCoi = new QLabel(side);
     named(wholeTreeCoi, "wholeTreeCoi");
+    wholeTreeCoi->setTextFormat(Qt::PlainText);
     wholeTreeCoi->setWordWrap(true);
     wholeTreeCoi->setTextInteractionFlags(Qt::TextSelectableByMouse);
     wholeTreeCoi->setToolTip(QStringLiteral("El coeficiente de Wright sobre todo el árbol familiar que tienen los pedigríes, "
@@ -265,6 +305,7 @@ void Consanguinidad::buildControls() {
     sameDogPane->setPalette(amber);
     sameDogNote = new QLabel(sameDogPane);
     named(sameDogNote, "sameDogNote");
+    sameDogNote->setTextFormat(Qt::PlainText);
     sameDogNote->setWordWrap(true);
     sameDogNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
     correctName = button(sameDogPane, "correctName", QStringLiteral("Corr&egir el nombre..."));
@@ -284,9 +325,30 @@ void Consanguinidad::buildControls() {
     legend->setIconSize(QSize(22, 18));
     trialTabs = new QTabWidget(side);
     named(trialTabs, "trialTabs");
+    healthInfo = new QLabel(side);
+    named(healthInfo, "healthInfo");
+    healthInfo->setWordWrap(true);
+    healthInfo->setTextFormat(Qt::PlainText);
+    healthInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    healthInfo->hide();
+    rulesVerdict = new QLabel(side);
+    named(rulesVerdict, "rulesVerdict");
+    rulesVerdict->setWordWrap(true);
+    rulesVerdict->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    rulesVerdict->hide();
+    auto* trialPane = new QWidget(side);
+    trialOrderLabel = new QLabel(QStringLiteral("Or&denar por:"), trialPane);
+    named(trialOrderLabel, "trialOrderLabel");
+    trialOrder = new QComboBox(trialPane);
+    named(trialOrder, "trialOrder");
+    trialOrder->addItems({QStringLiteral("COI de la cría"), QStringLiteral("Parentesco medio con el criadero")});
+    trialOrder->setToolTip(QStringLiteral("Parentesco medio con el criadero: el de la cría con los perros del registro; "
+                                          "el más bajo primero es la cruza que más diversidad conserva"));
+    trialOrderLabel->setBuddy(trialOrder);
     trialMatings = makeTable(trialTabs, "trialMatings",
                              {QStringLiteral("Padre"), QStringLiteral("Parentesco"), QStringLiteral("COI"),
-                              QStringLiteral("Datos")},
+                              QStringLiteral("Datos"), QStringLiteral("ADN"), QStringLiteral("Parentesco medio"),
+                              QStringLiteral("Reglamento")},
                              QStringLiteral("Machos para la madre elegida"));
     trialMatings->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     trialMatings->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -298,11 +360,24 @@ void Consanguinidad::buildControls() {
     trialMatings->headerItem()->setToolTip(3, dataKnown);
     trialMatings->headerItem()->setToolTip(2, QStringLiteral("COI que tendría la cría de ese macho con la madre"));
     plannedLitters = makeTable(trialTabs, "plannedLitters",
-                               {QStringLiteral("Cría"), QStringLiteral("COI"), QStringLiteral("Datos")},
+                               {QStringLiteral("Cría"), QStringLiteral("COI"), QStringLiteral("Datos"),
+                                QStringLiteral("ADN"), QStringLiteral("Reglamento")},
                                QStringLiteral("Crías planificadas"));
     plannedLitters->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     plannedLitters->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     plannedLitters->headerItem()->setToolTip(2, dataKnown);
+    // The verdict of the breeding rules shown right after the name, whatever its place in the columns' order.
+    trialMatings->header()->moveSection(6, 1);
+    plannedLitters->header()->moveSection(4, 1);
+    // As wide as its start ("no cumple: COI"): the name keeps the room; the whole verdict is its hover text.
+    const int verdictWidth = QFontMetrics(trialMatings->font()).horizontalAdvance(QStringLiteral("no cumple: COI, edad")) + 12;
+    for (const auto& [table, column] : {std::pair{trialMatings, 6}, std::pair{plannedLitters, 4}}) {
+        table->header()->setSectionResizeMode(column, QHeaderView::Interactive);
+        table->header()->resizeSection(column, verdictWidth);
+    }
+    trialMatings->headerItem()->setText(5, QStringLiteral("P. medio"));
+    trialMatings->headerItem()->setToolTip(5, QStringLiteral("Parentesco medio de la cría con los perros del registro: "
+                                                             "el más bajo conserva más diversidad"));
     trialTabs->addTab(trialMatings, QStringLiteral("Machos para la madre"));
     trialTabs->addTab(plannedLitters, QStringLiteral("Crías planificadas"));
     auto* sideSplit = new QSplitter(Qt::Vertical, side);
@@ -312,13 +387,22 @@ void Consanguinidad::buildControls() {
     legendLayout->addWidget(legendLabel);
     legendLayout->addWidget(legend);
     sideSplit->addWidget(legendPane);
-    sideSplit->addWidget(trialTabs);
+    auto* trialLayout = new QVBoxLayout(trialPane);
+    trialLayout->setContentsMargins(0, 0, 0, 0);
+    auto* orderRow = new QHBoxLayout;
+    orderRow->addWidget(trialOrderLabel);
+    orderRow->addWidget(trialOrder, 1);
+    trialLayout->addLayout(orderRow);
+    trialLayout->addWidget(trialTabs, 1);
+    sideSplit->addWidget(trialPane);
     sideSplit->setChildrenCollapsible(false);
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     sideLayout->addWidget(figures);
+    sideLayout->addWidget(healthInfo);
     sideLayout->addWidget(wholeTreeCoi);
     sideLayout->addWidget(sameDogPane);
+    sideLayout->addWidget(rulesVerdict);
     sideLayout->addWidget(sideSplit, 1);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
@@ -353,7 +437,9 @@ void Consanguinidad::buildControls() {
     connect(correctName, &QPushButton::clicked, this, &Consanguinidad::openNameCorrection);
     connect(backButton, &QPushButton::clicked, this, &Form::returned);
     connect(damBox, &QComboBox::currentTextChanged, this, &Consanguinidad::rankMales);
+    connect(trialOrder, &QComboBox::currentIndexChanged, this, &Consanguinidad::rankMales);
     connect(generations, &QSpinBox::valueChanged, this, [this] {
+        kennelKinship_ = KinshipMatrix();
         rankMales();
         listPlannedLitters();
         if (layout_) calculate();
@@ -422,7 +508,8 @@ void Consanguinidad::buildControls() {
     setTabOrder(chart, reportText);
     setTabOrder(reportText, correctName);
     setTabOrder(correctName, legend);
-    setTabOrder(legend, trialTabs);
+    setTabOrder(legend, trialOrder);
+    setTabOrder(trialOrder, trialTabs);
     setTabOrder(trialTabs, trialMatings);
     setTabOrder(trialMatings, plannedLitters);
     setTabOrder(plannedLitters, printButton);
@@ -434,6 +521,9 @@ void Consanguinidad::buildControls() {
 void Consanguinidad::readFiles() {
     pedigree_ = KinshipPedigree::fromFile(dataFolder());
     (void)planned_.load();
+    (void)healthFile_.read();
+    health_ = HealthIndex(healthFile_.records(), &pedigree_);
+    rules_ = KennelRules::read(dataFolder(), dogs_, today_, &pedigree_);
     QStringList dogNames;
     for (int entry = 1; entry <= dogs_.dogCount(); ++entry) {
         const DogRecord& dog = dogs_.dogAt(entry);
@@ -455,6 +545,9 @@ void Consanguinidad::readFiles() {
                          ? QStringLiteral(" El análisis usa lo leído hasta ahí.\n")
                          : QStringLiteral("\n"));
     if (planned_.isReadOnly()) opening_ += u'\n' + userMessage(planned_.problem()) + u'\n';
+    if (healthFile_.problem().isDamage() || healthFile_.problem().code == IoResult::ReadFailed)
+        opening_ += u'\n' + userMessage(healthFile_.problem()) + QStringLiteral(" Las pruebas de ADN usan lo leído hasta ahí.\n");
+    if (!rules_.problems().isEmpty()) opening_ += u'\n' + rules_.problems() + u'\n';
     reportText->setPlainText(opening_);
     selectionInfo->setText(opening_.trimmed());
     listPlannedLitters();
@@ -480,20 +573,63 @@ void Consanguinidad::calculate() {
     const MatingAnalysis analysis =
         dogMode->isChecked() ? analyseDog(pedigree_, dogBox->currentText(), analysedGenerations())
                              : analyseMating(pedigree_, sireBox->currentText(), damBox->currentText(), analysedGenerations());
-    reportText->setPlainText(kinshipReport(analysis));
+    ChartLayout layout = ChartLayout::build(pedigree_, analysis);
+    const ReportHealth health = showHealth(analysis, layout);
+    reportText->setPlainText(health.head + kinshipReport(analysis) + health.tail + rulesAndDiversityReport(analysis));
     wholeTreeCoi->setText(analysis.wholeTreeGenerations > 0
                               ? QStringLiteral("COI (%1 generaciones): %2\n%3")
                                     .arg(analysis.generations)
                                     .arg(coiText(analysis), wholeTreeCoiText(analysis))
                               : QString());
-    showChart(analysis);
+    showChart(std::move(layout));
+    showRulesVerdict(analysis);
 }
 
-void Consanguinidad::showChart(const MatingAnalysis& analysis) {
-    layout_ = std::make_shared<const ChartLayout>(ChartLayout::build(pedigree_, analysis));
+Consanguinidad::ReportHealth Consanguinidad::showHealth(const MatingAnalysis& analysis, ChartLayout& layout) {
+    healthInfo->setStyleSheet(QString());
+    if (analysis.ofDog) {
+        const QString line = health_.healthLine(analysis.dog);
+        healthInfo->setVisible(!line.isEmpty());
+        healthInfo->setText(QStringLiteral("Salud: %1").arg(line));
+        if (line.isEmpty()) return {};
+        return {QString(), QStringLiteral("\nSalud: %1\n").arg(line)};
+    }
+    const MatingHealth mating = health_.mating(analysis.sire, analysis.dam);
+    // A kennel that keeps no health results is not told about them at every mating.
+    healthInfo->setVisible(!health_.dogs().isEmpty());
+    if (health_.dogs().isEmpty()) return {};
+    if (mating.tests.isEmpty()) {
+        const QString none = QStringLiteral("Pruebas de ADN: ninguno de los padres tiene resultados en «Salud y pruebas».");
+        healthInfo->setText(none);
+        return {QString(), QStringLiteral("\n%1\n").arg(none)};
+    }
+    QString text = QStringLiteral("Pruebas de ADN, cachorros esperados:\n") + mating.lines().join(u'\n');
+    QString top;
+    if (mating.anyWarning()) {
+        const QString warning = QStringLiteral("¡AVISO! Esta cruza daría cachorros afectados de %1.")
+                                    .arg(mating.warningTests().join(QStringLiteral(", ")));
+        text = QStringLiteral("⚠ ") + warning + u'\n' + text;
+        top = warning + QStringLiteral(" Vea «Pruebas de ADN» al final.\n\n");
+        healthInfo->setStyleSheet(QStringLiteral("QLabel { background: #fde8ea; color: #8c0018; border: 2px solid "
+                                                 "#c62828; padding: 4px; font-weight: bold; }"));
+        // The parents' boxes carry the mark, each with what it hands on.
+        for (const TestOutcome& t : mating.tests) {
+            if (!t.warning()) continue;
+            const QString why = QStringLiteral("Salud: %1 %2 × %3: %4").arg(t.test, t.sire.text(), t.dam.text(), t.text());
+            layout.addWarning(layout.boxAt(1, 0), why);
+            layout.addWarning(layout.boxAt(1, 1), why);
+        }
+    }
+    healthInfo->setText(text);
+    return {top, QStringLiteral("\nPruebas de ADN (cachorros esperados):\n  ") +
+                     mating.lines().join(QStringLiteral("\n  ")) + u'\n'};
+}
+
+void Consanguinidad::showChart(ChartLayout layout) {
+    layout_ = std::make_shared<const ChartLayout>(std::move(layout));
     chart->setChart(layout_);
     figures->setChart(layout_);
-    const QString same = likelySameNote(analysis, false);
+    const QString same = likelySameNote(layout_->analysis(), false);
     sameDogNote->setText(same);
     sameDogNote->parentWidget()->setVisible(!same.isEmpty());
     fillLegend();
@@ -507,7 +643,7 @@ void Consanguinidad::fillLegend() {
         auto* item = new QTreeWidgetItem(legend, {QString::number(e.number), e.name, QString::number(e.pathPairs),
                                                   percentText(e.contribution), percentText(e.share)});
         item->setIcon(0, swatchIcon(e));
-        item->setToolTip(1, e.name);
+        item->setToolTip(1, plainTip(e.name));
         for (int c = 2; c <= 4; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
     if (layout_->legend().isEmpty()) {
@@ -558,27 +694,84 @@ void Consanguinidad::openNameCorrection() {
 // After the pedigrees were mended: the analysis shown is made again from the file.
 void Consanguinidad::readPedigreesAgain() {
     pedigree_ = KinshipPedigree::fromFile(dataFolder());
+    kennelKinship_ = KinshipMatrix();
     rankMales();
     listPlannedLitters();
     if (layout_) calculate();
 }
 
+const KinshipMatrix& Consanguinidad::kennelKinship() {
+    const int generationsShown = clampKinshipGenerations(analysedGenerations());
+    if (kennelKinship_.size() == 0 || kennelKinship_.generations() != generationsShown) {
+        QStringList names;
+        for (int entry = 1; entry <= dogs_.dogCount(); ++entry) names << dogs_.dogAt(entry).name;
+        kennelKinship_ = KinshipMatrix::compute(pedigree_, names, generationsShown);
+    }
+    return kennelKinship_;
+}
+
+QList<int> Consanguinidad::kennelSet() const {
+    QList<int> all;
+    for (int i = 0; i < dogs_.dogCount(); ++i) all << i;
+    return all;
+}
+
 void Consanguinidad::rankMales() {
     trialMatings->clear();
-    if (ancestorName(damBox->currentText()).isEmpty()) return;
-    for (const TrialMating& trial : rankTrialMatings(pedigree_, dogs_, damBox->currentText(), analysedGenerations())) {
+    const QString dam = damBox->currentText();
+    if (ancestorName(dam).isEmpty()) return;
+    const KinshipMatrix& kennel = kennelKinship();
+    const QList<int> set = kennelSet();
+    // The dam's mean kinship with the kennel: her row when she is in the register.
+    const int damIndex = kennel.indexOf(dam);
+    const double damMean = damIndex >= 0 ? kennel.meanKinship(damIndex, set)
+                                         : meanKinshipWith(pedigree_, dam, kennel.names(), kennel.generations());
+    struct Row {
+        TrialMating trial;
+        double puppyMean = 0.0;
+        RulesVerdict verdict;
+    };
+    // The rules take each trial mating's own COI when they ask it at the generations shown.
+    const int damId = pedigree_.find(dam);
+    const bool damHasData = damId >= 0 && (pedigree_.sire(damId) >= 0 || pedigree_.dam(damId) >= 0);
+    const QList<TrialMating> trials = rankTrialMatings(pedigree_, dogs_, dam, analysedGenerations());
+    QList<KennelRules::Sire> sires;
+    for (const TrialMating& trial : trials) {
+        KennelRules::Sire sire{trial.sire, {}};
+        if (analysedGenerations() != kAllGenerations)
+            sire.known << CoiFacts{analysedGenerations(), trial.coi, trial.completeness, trial.hasData && damHasData};
+        sires << sire;
+    }
+    const QList<RulesVerdict> verdicts = rules_.checkSires(sires, dam, today_, RuleWords::VerdictsOnly);
+    QList<Row> rows;
+    for (qsizetype i = 0; i < trials.size(); ++i) {
+        const TrialMating& trial = trials[i];
+        const int male = kennel.indexOf(trial.sire);
+        const double maleMean = male >= 0 ? kennel.meanKinship(male, set) : 0.0;
+        rows.append({trial, set.isEmpty() ? 0.0 : 0.5 * (maleMean + damMean), verdicts[i]});
+    }
+    if (trialOrder->currentIndex() == 1)
+        std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+            if (a.trial.hasData != b.trial.hasData) return a.trial.hasData;
+            if (a.puppyMean != b.puppyMean) return a.puppyMean < b.puppyMean;
+            return a.trial.coi < b.trial.coi;
+        });
+    for (const Row& row : rows) {
+        const TrialMating& trial = row.trial;
         const QString coi = trial.hasData ? percentText(trial.coi) : QStringLiteral("sin datos");
         auto* item = new QTreeWidgetItem(trialMatings, {trial.sire, relativeText(trial.relative), coi,
-                                                        percentText(trial.completeness)});
+                                                        percentText(trial.completeness), QString(),
+                                                        percentText(row.puppyMean)});
         item->setData(0, Qt::UserRole, trial.sire);
+        setVerdictCell(item, 6, row.verdict);
         if (!trial.hasData) {
             item->setText(0, trial.sire + QStringLiteral(" (sin antepasados conocidos)"));
-            item->setToolTip(0, item->text(0));
+            item->setToolTip(0, plainTip(item->text(0)));
             item->setForeground(0, palette().brush(QPalette::PlaceholderText));
             if (trial.coi > 0) item->setText(2, percentText(trial.coi) + QStringLiteral(" o más"));
         }
-        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-        item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+        for (int column : {2, 3, 5}) item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        showMatingHealth(item, 4, health_.mating(trial.sire, damBox->currentText()));
         item->setToolTip(3, dataKnownText(trial.completeness, trial.completeGenerations, generations->value()));
     }
 }
@@ -590,9 +783,52 @@ void Consanguinidad::listPlannedLitters() {
                                          {litter.listText, percentText(litter.coi), percentText(litter.completeness)});
         item->setData(0, Qt::UserRole, litter.sire);
         item->setData(1, Qt::UserRole, litter.dam);
+        setVerdictCell(item, 4, rules_.check(litter.sire, litter.dam, today_, {}, {}, RuleWords::VerdictsOnly));
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        showMatingHealth(item, 3, health_.mating(litter.sire, litter.dam));
     }
+}
+
+void Consanguinidad::showRulesVerdict(const MatingAnalysis& analysis) {
+    if (analysis.ofDog || analysis.sire.isEmpty() || analysis.dam.isEmpty()) {
+        rulesVerdict->hide();
+        return;
+    }
+    const RulesVerdict verdict = rules_.check(analysis.sire, analysis.dam, today_);
+    QString text = QStringLiteral("<b>Reglamento:</b> %1").arg(verdict.summary().toHtmlEscaped());
+    if (verdict.hasSet() && !verdict.rules.isEmpty())
+        text = QStringLiteral("<b>Reglamento «%1»:</b> <span style=\"color:%2\">%3</span>")
+                   .arg(verdict.setName.toHtmlEscaped(), verdictColour(verdict.overall()).name(),
+                        verdict.summary().toHtmlEscaped());
+    rulesVerdict->setText(text);
+    rulesVerdict->setToolTip(verdict.lines().join(u'\n'));
+    rulesVerdict->show();
+}
+
+QString Consanguinidad::rulesAndDiversityReport(const MatingAnalysis& analysis) {
+    if (analysis.ofDog || analysis.sire.isEmpty() || analysis.dam.isEmpty()) return {};
+    QString r = u'\n' + rulesReport(rules_.check(analysis.sire, analysis.dam, today_), today_);
+    const KinshipMatrix& kennel = kennelKinship();
+    const QList<int> set = kennelSet();
+    if (set.isEmpty()) return r;
+    const DiversityAnalysis diversity = analyseDiversity(pedigree_, kennel, set);
+    const auto meanOf = [&](const QString& dog) {
+        const int i = kennel.indexOf(dog);
+        return i >= 0 ? kennel.meanKinship(i, set) : meanKinshipWith(pedigree_, dog, kennel.names(), kennel.generations());
+    };
+    const QLocale spanish(QLocale::Spanish, QLocale::Spain);
+    r += QStringLiteral("\nDiversidad del criadero (%1 perros del registro, %2 generaciones):\n")
+             .arg(set.size())
+             .arg(kennel.generations());
+    r += QStringLiteral("  Parentesco medio de la cría con el criadero: %1\n")
+             .arg(percentText(0.5 * (meanOf(analysis.sire) + meanOf(analysis.dam))));
+    r += QStringLiteral("  Parentesco medio del criadero: %1; diversidad génica: %2\n")
+             .arg(percentText(diversity.meanKinship), percentText(diversity.geneDiversity));
+    r += QStringLiteral("  Fundadores: %1; fundadores equivalentes (fe): %2; número efectivo de antepasados (fa): %3\n")
+             .arg(diversity.founders)
+             .arg(spanish.toString(diversity.founderEquivalents, 'f', 1), spanish.toString(diversity.effectiveAncestors, 'f', 1));
+    return r;
 }
 
 void Consanguinidad::print() {
@@ -614,7 +850,7 @@ void Consanguinidad::print() {
                       document.print(&printer);
                       return printer.printerState() != QPrinter::Error;
                   },
-                  {}, dialogkind::kChart);
+                  {}, dialogkind::kChart, QStringLiteral("El análisis"));
 }
 
 }  // namespace velmora

@@ -14,12 +14,16 @@
 // the name-mending tool over the window; after a correction the analysis is
 // made again from the file. It is the program's own window, not one of its
 // fixed layouts: it can be resized and maximized, the chart using the room.
+#include <QDate>
 #include <QPointer>
 #include <QString>
 #include <memory>
 
+#include "health/healthstatus.h"
 #include "kinship/chartlayout.h"
+#include "kinship/diversity.h"
 #include "kinship/kinship.h"
+#include "rules/kennelrules.h"
 #include "store/dogtable.h"
 #include "store/litterfile.h"
 #include "toolkit/form.h"
@@ -42,8 +46,9 @@ class NameCorrectionWindow;
 class Consanguinidad : public Form {
     Q_OBJECT
 public:
-    // The window reads the dogs from the table; it never changes it.
-    Consanguinidad(Toolkit& toolkit, const DogTable& dogs);
+    // The window reads the dogs from the table; it never changes it. Matings
+    // are checked against the breeding rules as made on `today`.
+    Consanguinidad(Toolkit& toolkit, const DogTable& dogs, const QDate& today = QDate::currentDate());
 
     // Analyses the pair (or the dog) now in the boxes and shows the chart and the report.
     void calculate();
@@ -80,9 +85,13 @@ public:
     QPushButton* correctName = nullptr;   // "Corr&egir el nombre...": the name-mending tool for them
     QLabel* legendLabel = nullptr;        // "Antepasados comunes"
     QTreeWidget* legend = nullptr;        // number and colour, name, paths, contribution, share
+    QLabel* healthInfo = nullptr;         // the DNA tests of the mating shown: what the puppies would be
     QTabWidget* trialTabs = nullptr;      // "Machos para la madre" and "Crías planificadas"
-    QTreeWidget* trialMatings = nullptr;  // the males ranked by COI: name, COI, data known, relation
-    QTreeWidget* plannedLitters = nullptr;  // the planned litters: litter, COI, data known
+    QLabel* rulesVerdict = nullptr;       // "Reglamento: cumple" for the mating shown, and why not
+    QLabel* trialOrderLabel = nullptr;    // "Or&denar por:"
+    QComboBox* trialOrder = nullptr;      // "COI" or "Parentesco medio con el criadero"
+    QTreeWidget* trialMatings = nullptr;  // the males ranked: name, relation, COI, data known, DNA, mean kinship, rules
+    QTreeWidget* plannedLitters = nullptr;  // the planned litters: litter, COI, data known, DNA, rules
     QPushButton* printButton = nullptr;   // "&Imprimir"
     QPushButton* backButton = nullptr;    // "&Volver"
 
@@ -96,19 +105,36 @@ private:
     void listPlannedLitters();
     void print();
     void analysePair(const QString& sire, const QString& dam);
-    void showChart(const MatingAnalysis& analysis);
+    void showChart(ChartLayout layout);
     void fillLegend();
     void showSelection(int box);
     void modeChanged();
+    // The DNA tests' outcome of the pair shown: said, marked on the parents'
+    // boxes, and what the report adds before and after the analysis.
+    struct ReportHealth {
+        QString head;
+        QString tail;
+    };
+    ReportHealth showHealth(const MatingAnalysis& analysis, ChartLayout& layout);
     void openNameCorrection();
+    // The kennel's dogs (the register) and their kinship at the generations chosen.
+    const KinshipMatrix& kennelKinship();
+    QList<int> kennelSet() const;
+    QString rulesAndDiversityReport(const MatingAnalysis& analysis);
+    void showRulesVerdict(const MatingAnalysis& analysis);
     void readPedigreesAgain();
 
     const DogTable& dogs_;
     KinshipPedigree pedigree_;
     LitterFile planned_;
+    HealthFile healthFile_;
+    HealthIndex health_;  // read with pedigree_
     std::shared_ptr<const ChartLayout> layout_;
     QString opening_;  // what the report says before the first analysis
     QPointer<NameCorrectionWindow> correction_;  // the name-mending tool opened from the note
+    KennelRules rules_;                // the kennel's breeding rules and what they read
+    QDate today_;                      // the day matings are checked for
+    KinshipMatrix kennelKinship_;      // of the register's dogs; empty until needed
 };
 
 }  // namespace velmora

@@ -13,6 +13,7 @@
 #include "store/codec.h"
 #include "store/folderaccess.h"
 #include "toolkit/fonts.h"
+#include "toolkit/plaintip.h"
 
 namespace velmora {
 
@@ -137,6 +138,8 @@ void NameCorrectionWindow::buildControls() {
     changesLabel->setBuddy(changes);
     notes = new QLabel(this);
     notes->setObjectName(QStringLiteral("notes"));
+    // Names as the pedigrees write them: words, never read as a page.
+    notes->setTextFormat(Qt::PlainText);
     notes->setWordWrap(true);
     notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
     notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -248,8 +251,8 @@ void NameCorrectionWindow::listLookAlikes() {
                          same.sameParents ? QStringLiteral("los mismos") : QStringLiteral("no los distinguen")});
         item->setData(0, Qt::UserRole, same.firstName);
         item->setData(1, Qt::UserRole, same.secondName);
-        item->setToolTip(0, same.firstName);
-        item->setToolTip(1, same.secondName);
+        item->setToolTip(0, plainTip(same.firstName));
+        item->setToolTip(1, plainTip(same.secondName));
     }
     if (pedigree_.likelySameDogs().isEmpty()) {
         auto* none = new QTreeWidgetItem(lookAlikes, {QStringLiteral("Ninguno: no hay nombres casi iguales con los "
@@ -290,8 +293,8 @@ void NameCorrectionWindow::showChanges() {
     for (const PedigreeRenameCell& cell : plan_.cells) {
         auto* item = new QTreeWidgetItem(changes, {copy_.entryNames[cell.entry], cellPlace(cell.block),
                                                    oneLine(cell.before), oneLine(cell.after)});
-        item->setToolTip(2, cell.before);
-        item->setToolTip(3, cell.after);
+        item->setToolTip(2, plainTip(cell.before));
+        item->setToolTip(3, plainTip(cell.after));
     }
 
     QStringList said;

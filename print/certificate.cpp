@@ -97,6 +97,10 @@ CertificateContent certificateContent(const CertificateInput& input) {
 
     c.generations = std::clamp(input.generations, 1, int(kHeadings.size()));
     c.cells = input.cells;
+    c.dogHealth = textParagraphs(input.dogHealth).join(u' ');
+    for (qsizetype i = 0; i < c.cells.size(); ++i)
+        c.health << (textParagraphs(c.cells[i]).isEmpty() ? QString()
+                                                          : textParagraphs(input.cellHealth.value(i)).join(u' '));
     c.headings = kHeadings.mid(0, c.generations);
     c.coiLine = certificateCoiLine(input.knownParents, input.coi, input.coiGenerations, input.completeGenerations,
                                    input.wholeTreeGenerations, input.wholeTreeCoi);
@@ -125,6 +129,7 @@ CertificateFont sized(CertificateFont font, double size) {
 struct Paragraph {
     QString text;
     bool first = false;
+    int index = 0;
 };
 
 // The fonts at one step: the first paragraph's size goes down by the step,
@@ -268,8 +273,8 @@ std::optional<QStringList> breakCertificateLines(const QString& paragraph, const
 namespace {
 
 FittedLine fittedLine(const QString& text, const CertificateFont& font, const CertificateMeasure& m,
-                      bool first = false) {
-    return {text, font, m.width(text, font), m.lineHeight(font), first};
+                      bool first = false, int paragraph = 0) {
+    return {text, font, m.width(text, font), m.lineHeight(font), first, paragraph};
 }
 
 // The paragraphs at one size, each on one line or broken between words; nothing when they do not fit.
@@ -280,7 +285,7 @@ std::optional<FittedText> tryFit(const QList<Paragraph>& paragraphs, const Certi
     for (const Paragraph& p : paragraphs) {
         const CertificateFont& font = p.first ? first : rest;
         if (!wrap) {
-            FittedLine line = fittedLine(p.text, font, m, p.first);
+            FittedLine line = fittedLine(p.text, font, m, p.first, p.index);
             if (line.width > width) return std::nullopt;
             fitted.height += line.height;
             fitted.lines << line;
@@ -288,7 +293,7 @@ std::optional<FittedText> tryFit(const QList<Paragraph>& paragraphs, const Certi
             const std::optional<QStringList> lines = breakCertificateLines(p.text, font, width, false, kind, m);
             if (!lines) return std::nullopt;
             for (const QString& text : *lines) {
-                fitted.lines << fittedLine(text, font, m, p.first);
+                fitted.lines << fittedLine(text, font, m, p.first, p.index);
                 if (fitted.lines.last().width > width) return std::nullopt;
                 fitted.height += fitted.lines.last().height;
             }
@@ -334,7 +339,8 @@ std::optional<std::pair<double, FittedText>> largestFit(const QList<Paragraph>& 
 FittedText fitText(const QString& text, const CertificateFont& first, const CertificateFont& rest, double width,
                    double height, const QString& mark, const CertificateMeasure& m, TextKind kind) {
     QList<Paragraph> paragraphs;
-    for (const QString& p : textParagraphs(text)) paragraphs.append({p, paragraphs.isEmpty()});
+    for (const QString& p : textParagraphs(text))
+        paragraphs.append({p, paragraphs.isEmpty(), int(paragraphs.size())});
     if (paragraphs.isEmpty()) return {};
 
     const auto whole = largestFit(paragraphs, first, rest, width, height, false, kind, m);
@@ -350,7 +356,7 @@ FittedText fitText(const QString& text, const CertificateFont& first, const Cert
     for (const Paragraph& p : paragraphs) {
         const CertificateFont& font = p.first ? f : r;
         const std::optional<QStringList> lines = breakCertificateLines(p.text, font, width, true, kind, m);
-        for (const QString& line : *lines) all << fittedLine(line, font, m, p.first);
+        for (const QString& line : *lines) all << fittedLine(line, font, m, p.first, p.index);
     }
     FittedText fitted;
     fitted.elided = true;
@@ -369,7 +375,7 @@ FittedText fitText(const QString& text, const CertificateFont& first, const Cert
             shown = shown.chopped(cutSeparator.size()).trimmed();
         const QString candidate = shown + mark;
         if (m.width(candidate, last.font) <= width || kept.isEmpty()) {
-            last = fittedLine(candidate, last.font, m, last.first);
+            last = fittedLine(candidate, last.font, m, last.first, last.paragraph);
             break;
         }
         kept.chop(1);
@@ -454,8 +460,9 @@ private:
     }
     // Places fitted lines from the top of the area (or centred in its
     // height), each aligned in the area's width.
+    // Lines of paragraphs from `healthFrom` on (when not -1) are a health line.
     void place(const FittedText& fitted, const QRectF& area, Qt::Alignment align, Role first, Role rest,
-               int box = -1) {
+               int box = -1, int healthFrom = -1) {
         double y = area.top();
         if (align & Qt::AlignVCenter) y += (area.height() - fitted.height) / 2;
         for (qsizetype i = 0; i < fitted.lines.size(); ++i) {
@@ -469,7 +476,7 @@ private:
             t.height = line.height;
             t.text = line.text;
             t.font = line.font;
-            t.role = line.first ? first : rest;
+            t.role = healthFrom >= 0 && line.paragraph >= healthFrom ? Role::Health : line.first ? first : rest;
             t.area = area;
             t.box = box;
             t.elided = fitted.elided && i == fitted.lines.size() - 1;
@@ -478,6 +485,15 @@ private:
         }
     }
     double lineHeight(const CertificateFont& f) const { return m_.lineHeight(f); }
+    // An ancestor's box: its cell, and its health line as the last paragraph.
+    QString boxText(int index) const {
+        const QString& health = c_.health.value(index);
+        return health.isEmpty() ? c_.cells.value(index) : c_.cells.value(index) + QStringLiteral("\r\n") + health;
+    }
+    // The paragraph of the box's text where its health line is; -1 for none.
+    int healthParagraph(int index) const {
+        return c_.health.value(index).isEmpty() ? -1 : int(textParagraphs(c_.cells.value(index)).size());
+    }
 
     void frame();
     double header(double top);
@@ -617,7 +633,16 @@ double PageMaker::dogBlock(const QRectF& area, bool across) {
     const FittedText name = fit(c_.dogName, nameFont, nameFont, textWidth, lineHeight(nameFont) * (across ? 2.05 : 3.05));
     place(name, QRectF(textLeft, y, textWidth, name.height), across ? Qt::AlignLeft : Qt::AlignHCenter, Role::DogName,
           Role::DogName);
-    y += name.height + 4 * s_;
+    y += name.height;
+    if (!c_.dogHealth.isEmpty()) {
+        const CertificateFont healthFont = font(Face::Sans, 8.5 * s_, false, true);
+        const FittedText h = fit(c_.dogHealth, healthFont, healthFont, textWidth, lineHeight(healthFont) * 2.05);
+        y += 1.5 * s_;
+        place(h, QRectF(textLeft, y, textWidth, h.height), across ? Qt::AlignLeft : Qt::AlignHCenter, Role::Health,
+              Role::Health);
+        y += h.height;
+    }
+    y += 4 * s_;
     if (!across && c_.photoSize) {
         photo.moveTopLeft(QPointF(area.center().x() - photo.width() / 2, y));
         page_.pictures << PlacedPicture{PlacedPicture::Kind::Photo, photo};
@@ -789,7 +814,7 @@ double PageMaker::longestLine(int generation) const {
     const CertificateFont detail = font(Face::Narrow, kLegibleMinimum);
     double longest = 0;
     for (int p = 0; p < (1 << generation); ++p) {
-        const QStringList paragraphs = textParagraphs(c_.cells.value((1 << generation) - 2 + p));
+        const QStringList paragraphs = textParagraphs(boxText((1 << generation) - 2 + p));
         for (qsizetype i = 0; i < paragraphs.size(); ++i)
             longest = std::max(longest, m_.width(paragraphs[i], i == 0 ? name : detail));
     }
@@ -892,7 +917,7 @@ void PageMaker::chart(const QRectF& area) {
         QList<int> markLines;
         double content = 0;
         for (int p = 0; p < places; ++p) {
-            const QString& cell = c_.cells.value((1 << g) - 2 + p);
+            const QString cell = boxText((1 << g) - 2 + p);
             // Fitted as fit() would, and noted only once its width is settled.
             FittedText trial = fitText(cell, name, detail, full, room - 2 * padY, nextMark(), m_);
             int markLine = lineBeside(trial);
@@ -929,7 +954,8 @@ void PageMaker::chart(const QRectF& area) {
             }
             page_.boxes << placed;
             page_.parts << box;
-            place(text, area, Qt::AlignLeft | Qt::AlignVCenter, Role::AncestorName, Role::AncestorDetail, index);
+            place(text, area, Qt::AlignLeft | Qt::AlignVCenter, Role::AncestorName, Role::AncestorDetail, index,
+                  healthParagraph((1 << g) - 2 + p));
         }
         rects << row;
     }

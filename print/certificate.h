@@ -65,6 +65,10 @@ struct CertificateInput {
     double wholeTreeCoi = 0.0;
     int wholeTreeGenerations = 0;
     QDate issued;
+    // The short health lines ("HD A · ED 0 · CEA libre"): the dog's, and one
+    // for each place of the chart in the order of cells; empty where none.
+    QString dogHealth;
+    QStringList cellHealth;
 };
 
 // The texts of the page, in Spanish, and what it shows.
@@ -79,6 +83,8 @@ struct CertificateContent {
     int generations = 5;
     QStringList cells;     // as in CertificateInput
     QStringList headings;  // one per generation: "Padres", "Abuelos"...
+    QString dogHealth;     // under the dog's name; empty for none
+    QStringList health;    // as CertificateInput::cellHealth: the last line of a known ancestor's box
     QString coiLine;
     QString placeAndDate;    // "Sevilla, 5 de marzo de 2026"
     QString signatureName;   // under the signature line: the breeder (or the kennel)
@@ -133,6 +139,7 @@ enum class CertificateRole {
     Heading,
     AncestorName,
     AncestorDetail,
+    Health,  // a health line: under the dog's name, and the last line of an ancestor's box
     Coi,
     Note,
     PlaceAndDate,
@@ -228,6 +235,7 @@ struct FittedLine {
     double width = 0;
     double height = 0;
     bool first = false;  // a line of the text's first paragraph (an ancestor's name, all its lines)
+    int paragraph = 0;   // which of the text's paragraphs it belongs to, from 0
 };
 struct FittedText {
     QList<FittedLine> lines;

@@ -1,5 +1,7 @@
 #include "services/childprocess.h"
 
+// Children on Windows: childprocess_windows.cpp.
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,6 +18,14 @@
 #include <cstring>
 
 namespace velmora {
+
+ChildTask::ChildTask(const char* name, ChildTaskWork work) : name_(name), work_(work) {}
+
+std::optional<ChildResult> runTaskInChild(const ChildTask& task, const QByteArray& input, qsizetype capacity,
+                                          const ChildLimits& limits) {
+    return runInChild(capacity, limits,
+                      [&](uchar* buffer, qsizetype room) { return task.work()(input, buffer, room); });
+}
 
 namespace {
 
@@ -145,3 +155,4 @@ std::optional<ChildResult> runInChild(qsizetype capacity, const ChildLimits& lim
 }
 
 }  // namespace velmora
+#endif

@@ -18,6 +18,18 @@ QString shownFileName(const LibraryName& name) {
 }  // namespace
 
 QString missingLibraryText(const LibraryName& name, const QString& missingFunction) {
+    if (!name.inThisBuild)
+        return QStringLiteral("la biblioteca %1 no está disponible en esta versión de Velmora para Windows")
+            .arg(name.name);
+    // No package: the library comes with the program itself (Windows).
+    if (name.package.isEmpty()) {
+        if (!missingFunction.isEmpty())
+            return QStringLiteral(
+                       "la biblioteca %1 («%2») no es la que Velmora necesita (le falta %3); instale Velmora de nuevo")
+                .arg(name.name, shownFileName(name), missingFunction);
+        return QStringLiteral("falta la biblioteca %1 («%2»), que se instala con Velmora; instale Velmora de nuevo")
+            .arg(name.name, shownFileName(name));
+    }
     if (!missingFunction.isEmpty())
         return QStringLiteral(
                    "la biblioteca %1 instalada («%2») no es la que Velmora necesita (le falta %3); "

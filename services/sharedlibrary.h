@@ -32,7 +32,9 @@ namespace velmora {
 struct LibraryName {
     QString name;           // "libzip", as the user may look it up
     QStringList fileNames;  // "libzip.so.4": its file names (with their ABI version), tried in turn
-    QString package;        // "libzip4": the Debian package that installs it
+    QString package;        // "libzip4": the Debian package that installs it; none
+                            // where the library comes with the program (Windows)
+    bool inThisBuild = true;  // false: this build of the program has it not (Windows: not built there yet)
 };
 
 // Resolves the functions of a loaded library into a table, noting what is missing.

@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <fcntl.h>
 #include <optional>
+#ifndef Q_OS_WIN
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "store/codec.h"
 #include "store/dogtable.h"
@@ -38,6 +40,14 @@ ScopedFaultInjector::~ScopedFaultInjector() { g_faults = previous_; }
 FaultInjector* currentFaultInjector() { return g_faults; }
 
 void setBeforeWrite(BeforeWrite hook) { g_beforeWrite = std::move(hook); }
+
+namespace {
+FileCallTap g_fileCallTap = nullptr;
+}
+void setFileCallTap(FileCallTap tap) { g_fileCallTap = tap; }
+void tapFileCall(const char* call) {
+    if (g_fileCallTap) g_fileCallTap(call);
+}
 
 DataFolder::DataFolder(const QString& applicationFolder)
     : path_(QDir::cleanPath(applicationFolder) + u'/' + kDataFolderName) {}
@@ -136,6 +146,62 @@ namespace {
 const QString kEarlierTemporaryTag = QStringLiteral(".velmora-");
 constexpr int kTemporaryLetters = 6;
 
+#ifdef Q_OS_WIN
+// Windows: the bytes go to a new temporary file beside the file (written,
+// flushed with FlushFileBuffers, through store/durablefile.h), which is moved
+// over it with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH. The file's
+// permissions are those of its folder. Injected faults act as elsewhere.
+IoResult writeTemporary(const QString& where, const QString& name, const QByteArray& bytes,
+                        FaultInjector::Op openOp, QString* path) {
+    if (injected(openOp, name)) return IoResult::failure(IoResult::WriteFailed, name, systemErrorText(EACCES));
+    qint64 allowed = bytes.size();
+    if (g_faults) allowed = qBound<qint64>(0, g_faults->writable(name, bytes.size()), bytes.size());
+    QString error;
+    const QString written = writeTemporaryFile(
+        where,
+        [&](const ChunkWriter& write) {
+            if (!write(bytes.constData(), allowed)) return false;
+            if (allowed != bytes.size() || injected(FaultInjector::Op::Write, name)) {
+                error = systemErrorText(ENOSPC);
+                return false;
+            }
+            if (injected(FaultInjector::Op::Commit, name)) {
+                error = systemErrorText(EIO);
+                return false;
+            }
+            return true;
+        },
+        &error);
+    if (written.isEmpty()) return IoResult::failure(IoResult::WriteFailed, name, error);
+    *path = written;
+    return IoResult::success();
+}
+
+IoResult replaceFile(const DataFolder& folder, const QString& name, const QByteArray& bytes, FaultInjector::Op openOp,
+                     const std::optional<QByteArray>& previous) {
+    const QString target = writeTarget(folder.filePath(name));
+    const QString where = target.left(target.lastIndexOf(u'/'));
+    const QFileInfo old(target);
+    const bool existed = old.exists();
+    if (existed && !old.isWritable())
+        return IoResult::failure(IoResult::WriteFailed, name, systemErrorText(EACCES));
+    QString temporary;
+    if (IoResult written = writeTemporary(where, name, bytes, openOp, &temporary); !written.ok()) return written;
+    QString error;
+    if (!renameReplacing(temporary, target, &error)) {
+        QFile::remove(temporary);
+        return IoResult::failure(IoResult::WriteFailed, name, error);
+    }
+    QString folderError;
+    if (syncFolder(where, &folderError)) return IoResult::success();
+    if (previous) {
+        (void)replaceFile(folder, name, *previous, openOp, std::nullopt);
+    } else if (!existed) {
+        QFile::remove(target);
+    }
+    return IoResult::failure(IoResult::WriteFailed, name, folderError);
+}
+#else
 // Writes all bytes to the descriptor, or as many as an injected fault lets
 // through; a short write is followed by the rest. True when all went.
 bool writeAll(int fd, const QString& name, const QByteArray& bytes, int* error) {
@@ -233,6 +299,8 @@ IoResult replaceFile(const DataFolder& folder, const QString& name, const QByteA
     return IoResult::failure(IoResult::WriteFailed, name, folderError);
 }
 
+#endif
+
 }  // namespace
 
 IoResult rewriteDataFile(const DataFolder& folder, const QString& name, const QString& text) {
@@ -291,8 +359,13 @@ bool isWriteLeftover(const QString& fileName) {
 }
 
 bool restorePending(const DataFolder& folder) {
+#ifdef Q_OS_WIN
+    const QFileInfo journal(folder.filePath(kRestoreJournal));
+    return journal.exists() || journal.isSymLink();
+#else
     struct stat info {};
     return ::lstat(QFile::encodeName(folder.filePath(kRestoreJournal)).constData(), &info) == 0;
+#endif
 }
 
 QStringList writeFolders(const DataFolder& folder) {
@@ -312,8 +385,14 @@ IoResult removeWriteLeftovers(const DataFolder& folder) {
         const QDir dir(where);
         for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
             if (!isWriteLeftover(file)) continue;
+#ifdef Q_OS_WIN
+            QFile leftover(dir.filePath(file));
+            if (!leftover.remove() && leftover.exists() && result.ok())
+                result = IoResult::failure(IoResult::WriteFailed, file, leftover.errorString());
+#else
             if (::unlink(QFile::encodeName(dir.filePath(file)).constData()) != 0 && errno != ENOENT && result.ok())
                 result = IoResult::failure(IoResult::WriteFailed, file, systemErrorText(errno));
+#endif
         }
     }
     return result;

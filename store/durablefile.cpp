@@ -1,9 +1,11 @@
 #include "store/durablefile.h"
 
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,7 @@ namespace {
 
 constexpr qint64 kChunk = 64 * 1024;
 
+#ifndef Q_OS_WIN
 QByteArray native(const QString& path) { return QFile::encodeName(QDir::toNativeSeparators(path)); }
 
 // The reason, and the file it concerns unless that is one of our temporary names.
@@ -73,6 +76,7 @@ bool syncAndClose(Descriptor& file) {
     if (::fsync(file.get()) != 0) return false;
     return file.close();
 }
+#endif
 
 }  // namespace
 
@@ -89,6 +93,7 @@ QString newTemporaryName() {
     return name;
 }
 
+#ifndef Q_OS_WIN
 QString writeTarget(const QString& path) {
     QString current = path;
     // As many links as the system itself follows before it gives up.
@@ -104,12 +109,16 @@ QString writeTarget(const QString& path) {
     return current;
 }
 
+#endif
+
 QString systemErrorText(int errorNumber) {
     switch (errorNumber) {
         case ENOSPC:
             return QStringLiteral("el disco está lleno");
+#ifdef EDQUOT
         case EDQUOT:
             return QStringLiteral("se agotó el espacio permitido en el disco");
+#endif
         case EACCES:
         case EPERM:
             return QStringLiteral("no hay permiso de lectura o escritura");
@@ -138,6 +147,7 @@ QString systemErrorText(int errorNumber) {
     }
 }
 
+#ifndef Q_OS_WIN
 bool syncFolder(const QString& folder, QString* error) {
     Descriptor dir(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid() || ::fsync(dir.get()) != 0 || !dir.close()) {
@@ -287,6 +297,7 @@ QString createTemporaryFolder(const QString& parent, QString* error) {
     ::chmod(pattern.constData(), 0777 & ~mask);
     return QFile::decodeName(pattern);
 }
+#endif
 
 bool removeTree(const QString& path) {
     const QFileInfo info(path);
@@ -306,6 +317,7 @@ bool sameContent(const QString& a, const QString& b) {
     return second.atEnd() && first.error() == QFileDevice::NoError && second.error() == QFileDevice::NoError;
 }
 
+#ifndef Q_OS_WIN
 bool isFolderReadOnly(const QString& folder) {
     const QByteArray path = native(folder);
     struct stat info {};
@@ -315,5 +327,6 @@ bool isFolderReadOnly(const QString& folder) {
     if (::statvfs(path.constData(), &disk) == 0 && (disk.f_flag & ST_RDONLY)) return true;
     return ::access(path.constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
 }
+#endif
 
 }  // namespace velmora

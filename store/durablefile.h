@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <string>
 
 namespace velmora {
 
@@ -28,6 +29,17 @@ QString writeTarget(const QString& path);
 
 // A short Spanish description of an error number (errno).
 QString systemErrorText(int errorNumber);
+
+#ifdef Q_OS_WIN
+// The same for an error of Windows (GetLastError()); a file that another
+// program holds open is told as such.
+QString windowsErrorText(unsigned long code);
+// The error number (errno) that stands for an error of Windows; 0 for none.
+int errorNumberOf(unsigned long code);
+// The path as Windows' own calls take it: "\\" separators, and "\\?\"
+// before a path too long for the old limit.
+std::wstring windowsPath(const QString& path);
+#endif
 
 // Forces a folder's entries (renames, new files) to the disk.
 bool syncFolder(const QString& folder, QString* error);

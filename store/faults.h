@@ -33,4 +33,13 @@ private:
 
 FaultInjector* currentFaultInjector();
 
+// Called with the call's name ("CreateFileW", "WriteFile", "FlushFileBuffers",
+// "MoveFileExW", ...) before each file call that the durable writes make
+// through Windows' own functions (store/durablefile_windows.cpp), so that a
+// test can end the process there, as a crash would. Nothing is installed in
+// the program; elsewhere the tests take the C library's calls themselves.
+using FileCallTap = void (*)(const char* call);
+void setFileCallTap(FileCallTap tap);
+void tapFileCall(const char* call);
+
 }  // namespace velmora

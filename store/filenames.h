@@ -12,8 +12,11 @@ inline const QString kPlannedLittersFile = QStringLiteral("Criasplanificadas.dat
 inline const QString kBornLittersFile = QStringLiteral("Criasnacidas.dat");
 inline const QString kNotebookFile = QStringLiteral("Expo.dat");
 inline const QString kKennelFile = QStringLiteral("Criadero.dat");
+inline const QString kHealthFile = QStringLiteral("Salud.dat");
 inline const QString kSeasonsFile = QStringLiteral("Celos.dat");
 inline const QString kPuppiesFile = QStringLiteral("Cachorros.dat");
+inline const QString kImportsFile = QStringLiteral("Importaciones.dat");
+inline const QString kRulesFile = QStringLiteral("Reglamento.dat");
 
 // The journal of a restore under way (see copies/restore.h): while it is in
 // the data folder the restore is to be finished or undone.
@@ -21,6 +24,6 @@ inline const QString kRestoreJournal = QStringLiteral(".velmora-restauracion");
 
 // Every data file, in the order the program's windows come.
 inline const QStringList kDataFiles = {kDogsFile, kPedigreeFile, kPlannedLittersFile, kBornLittersFile,
-                                       kNotebookFile, kKennelFile, kSeasonsFile, kPuppiesFile};
+                                       kNotebookFile, kKennelFile, kHealthFile, kSeasonsFile, kPuppiesFile, kImportsFile, kRulesFile};
 
 }  // namespace velmora

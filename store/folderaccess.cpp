@@ -6,10 +6,16 @@
 #include <QFileInfo>
 #include <QHash>
 #include <climits>
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include "store/durablefile.h"
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#endif
 
 #include "store/codec.h"
 #include "store/filenames.h"
@@ -18,6 +24,42 @@ namespace velmora {
 
 namespace {
 
+#ifdef Q_OS_WIN
+// Windows: a folder may be written when a file can be made in it (the
+// read-only mark of a folder means nothing to Windows; permissions are in
+// its access list), a file when it lacks the read-only mark and opens for
+// writing. Names are UTF-16: every folder can be spelled as text.
+bool onReadOnlyVolume(const QString& path) {
+    wchar_t root[MAX_PATH + 1] = {};
+    DWORD flags = 0;
+    return GetVolumePathNameW(windowsPath(path).c_str(), root, MAX_PATH) &&
+           GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
+           (flags & FILE_READ_ONLY_VOLUME) != 0;
+}
+}  // namespace
+
+bool isWritableFolder(const QString& path) {
+    if (path.isEmpty() || !QFileInfo(path).isDir()) return false;
+    return !onReadOnlyVolume(path) && !isFolderReadOnly(path);
+}
+
+bool isWritableFile(const QString& path) {
+    if (path.isEmpty()) return false;
+    const std::wstring native = windowsPath(path);
+    const DWORD attributes = GetFileAttributesW(native.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) return false;
+    // Opened for writing and closed at once: nothing is changed. Another
+    // program reading it (shared) does not make it read-only.
+    HANDLE file = CreateFileW(native.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return !onReadOnlyVolume(path);
+    }
+    const DWORD code = GetLastError();
+    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+}
+#else
 const QString kOpenedFolders = QStringLiteral("/proc/self/fd/");
 
 bool onReadOnlyMount(const QByteArray& native) {
@@ -42,6 +84,8 @@ bool isWritableFile(const QString& path) {
     if (native.isEmpty() || ::stat(native.constData(), &st) != 0) return false;
     return hasWriteBit(st) && ::access(native.constData(), W_OK) == 0 && !onReadOnlyMount(native);
 }
+
+#endif
 
 IoResult folderAccess(const DataFolder& folder) {
     if (const IoResult* reason = folder.readOnlyReason()) return *reason;
@@ -82,6 +126,26 @@ IoResult readKeptFile(const DataFolder& folder, const QString& name, QString* te
     return read;
 }
 
+#ifdef Q_OS_WIN
+QString usableFolderPath(const QByteArray& nativePath) { return QFile::decodeName(nativePath); }
+
+QString displayPath(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString executableFolder() { return QCoreApplication::applicationDirPath(); }
+
+QString chooseApplicationFolder(const QString& programFolder, const QString& userFolder) {
+    if (!programFolder.isEmpty()) {
+        // Data beside the program are the user's data, wherever they are.
+        if (QFileInfo::exists(programFolder + u'/' + kDataFolderName)) return programFolder;
+        // An installed copy has its uninstaller beside it: its data go to the
+        // user's own folder. A copy unpacked on a pendrive keeps them beside it.
+        const bool installed = QFileInfo::exists(programFolder + u'/' + kWindowsUninstaller);
+        if (!installed && isWritableFolder(programFolder)) return programFolder;
+    }
+    QDir().mkpath(userFolder);
+    return userFolder;
+}
+#else
 QString usableFolderPath(const QByteArray& nativePath) {
     const QString decoded = QFile::decodeName(nativePath);
     if (QFile::encodeName(decoded) == nativePath) return decoded;
@@ -141,5 +205,6 @@ QString chooseApplicationFolder(const QString& programFolder, const QString& use
     QDir().mkpath(userFolder);
     return userFolder;
 }
+#endif
 
 }  // namespace velmora

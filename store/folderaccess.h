@@ -54,6 +54,8 @@ QString executableFolder();
 // folder whenever it already holds "Perros" (read-only or not), or when it may
 // be written and is not an installed copy; the per-user folder otherwise, so
 // an installed program never writes beside itself.
+// On Windows an installed copy is one with the installer's uninstaller beside it.
 QString chooseApplicationFolder(const QString& programFolder, const QString& userFolder);
+inline const QString kWindowsUninstaller = QStringLiteral("Desinstalar.exe");
 
 }  // namespace velmora

@@ -4,10 +4,17 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include "store/durablefile.h"
+#else
 #include <sys/statvfs.h>
 #include <unistd.h>
+#endif
 
 namespace velmora {
 
@@ -22,13 +29,60 @@ QString firstLineOf(const QString& path) {
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Whether the process may still run: it exists, whoever owns it.
+#ifdef Q_OS_WIN
+// Windows gives the number of a process that ended to the next one soon
+// (this very program may have it now): the process that runs under the
+// number is the lock's only when it started before the lock was written.
+bool processExists(qint64 pid, const QDateTime& lockWritten) {
+    if (pid <= 0 || pid > qint64(UINT_MAX)) return false;
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!process) return GetLastError() == ERROR_ACCESS_DENIED;  // another user's
+    DWORD code = 0;
+    bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (running && lockWritten.isValid() && GetProcessTimes(process, &created, &exited, &kernel, &user)) {
+        // 100-nanosecond steps since 1601, to milliseconds since 1970.
+        const quint64 ticks = (quint64(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+        const qint64 startedMs = qint64(ticks / 10000) - qint64(11644473600000);
+        // A second's leeway: file times may be rounded.
+        running = startedMs <= lockWritten.toMSecsSinceEpoch() + 1000;
+    }
+    CloseHandle(process);
+    return running;
+}
+#else
 bool processExists(qint64 pid) {
     if (pid <= 0 || pid > qint64(INT_MAX)) return false;
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
+#endif
 
 // The error that creating and writing a small file in the folder meets now;
 // 0 when it succeeds.
+#ifdef Q_OS_WIN
+int probeCreate(const QString& folder) {
+    ULARGE_INTEGER free{};
+    if (GetDiskFreeSpaceExW(windowsPath(folder).c_str(), &free, nullptr, nullptr) && free.QuadPart == 0)
+        return ENOSPC;
+    const QString name = folder + u'/' + newTemporaryName();
+    HANDLE file = CreateFileW(windowsPath(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        return errorNumberOf(code) ? errorNumberOf(code) : EIO;
+    }
+    const QByteArray block(4096, 'x');
+    DWORD written = 0;
+    int error = 0;
+    if (!WriteFile(file, block.constData(), DWORD(block.size()), &written, nullptr) ||
+        written != DWORD(block.size()) || !FlushFileBuffers(file)) {
+        const DWORD code = GetLastError();
+        error = errorNumberOf(code) ? errorNumberOf(code) : EIO;
+    }
+    CloseHandle(file);
+    return error;
+}
+#else
 int probeCreate(const QString& folder) {
     const QByteArray native = QFile::encodeName(folder);
     struct statvfs vfs {};
@@ -47,12 +101,20 @@ int probeCreate(const QString& folder) {
     ::unlink(name.constData());
     return error;
 }
+#endif
 
 }  // namespace
 
 ThisComputer ThisComputer::current() {
+#ifdef Q_OS_WIN
+    // Windows names no run of the computer: a lock of this computer is stale
+    // when its process is gone.
+    return {QSysInfo::machineHostName(), QString::fromLatin1(QSysInfo::machineUniqueId()),
+            QString::fromLatin1(QSysInfo::bootUniqueId())};
+#else
     return {QSysInfo::machineHostName(), QString::fromLatin1(QSysInfo::machineUniqueId()),
             firstLineOf(QStringLiteral("/proc/sys/kernel/random/boot_id"))};
+#endif
 }
 
 LockStep decideLock(const LockAttempt& attempt, const ThisComputer& here) {
@@ -66,7 +128,9 @@ LockStep decideLock(const LockAttempt& attempt, const ThisComputer& here) {
                 case EPERM:
                     return LockStep::ReadOnly;
                 case ENOSPC:
+#ifdef EDQUOT
                 case EDQUOT:
+#endif
                     return LockStep::DiskFull;
                 default:
                     return LockStep::CannotLock;
@@ -117,7 +181,11 @@ LockAttempt DataFolderLock::attempt() {
         if (lines.size() > 3) attempt.machineId = QString::fromLatin1(lines[3].trimmed());
         if (lines.size() > 4) attempt.bootId = QString::fromLatin1(lines[4].trimmed());
     }
+#ifdef Q_OS_WIN
+    attempt.holderRunning = processExists(attempt.pid, attempt.written);
+#else
     attempt.holderRunning = processExists(attempt.pid);
+#endif
     return attempt;
 }
 

@@ -2,6 +2,8 @@
 // the main window) and the help: the manual in the program's own window, its
 // table of contents, links, search and letter size, while the main window
 // stays usable.
+#include <QAccessible>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -22,6 +24,7 @@
 #include "app/helpwindow.h"
 #include "app/principal.h"
 #include "shows/expo.h"
+#include "tests/support/guardedfifo.h"
 #include "tests/support/guitest.h"
 #include "tests/support/hugepng.h"
 #include "tests/support/mainwindow.h"
@@ -62,6 +65,14 @@ QStringList contentsOf(QTreeWidget* tree) {
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
         entries << ((*it)->parent() ? QStringLiteral("  ") : QString()) + (*it)->text(0);
     return entries;
+}
+
+// Whether a picture shows anything (a picture left out is clear).
+bool showsSomething(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).alpha() > 0) return true;
+    return false;
 }
 
 // Clicks the link to this address in the help window's text.
@@ -375,7 +386,7 @@ private slots:
         QTest::keyClick(&f.principal, Qt::Key_F1);
         QCOMPARE(f.tk.messages.size(), 1);
         QCOMPARE(f.tk.messages[0].icon, MessageIcon::Error);
-        QCOMPARE(f.tk.messages[0].text, QStringLiteral("No se pudo abrir la ayuda.\n") + path);
+        QCOMPARE(f.tk.messages[0].text, QStringLiteral("No se pudo abrir la ayuda.\n") + QDir::toNativeSeparators(path));
         QCOMPARE(f.principal.helpWindow(), nullptr);
         for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<HelpWindow*>(w) || !w->isVisible());
         QVERIFY(f.principal.isEnabled());
@@ -500,8 +511,10 @@ private slots:
         QFile huge(folder + "/grande.png");
         QVERIFY(huge.open(QIODevice::WriteOnly) && huge.write(testing::hugePngFile()) > 0);
         huge.close();
+#ifndef Q_OS_WIN  // no FIFOs among Windows' files; its links need rights a user lacks
         QVERIFY(::mkfifo(QFile::encodeName(folder + "/tubo.png").constData(), 0600) == 0);
         QVERIFY(QFile::link("/dev/zero", folder + "/enlace.png"));
+#endif
         const QStringList sources{"screenshots/bueno.png", "/dev/zero", "enlace.png", "tubo.png", "../fuera.png",
                                   "grande.png", "file:///dev/zero", "data:image/png;base64,iVBORw0KGgo="};
         QString html = "<html><head><link rel=\"stylesheet\" href=\"/dev/zero\"></head><body><h2>Uno</h2>";
@@ -519,11 +532,86 @@ private slots:
         const QTextDocument* document = help.Texto->document();
         for (const QString& source : sources) {
             const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(source));
-            if (resource.canConvert<QImage>() && !resource.value<QImage>().isNull()) shown << source;
+            if (resource.canConvert<QImage>() && showsSomething(resource.value<QImage>())) shown << source;
         }
         QCOMPARE(shown, QStringList{"screenshots/bueno.png"});
         QVERIFY(tk.messages.isEmpty());
         QVERIFY(help.Texto->toPlainText().contains("Uno"));
+    }
+
+    // The program runs in its own folder, which is the manual's: a picture
+    // the help window leaves out is not read by anything else in its place,
+    // from the current folder or by its absolute path (a FIFO there would
+    // stop the program for ever; a picture outside the manual's folder
+    // would be shown).
+    void leftOutPicturesAreReadByNothingElse() {
+        QTemporaryDir root;
+        const QString folder = root.path() + "/manual";
+        QVERIFY(QDir().mkpath(folder));
+        QImage outside(40, 30, QImage::Format_RGB32);
+        outside.fill(Qt::red);
+        QVERIFY(outside.save(root.path() + "/fuera.png"));
+        QImage red(10, 10, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray redPng;
+        QBuffer buffer(&redPng);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && red.save(&buffer, "PNG"));
+        testing::GuardedFifo fifo(folder + "/tubo.png", redPng);
+        const QString html = QStringLiteral(
+                                 "<html><body><h2>Uno</h2><p><img src=\"tubo.png\"></p><p><img src=\"../fuera.png\"></p>"
+                                 "<p><img src=\"%1\"></p></body></html>")
+                                 .arg(root.path() + "/fuera.png");
+        writeManual(folder + "/ayuda.html", qPrintable(html));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder));
+        {
+            ScriptedToolkit tk;
+            HelpWindow help(tk);
+            QVERIFY(help.openManual(folder + "/ayuda.html"));
+            help.resize(600, 400);
+            help.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&help));
+            QTest::qWait(200);
+            QVERIFY(!fifo.fired());
+            const QImage drawn = help.Texto->viewport()->grab().toImage();
+            int redPixels = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x) redPixels += drawn.pixelColor(x, y) == QColor(Qt::red) ? 1 : 0;
+            QCOMPARE(redPixels, 0);
+            QVERIFY(help.Texto->toPlainText().contains("Uno"));
+        }
+        QVERIFY(QDir::setCurrent(before));
+    }
+
+    // What is typed in the search, and the manual's headings, are words:
+    // the search's answer and the contents' tips show them as written, and
+    // nothing is read for an <img> in them (a FIFO would stop the program).
+    void searchedAndHeadingTextsAreWords() {
+        QTemporaryDir root;
+        testing::GuardedFifo fifo(root.filePath("tubo.png"), QByteArray("x"));
+        const QString picture = QStringLiteral("<img src=\"%1\">").arg(root.filePath("tubo.png"));
+        const QString folder = root.path() + "/manual";
+        writeManual(folder + "/ayuda.html",
+                    qPrintable(QStringLiteral("<html><body><h2>%1 Uno</h2><p>Texto.</p></body></html>")
+                                   .arg(picture.toHtmlEscaped())));
+        ScriptedToolkit tk;
+        HelpWindow help(tk);
+        QVERIFY(help.openManual(folder + "/ayuda.html"));
+        help.resize(600, 300);
+        help.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        QVERIFY(!help.find(picture + " Dos"));
+        (void)help.grab();  // laid out and drawn
+        QCOMPARE(QAccessible::queryAccessibleInterface(help.resultado)->text(QAccessible::Name),
+                 QStringLiteral("No se encontró «%1 Dos».").arg(picture));
+        QTreeWidgetItem* heading = help.Contenido->topLevelItem(help.Contenido->topLevelItemCount() - 1);
+        QVERIFY(heading);
+        QCOMPARE(heading->text(0), picture + " Uno");
+        QTextDocument tip;
+        if (Qt::mightBeRichText(heading->toolTip(0))) tip.setHtml(heading->toolTip(0));
+        else tip.setPlainText(heading->toolTip(0));
+        QCOMPARE(tip.toPlainText(), picture + " Uno");
+        QVERIFY(!fifo.fired());
     }
 
     // Which files of the manual the help window reads, and where each link leads.
@@ -538,7 +626,9 @@ private slots:
         QTest::newRow("an e-mail address") << "mailto:soporte@velmora.example" << int(ManualLink::Address);
         QTest::newRow("a file of the system") << "file:///etc/passwd" << int(ManualLink::Refused);
         QTest::newRow("a page outside the manual's folder") << "../fuera.html" << int(ManualLink::Refused);
+#ifndef Q_OS_WIN  // a symbolic link, which Windows lets no ordinary user make
         QTest::newRow("a link out of the folder") << "enlace.html" << int(ManualLink::Refused);
+#endif
         QTest::newRow("a device") << "/dev/zero" << int(ManualLink::Refused);
         QTest::newRow("a picture of the manual") << "foto.png" << int(ManualLink::Refused);
         QTest::newRow("a page that is not there") << "falta.html" << int(ManualLink::Refused);

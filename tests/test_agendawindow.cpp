@@ -2,6 +2,9 @@
 // the weeks asked for; a line opening the seasons window on its season and
 // the agenda shown again as that window left the file; the calendar exported
 // to the file chosen and read back; and the printout on one page, PDF too.
+#include <QDir>
+#include <QAccessible>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,15 +15,19 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTreeWidget>
 
+#include "tests/support/posixonly.h"
 #include "app/principal.h"
 #include "breeding/calendar.h"
 #include "breedingui/agendawindow.h"
 #include "breedingui/seasonswindow.h"
 #include "toolkit/ownership.h"
+#include "tests/support/guardedfifo.h"
 #include "tests/support/guitest.h"
 #include "tests/support/kennel.h"
+#include "tests/support/litterrecords.h"
 #include "tests/support/scriptedtoolkit.h"
 #include "tests/support/tempfolder.h"
 
@@ -52,11 +59,12 @@ struct Open {
     std::unique_ptr<Principal> principal;
     QPointer<AgendaWindow> window;
 
-    explicit Open(bool withSeasons = true) {
+    explicit Open(bool withSeasons = true, const QByteArray& planned = {}, const QDateTime& now = kNow) {
         app.writeFile("Perros.dat", dogsFile({kennelDog("REX"), kennelDog("LUNA", "-", false)}));
         if (withSeasons) app.writeFile("Celos.dat", seasons());
+        if (!planned.isEmpty()) app.writeFile("Criasplanificadas.dat", planned);
         principal = std::make_unique<Principal>(tk);
-        principal->setClock([] { return kNow; });
+        principal->setClock([now] { return now; });
         principal->loadData();
         principal->agenda->trigger();
         window = qobject_cast<AgendaWindow*>(principal->openWindow());
@@ -150,6 +158,29 @@ private slots:
         QVERIFY(o.line("Parto previsto de LUNA"));
     }
 
+    // What the files hold is shown as written, in the line's detail and its
+    // tip: a planned litter described as a page's picture (<img> naming a
+    // file) is words, and nothing is read for it.
+    void fileTextsAreShownAsWritten() {
+        QTemporaryDir dir;
+        testing::GuardedFifo fifo(dir.filePath("tubo.png"), QByteArray("x"));
+        const QString description = QStringLiteral("<img src=\"%1\"> <b>CRUZA</b>").arg(dir.filePath("tubo.png"));
+        Open o(true, plan("REX", "SOL", description));
+        QTreeWidgetItem* planned = o.line("Cubrición planificada de SOL con REX");
+        QVERIFY(planned);
+        o.window->lista->setCurrentItem(planned);
+        (void)o.window->grab();  // laid out and drawn
+        const QString detail = QAccessible::queryAccessibleInterface(o.window->detalle)->text(QAccessible::Name);
+        QVERIFY2(detail.contains("«REX - SOL     [" + description + "]»"), qPrintable(detail));
+        // The tip as it is shown: a page when it reads as one.
+        const QString tip = planned->toolTip(1);
+        QTextDocument shownTip;
+        if (Qt::mightBeRichText(tip)) shownTip.setHtml(tip);
+        else shownTip.setPlainText(tip);
+        QVERIFY2(shownTip.toPlainText().contains("«REX - SOL     [" + description + "]»"), qPrintable(tip));
+        QVERIFY(!fifo.fired());
+    }
+
     void calendarExported() {
         Open o;
         QTemporaryDir out;
@@ -158,7 +189,7 @@ private slots:
         QCOMPARE(o.tk.saveDialogs.size(), 1);
         QCOMPARE(o.tk.saveDialogs[0].filter, QStringLiteral("Calendarios iCalendar (*.ics)"));
         QCOMPARE(o.tk.messages.size(), 1);
-        QVERIFY2(o.tk.messages[0].text.startsWith("4 fechas exportadas a «" + out.filePath("agenda.ics") + "»"),
+        QVERIFY2(o.tk.messages[0].text.startsWith("4 fechas exportadas a «" + QDir::toNativeSeparators(out.filePath("agenda.ics")) + "»"),
                  qPrintable(o.tk.messages[0].text));
         QFile file(out.filePath("agenda.ics"));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -181,7 +212,30 @@ private slots:
         QCOMPARE(o.tk.messages[0].text, QStringLiteral("No hay nada previsto en las próximas 8 semanas que exportar."));
     }
 
+    // An item overdue since yesterday reads so, on screen and on paper.
+    void overdueSinceYesterday() {
+        VELMORA_NEEDS_LINUX_TOOLS();
+        // LUNA's scan window ended on 12 February.
+        Open o(true, {}, QDateTime(QDate(2026, 2, 13), QTime(9, 0)));
+        QVERIFY(o.shown().contains("  07/02/2026 | Ecografía de LUNA (desde ayer)"));
+        QTemporaryDir out;
+        const QString pdf = out.filePath("agenda.pdf");
+        o.tk.printerChoices.enqueue([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        o.window->imprimir->click();
+        QProcess text;
+        text.start("pdftotext", {pdf, "-"});
+        QVERIFY(text.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        QVERIFY2(printed.contains("Ecografía de LUNA (desde ayer)"), qPrintable(printed));
+        QVERIFY2(!printed.contains("1 días"), qPrintable(printed));
+    }
+
     void printedOnOnePage() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         Open o;
         o.window->semanas->setValue(20);
         QTemporaryDir out;
@@ -192,7 +246,10 @@ private slots:
             return true;
         });
         o.window->imprimir->click();
-        QVERIFY(o.tk.messages.isEmpty());
+        // Saved as a file, the page says where it went.
+        QCOMPARE(o.tk.messages.size(), 1);
+        QCOMPARE(o.tk.messages[0].icon, MessageIcon::Information);
+        QCOMPARE(o.tk.messages[0].text, QStringLiteral("La agenda se guardó en «%1».").arg(QDir::toNativeSeparators(pdf)));
         QProcess info;
         info.start("pdfinfo", {pdf});
         QVERIFY(info.waitForFinished(30000));

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/posixonly.h"
 #include "copies/backupzip.h"
 #include "copies/picturelookup.h"
 #include "copies/restore.h"
@@ -64,8 +65,11 @@ struct Kennel {
                  {"Criasnacidas.dat", bornFile(1)},
                  {"Expo.dat", notebookFile("Exposición de Madrid: Rex excelente.\r\nEntrada: 30 €")},
                  {"Criadero.dat", kennelDataFile("Criadero Peña")},
+                 {"Salud.dat", healthDataFile()},
                  {"Celos.dat", seasonsDataFile("LAIKA")},
-                 {"Cachorros.dat", puppiesDataFile("Luna")}};
+                 {"Cachorros.dat", puppiesDataFile("Luna")},
+                 {"Importaciones.dat", importColumnsDataFile("perro")},
+                 {"Reglamento.dat", rulesDataFile("Club del Pastor")}};
         for (auto it = files.cbegin(); it != files.cend(); ++it) app.writeFile(it.key(), it.value());
     }
 };
@@ -79,8 +83,11 @@ QMap<QString, QByteArray> changeKennel(const TempAppFolder& app, const Kennel& k
     app.writeFile("Pedigree.dat", pedigreeFile({"REX", "NUEVO"}));
     app.writeFile("Expo.dat", notebookFile("Otra cosa"));
     app.writeFile("Criadero.dat", kennelDataFile("Otro criadero"));
+    app.writeFile("Salud.dat", healthDataFile("NUEVO"));
     app.writeFile("Celos.dat", seasonsDataFile("NUBE"));
     app.writeFile("Cachorros.dat", puppiesDataFile("Nube"));
+    app.writeFile("Importaciones.dat", importColumnsDataFile("ejemplar"));
+    app.writeFile("Reglamento.dat", rulesDataFile("Otro club"));
     QFile::remove(app.dataFile("Criasnacidas.dat"));
     QMap<QString, QByteArray> changed;
     for (const QString& name : kennelFileNames())
@@ -124,7 +131,11 @@ struct Entry {
 
 void makeZip(const QString& path, const QList<Entry>& entries) {
     int error = 0;
+#ifdef Q_OS_WIN  // libzip for Windows takes its names in UTF-8
+    zip_t* zip = zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+#else
     zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+#endif
     if (!zip) qFatal("zip_open failed");
     QList<QByteArray> keep;
     for (const Entry& entry : entries) {
@@ -134,9 +145,9 @@ void makeZip(const QString& path, const QList<Entry>& entries) {
         const zip_int64_t index =
             zip_file_add(zip, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) qFatal("zip_file_add failed for %s", qPrintable(entry.name));
-        if (entry.link)
+        if (entry.link)  // a Unix symbolic link, as a zip records it
             zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
-                                             zip_uint32_t(S_IFLNK | 0777) << 16);
+                                             zip_uint32_t(0120000 | 0777) << 16);
     }
     if (zip_close(zip) != 0) qFatal("zip_close failed: %s", zip_strerror(zip));
 }
@@ -230,6 +241,7 @@ private slots:
     }
 
     void backupIsAZipThatOtherToolsRead() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         TempAppFolder app;
         const Kennel kennel(app);
         const QString zipPath = app.path() + "/copia.zip";
@@ -245,8 +257,8 @@ private slots:
         QCOMPARE(readWithPython(zipPath),
                  (QStringList{"Cachorros.dat", "Celos.dat", "Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat",
                               "Fotos/Laika.PNG",
-                              "Fotos/NUBE.GIF", "Fotos/rex (2).jpg", "Fotos/rex.jpg", "LEEME.txt",
-                              "Pedigree.dat", "Perros.dat", "velmora-copia.txt", "bad: None"}));
+                              "Fotos/NUBE.GIF", "Fotos/rex (2).jpg", "Fotos/rex.jpg", "Importaciones.dat", "LEEME.txt",
+                              "Pedigree.dat", "Perros.dat", "Reglamento.dat", "Salud.dat", "velmora-copia.txt", "bad: None"}));
         QTemporaryDir unpacked;
         QProcess unzip;
         unzip.start("unzip", {"-q", zipPath, "-d", unpacked.path()});
@@ -274,9 +286,11 @@ private slots:
         QCOMPARE(info.summary.notebookFirstLine, QStringLiteral("Exposición de Madrid: Rex excelente."));
         QCOMPARE(info.summary.kennelName, QStringLiteral("Criadero Peña"));
         QCOMPARE(info.summary.pictures, 4);
+        QCOMPARE(info.summary.healthResults, 2);
         QCOMPARE(info.summary.seasons, 2);
         QCOMPARE(info.summary.describe().mid(5),
-                 (QStringList{"Criadero: Criadero Peña", "Celos: 2", "Cachorros: 2", "Fotos: 4"}));
+                 (QStringList{"Criadero: Criadero Peña", "Resultados de salud: 2", "Celos: 2", "Cachorros: 2", "Reglamentos de cría: 2", "Fotos: 4"}));
+        QCOMPARE(info.summary.ruleSets, 2);
         QStringList tied;
         for (const BackupPicture& p : info.pictures)
             tied << QStringLiteral("%1 %2 %3").arg(p.dog).arg(p.dogName, p.entry);
@@ -341,16 +355,33 @@ private slots:
         QList<DogRecord> dogs = kennel.dogs;
         for (const QString& r : repointed)
             dogs[r.section(u'=', 0, 0).toInt() - 1].photoPath =
-                app.dataFolder() + "/Fotos/" + r.section(u'=', 1);
+                QDir::toNativeSeparators(app.dataFolder() + "/Fotos/" + r.section(u'=', 1));
         QMap<QString, QByteArray> expected = kennel.files;
         expected["Perros.dat"] = dogsFile(dogs);
-        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+#ifdef Q_OS_WIN
+            // Windows' file names ignore case: a picture found under the
+            // name the data give it keeps that name's spelling.
+            QCOMPARE(app.readFile(it.key()).toLower(), it.value().toLower());
+#else
             QCOMPARE(app.readFile(it.key()), it.value());
+#endif
+        }
 
         QMap<QString, QByteArray> fotos;
         for (const QString& file : fotosAfter)
             fotos.insert(file.section(u'=', 0, 0), file.section(u'=', 1).toUtf8());
+#ifdef Q_OS_WIN
+        // Windows' file names ignore case: a picture already there under
+        // another spelling keeps it.
+        QStringList gotNames = treeOf(app.dataFolder() + "/Fotos").keys(), wantedNames = fotos.keys();
+        for (QString& n : gotNames) n = n.toLower();
+        for (QString& n : wantedNames) n = n.toLower();
+        QCOMPARE(gotNames, wantedNames);
+        QCOMPARE(treeOf(app.dataFolder() + "/Fotos").values(), fotos.values());
+#else
         QCOMPARE(treeOf(app.dataFolder() + "/Fotos"), fotos);
+#endif
         QCOMPARE(result.picturesWritten, written);
 
         // The data as they were before the restore, kept in "Copias".
@@ -358,7 +389,7 @@ private slots:
         if (changedFirst) {
             QCOMPARE(result.beforeRestoreFolder, before);
             QCOMPARE(treeOf(before), changed);
-            QVERIFY(result.message.contains(before));
+            QVERIFY(result.message.contains(QDir::toNativeSeparators(before)));
         } else {
             QVERIFY(result.beforeRestoreFolder.isEmpty());
             QVERIFY(!QFileInfo::exists(app.dataFolder() + "/Copias"));
@@ -368,7 +399,7 @@ private slots:
         left.removeAll("Fotos");
         left.removeAll("Copias");
         QCOMPARE(left, (QStringList{"Cachorros.dat", "Celos.dat", "Criadero.dat", "Criasnacidas.dat", "Criasplanificadas.dat", "Expo.dat",
-                                    "Pedigree.dat", "Perros.dat"}));
+                                    "Importaciones.dat", "Pedigree.dat", "Perros.dat", "Reglamento.dat", "Salud.dat"}));
 
         // Restoring again finds every picture in place and writes none.
         const QMap<QString, QByteArray> data = treeOf(app.dataFolder());
@@ -470,6 +501,7 @@ private slots:
             << "" << QStringList{"Fotos/logo.png", "Fotos/rex.jpg"} << "Fotos/logo.png" << true;
     }
     void logoTravelsWithTheBackup() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(QString, logoPath);
         QFETCH(QString, logoFile);
         QFETCH(QStringList, entries);
@@ -578,6 +610,7 @@ private slots:
         QTest::newRow("a dog's picture too large") << "dog" << true;
     }
     void logoLeftOutIsReported() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(QString, logo);
         QFETCH(bool, oversized);
         TempAppFolder app;
@@ -645,7 +678,7 @@ private slots:
         QVERIFY(!result.logoRepointed);
         QCOMPARE(app.readFile("Criadero.dat"), kennelData);
         QCOMPARE(app.readFile("Perros.dat"),
-                 dogsFile({kennelDog("REX", app.dataFolder() + "/Fotos/rex.jpg")}));
+                 dogsFile({kennelDog("REX", QDir::toNativeSeparators(app.dataFolder() + "/Fotos/rex.jpg"))}));
         QCOMPARE(treeOf(app.dataFolder() + "/Fotos"),
                  (QMap<QString, QByteArray>{{"rex.jpg", "REX picture"}}));
     }
@@ -686,6 +719,38 @@ private slots:
         QCOMPARE(readBytes(result.beforeRestoreFolder + "/Celos.dat"), kennel.files["Celos.dat"]);
     }
 
+    // A rules file that holds no record (a text of another program) makes the
+    // backup one that cannot be restored; a backup made before the rules were
+    // kept restores, the kennel then without rules, its own kept aside.
+    void rulesFileInBackups() {
+        TempAppFolder app;
+        const Kennel kennel(app);
+        QTemporaryDir elsewhere;
+        const QString damaged = elsewhere.path() + "/reglas-dañadas.zip";
+        makeZip(damaged, {{"Perros.dat", dogsFile({kennelDog("REX")})},
+                          {kManifestName, manifestWith()},
+                          {"Reglamento.dat", QByteArray("Edad minima: 18 meses\r\n")}});
+        const QMap<QString, QByteArray> before = treeOf(app.path());
+        const BackupInfo refused = inspectBackup(damaged);
+        QVERIFY(!refused.ok);
+        QVERIFY2(refused.problem.contains("«Reglamento.dat» está dañado (línea 1)"), qPrintable(refused.problem));
+        QCOMPARE(restoreBackup(app.dataFolder(), damaged, at(kRestored)).code, RestoreResult::Refused);
+        QCOMPARE(treeDifferences(treeOf(app.path()), before), QStringList());
+
+        const QString older = elsewhere.path() + "/sin-reglas.zip";
+        QList<Entry> entries{{kManifestName, manifestWith()}};
+        for (const QString& name : kennelFileNames())
+            if (name != "Reglamento.dat") entries << Entry{name, kennel.files[name]};
+        makeZip(older, entries);
+        const RestoreResult result = restoreBackup(app.dataFolder(), older, at(kRestored));
+        QVERIFY2(result.ok(), qPrintable(result.message));
+        QCOMPARE(app.readFile("Reglamento.dat"), QByteArray());
+        RulesFile restored(app.folder());
+        QVERIFY(restored.read().ok());
+        QVERIFY(!chosenRuleSet(restored.records()));
+        QCOMPARE(readBytes(result.beforeRestoreFolder + "/Reglamento.dat"), kennel.files["Reglamento.dat"]);
+    }
+
     // A puppies file that is garbage from its first byte makes the backup one
     // that cannot be restored; a good one is restored byte for byte, and the
     // puppies it held are there again.
@@ -721,22 +786,32 @@ private slots:
         QCOMPARE(restored.records().size(), 7);
     }
 
-    // A damaged kennel file makes the backup one that cannot be restored.
+    // A damaged kennel file, or health results that are no file of ours,
+    // make the backup one that cannot be restored.
+    void damagedKennelFileIsRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("the kennel's data") << "Criadero.dat" << "«Criadero.dat» está dañado (línea 4)";
+        QTest::newRow("the health results") << "Salud.dat" << "«Salud.dat» está dañado (línea 1)";
+    }
     void damagedKennelFileIsRefused() {
+        QFETCH(QString, name);
+        QFETCH(QString, problem);
         TempAppFolder app;
         const Kennel kennel(app);
         QTemporaryDir elsewhere;
         const QString zipPath = elsewhere.path() + "/copia.zip";
-        QByteArray kennelData = kennel.files["Criadero.dat"];
-        kennelData.replace(" 29 \r\n", " 900 \r\n");
-        QVERIFY(kennelData != kennel.files["Criadero.dat"]);
+        QByteArray damaged = kennel.files[name];
+        if (name == "Criadero.dat") damaged.replace(" 29 \r\n", " 900 \r\n");
+        else damaged = QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n");
+        QVERIFY(damaged != kennel.files[name]);
         makeZip(zipPath, {{"Perros.dat", dogsFile({kennelDog("REX")})},
                           {kManifestName, manifestWith()},
-                          {"Criadero.dat", kennelData}});
+                          {name, damaged}});
         const QMap<QString, QByteArray> before = treeOf(app.path());
         const BackupInfo info = inspectBackup(zipPath);
         QVERIFY(!info.ok);
-        QVERIFY2(info.problem.contains("«Criadero.dat» está dañado (línea 4)"), qPrintable(info.problem));
+        QVERIFY2(info.problem.contains(problem), qPrintable(info.problem));
         QCOMPARE(restoreBackup(app.dataFolder(), zipPath, at(kRestored)).code, RestoreResult::Refused);
         QCOMPARE(treeDifferences(treeOf(app.path()), before), QStringList());
     }
@@ -1003,6 +1078,9 @@ private slots:
 
     // A data folder that cannot be written: the restore fails before it
     // changes anything, and says so.
+#ifdef Q_OS_WIN
+    VELMORA_POSIX_ONLY_CASE(readOnlyDataFolderIsNotRestored, "a folder without write bits: the read-only mark of a folder means nothing to Windows")
+#else
     void readOnlyDataFolderIsNotRestored() {
         TempAppFolder app;
         const Kennel kennel(app);
@@ -1020,6 +1098,7 @@ private slots:
                  qPrintable(result.message));
         QCOMPARE(treeDifferences(treeOf(app.path()), before), QStringList());
     }
+#endif
 
     // A restore stopped after its journal was written (the program killed,
     // the power cut) is finished at the next start when every file it names
@@ -1072,7 +1151,8 @@ private slots:
         QCOMPARE(undisturbed.picturesWritten, 4);
         // The dogs are pointed at their pictures in the twin's folder.
         QMap<QString, QByteArray> restored = dataTree(twin);
-        restored["Perros.dat"].replace(QFile::encodeName(twin.dataFolder()), QFile::encodeName(app.dataFolder()));
+        restored["Perros.dat"].replace(QFile::encodeName(QDir::toNativeSeparators(twin.dataFolder())),
+                                       QFile::encodeName(QDir::toNativeSeparators(app.dataFolder())));
 
         stopRestoresAfterRenames(renames);
         const RestoreResult stopped = restoreBackup(app.dataFolder(), zipPath, at(kRestored));
@@ -1120,7 +1200,7 @@ private slots:
         if (outcome == InterruptedRestore::Finished) {
             QCOMPARE(treeDifferences(dataTree(app), restored), QStringList());
             QVERIFY(!stopped.beforeRestoreFolder.isEmpty());
-            QVERIFY2(settled.message.contains(stopped.beforeRestoreFolder), qPrintable(settled.message));
+            QVERIFY2(settled.message.contains(QDir::toNativeSeparators(stopped.beforeRestoreFolder)), qPrintable(settled.message));
         } else if (outcome == InterruptedRestore::Undone) {
             QCOMPARE(treeDifferences(dataTree(app), before), QStringList());
         }
@@ -1139,6 +1219,9 @@ private slots:
         QTest::newRow("relative links") << true;
         QTest::newRow("absolute links") << false;
     }
+#ifdef Q_OS_WIN
+    VELMORA_POSIX_ONLY_CASE(linkedDataFilesStayLinks, "symbolic links and permission bits")
+#else
     void linkedDataFilesStayLinks() {
         QFETCH(bool, relative);
         TempAppFolder app;
@@ -1211,6 +1294,7 @@ private slots:
         removeLeftovers(app.dataFolder());
         QCOMPARE(linksHold("after the next start"), QString());
     }
+#endif
 
     // The backup reader's fuzz seeds, read as their names say: real backups
     // (also stored uncompressed or in another compression) are accepted, every
@@ -1251,8 +1335,13 @@ private slots:
         QTemporaryDir elsewhere;
         const QString made = elsewhere.path() + "/hecha.zip";
         QVERIFY(writeBackup(app.dataFolder(), made, at(kMade)).ok());
+#ifdef Q_OS_WIN  // the library comes with the program there
+        const QString missing =
+            QStringLiteral("falta la biblioteca libzip («libzip.dll»), que se instala con Velmora; instale Velmora de nuevo.");
+#else
         const QString missing =
             QStringLiteral("falta la biblioteca libzip («libzip.so.4»), que instala el paquete «libzip4».");
+#endif
         const QMap<QString, QByteArray> before = treeOf(app.path());
         {
             const ScopedLibraryRefusal refusal({QStringLiteral("libzip")});
@@ -1261,7 +1350,8 @@ private slots:
             QCOMPARE(backup.code, BackupResult::Failed);
             QCOMPARE(
                 backup.message,
-                QStringLiteral("No se pudo hacer la copia de seguridad en «%1»: ").arg(zipPath) + missing);
+                QStringLiteral("No se pudo hacer la copia de seguridad en «%1»: ").arg(QDir::toNativeSeparators(zipPath)) +
+                    missing);
             QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"hecha.zip"});
 
             const BackupInfo info = inspectBackup(made);

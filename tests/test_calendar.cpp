@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/posixonly.h"
 #include "breeding/breedingagenda.h"
 #include "breeding/calendar.h"
 #include "breeding/icallibrary.h"
@@ -75,6 +76,7 @@ private slots:
     }
 
     void readBackWithPython() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QTemporaryDir dir;
         const QString path = writeFile(dir, "agenda.ics", sampleEvents());
         const QList<QJsonObject> events = readWithPython({path});
@@ -111,6 +113,7 @@ private slots:
     // A newer export of the agenda, some dates corrected and one item done,
     // imported over the older one: the events are updated, not doubled.
     void newerExportUpdates() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         const QList<BreedingRecord> older{SeasonRecord{"L1", "LUNA", QDate(2026, 1, 3), {}, {}},
                                           MatingRecord{"L1", QDate(2026, 1, 14), "REX", MatingMethod::Natural, {}}};
         QList<BreedingRecord> newer = older;
@@ -143,7 +146,11 @@ private slots:
         const CalendarText text = calendarText(sampleEvents(), kStamp);
         QVERIFY(!text.ok());
         QVERIFY(text.problem.contains("libical"));
+#ifdef Q_OS_WIN  // there the library comes with the program
+        QVERIFY(text.problem.contains("«libical.dll»"));
+#else
         QVERIFY(text.problem.contains("«libical3»"));
+#endif
         const QString message = writeCalendarFile(dir.filePath("a.ics"), sampleEvents(), kStamp);
         QVERIFY(message.startsWith("No se pudo exportar el calendario: falta la biblioteca libical"));
         QVERIFY(!QFile::exists(dir.filePath("a.ics")));

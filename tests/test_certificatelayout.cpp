@@ -55,6 +55,12 @@ int noteNumber(const QString& text) {
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+// A text's characters but its blanks: what breaking it into lines keeps.
+QString letters(QString text) {
+    text.remove(QRegularExpression(QStringLiteral("\\s+")));
+    return text;
+}
+
 QString whole(const QString& text) { return textParagraphs(text).join(QStringLiteral(" — ")); }
 
 bool inside(const QRectF& inner, const QRectF& outer) {
@@ -85,6 +91,7 @@ private slots:
         QTest::addColumn<int>("generations");
         QTest::addColumn<bool>("longest");
         QTest::addColumn<bool>("pictures");
+        QTest::addColumn<bool>("health");
         for (const CertificatePaper paper : {CertificatePaper::A4, CertificatePaper::Letter})
             for (const auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape})
                 for (int generations = 3; generations <= 5; ++generations)
@@ -92,11 +99,19 @@ private slots:
                         QTest::addRow("%s %s, %d generations, %s", paper == CertificatePaper::A4 ? "A4" : "Letter",
                                       orientation == QPageLayout::Portrait ? "portrait" : "landscape", generations,
                                       longest ? "longest cells" : "short names")
-                            << int(paper) << int(orientation) << generations << longest << true;
+                            << int(paper) << int(orientation) << generations << longest << true << false;
         QTest::newRow("A4 portrait, no kennel data, no pictures")
-            << int(CertificatePaper::A4) << int(QPageLayout::Portrait) << 5 << false << false;
+            << int(CertificatePaper::A4) << int(QPageLayout::Portrait) << 5 << false << false << false;
         QTest::newRow("Letter landscape, longest cells, no pictures")
-            << int(CertificatePaper::Letter) << int(QPageLayout::Landscape) << 5 << true << false;
+            << int(CertificatePaper::Letter) << int(QPageLayout::Landscape) << 5 << true << false << false;
+        // A health line under the dog's name and in every known ancestor's box.
+        for (const auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape})
+            for (int generations : {3, 5})
+                for (const bool longest : {false, true})
+                    QTest::addRow("A4 %s, %d generations, %s, health lines",
+                                  orientation == QPageLayout::Portrait ? "portrait" : "landscape", generations,
+                                  longest ? "longest cells" : "short names")
+                        << int(CertificatePaper::A4) << int(orientation) << generations << longest << true << true;
     }
     void pageKeepsEveryTextWhole() {
         QFETCH(int, paper);
@@ -104,8 +119,18 @@ private slots:
         QFETCH(int, generations);
         QFETCH(bool, longest);
         QFETCH(bool, pictures);
+        QFETCH(bool, health);
         CertificateInput input =
             testing::sampleInput(generations, longest ? testing::SampleCells::Longest : testing::SampleCells::Short);
+        // Results for most of the first four generations (the pedigree's own
+        // cells); a box of the fifth, one line high, would elide its text.
+        if (health) {
+            input.dogHealth = QStringLiteral("HD A · ED 0 · Ojos libre · CEA libre · PRA-prcd libre por herencia");
+            for (qsizetype i = 0; i < input.cells.size(); ++i)
+                input.cellHealth << (i % 3 == 2 || i >= chartIndex(5, 0) ? QString()
+                                     : i % 3 == 1 ? QStringLiteral("HD B1 · ED 1 · CEA portador · DM libre")
+                                                  : QStringLiteral("HD A · CEA libre"));
+        }
         if (!pictures) {
             input.logoSize.reset();
             input.photoSize.reset();
@@ -173,6 +198,15 @@ private slots:
         const QStringList all = placedWords(page);
         QStringList sources{content.kennelName, content.title, content.dogName, content.coiLine,
                             content.placeAndDate, content.signatureName, content.signatureTitle};
+        // The dog's health line, whole on its lines (a line may break after the
+        // hyphen of "PRA-prcd") or in the note.
+        if (health) {
+            QString dogHealth;
+            for (const PlacedText& t : page.texts)
+                if (t.role == CertificateRole::Health && t.box < 0) dogHealth += t.text;
+            QVERIFY2(letters(dogHealth) == letters(content.dogHealth) || page.notes.contains(content.dogHealth),
+                     qPrintable(dogHealth));
+        }
         sources += content.kennelLines;
         sources += content.headings;
         for (const auto& field : content.dogFields) sources << field.first + u':' << field.second;
@@ -181,15 +215,26 @@ private slots:
         for (qsizetype i = 0; i < page.boxes.size(); ++i) {
             const PlacedBox& box = page.boxes[i];
             if (box.kind != PlacedBox::Kind::Ancestor && box.kind != PlacedBox::Kind::Unknown) continue;
-            const QString& cell = content.cells[chartIndex(box.generation, box.place)];
+            const int index = chartIndex(box.generation, box.place);
+            const QString& cell = content.cells[index];
             QCOMPARE(box.kind == PlacedBox::Kind::Unknown, textParagraphs(cell).isEmpty());
+            // The health line is the box's last paragraph.
+            const QString healthLine = content.health.value(index);
+            QCOMPARE(healthLine.isEmpty(),
+                     !health || textParagraphs(cell).isEmpty() || index % 3 == 2 || index >= chartIndex(5, 0));
+            const QString boxText = healthLine.isEmpty() ? cell : cell + QStringLiteral("\r\n") + healthLine;
             bool elided = false;
             for (const PlacedText& t : page.texts)
                 if (t.box == int(i) && t.elided) {
                     elided = true;
-                    QCOMPARE(page.notes.value(noteNumber(t.text) - 1), whole(cell));
+                    QCOMPARE(page.notes.value(noteNumber(t.text) - 1), whole(boxText));
                 }
-            if (!elided) QCOMPARE(placedWords(page, int(i), true), words(textParagraphs(cell).join(u' '), true));
+            if (elided) continue;
+            QCOMPARE(placedWords(page, int(i), true), words(textParagraphs(boxText).join(u' '), true));
+            QString healthShown;
+            for (const PlacedText& t : page.texts)
+                if (t.box == int(i) && t.role == CertificateRole::Health) healthShown += t.text;
+            QCOMPARE(letters(healthShown), letters(healthLine));
         }
         if (!longest) QVERIFY2(page.notes.isEmpty(), qPrintable(page.notes.join(" | ")));
     }
@@ -240,6 +285,59 @@ private slots:
         QCOMPARE(fitted.elided, elided);
         if (!fitted.lines.isEmpty()) QCOMPARE(fitted.lines.first().font.size, size);
         if (!elided) QVERIFY(fitted.height <= height + kEps);
+    }
+
+    // The dog's health line stands right under its name, before its fields;
+    // a box of the fifth generation too low for a second line keeps its name
+    // in sight and lists the health line whole in the note.
+    void healthLines_data() {
+        QTest::addColumn<int>("orientation");
+        QTest::newRow("portrait") << int(QPageLayout::Portrait);
+        QTest::newRow("landscape") << int(QPageLayout::Landscape);
+    }
+    void healthLines() {
+        QFETCH(int, orientation);
+        CertificateInput input = testing::sampleInput(5, testing::SampleCells::Short);
+        input.dogHealth = QStringLiteral("HD A · ED 0 · CEA libre");
+        input.cellHealth.resize(input.cells.size());
+        input.cellHealth[chartIndex(1, 0)] = QStringLiteral("HD A · ED 0 · CEA portador");
+        input.cellHealth[chartIndex(5, 3)] = QStringLiteral("HD B · CEA libre");
+        const CertificateContent content = certificateContent(input);
+        const CertificateMeasure measure = certificateMeasure();
+        const QSizeF printable = certificatePageLayout(CertificatePaper::A4, QPageLayout::Orientation(orientation))
+                                     .paintRect(QPageLayout::Point)
+                                     .size();
+        const CertificatePage page = layoutCertificate(printable, content, measure);
+        double nameBottom = -1, healthTop = -1, fieldTop = 1e9;
+        for (const PlacedText& t : page.texts) {
+            if (t.role == CertificateRole::DogName) nameBottom = std::max(nameBottom, t.origin.y() + t.height);
+            if (t.role == CertificateRole::Health && t.box < 0) {
+                QCOMPARE(t.text, content.dogHealth);
+                if (healthTop < 0) healthTop = t.origin.y();
+            }
+            if (t.role == CertificateRole::FieldLabel) fieldTop = std::min(fieldTop, t.origin.y());
+        }
+        QVERIFY(nameBottom > 0);
+        QVERIFY(healthTop >= nameBottom - kEps);
+        QVERIFY(healthTop < fieldTop);
+        QStringList sire;
+        int sireBox = -1, fifth = -1;
+        for (qsizetype i = 0; i < page.boxes.size(); ++i) {
+            if (page.boxes[i].generation == 1 && page.boxes[i].place == 0) sireBox = int(i);
+            if (page.boxes[i].generation == 5 && page.boxes[i].place == 3) fifth = int(i);
+        }
+        for (const PlacedText& t : page.texts)
+            if (t.box == sireBox && t.role == CertificateRole::Health) sire << t.text;
+        QCOMPARE(sire.join(u' '), QStringLiteral("HD A · ED 0 · CEA portador"));
+        const QString fifthText = content.cells[chartIndex(5, 3)] + QStringLiteral("\r\nHD B · CEA libre");
+        QStringList shown;
+        for (const PlacedText& t : page.texts)
+            if (t.box == fifth) shown << t.text;
+        QVERIFY(!shown.isEmpty());
+        QVERIFY2(shown.first().startsWith(textParagraphs(content.cells[chartIndex(5, 3)]).first().left(3)),
+                 qPrintable(shown.first()));
+        QVERIFY(placedWords(page, fifth) == words(textParagraphs(fifthText).join(u' ')) ||
+                page.notes.contains(whole(fifthText)));
     }
 
     // Where a line breaks, nothing visible is lost: each line is a piece of

@@ -5,6 +5,7 @@
 // pdffonts (every font embedded); "Imprimir" through the print set-up dialog,
 // which offers the window's paper; black and white; no kennel data, no
 // header. The window never writes a data file.
+#include <QAccessible>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
@@ -26,10 +27,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/support/posixonly.h"
 #include "app/principal.h"
 #include "certificate/certificatepreview.h"
 #include "certificate/certificatewindow.h"
 #include "kinship/certificatechart.h"
+#include "tests/support/guardedfifo.h"
 #include "tests/support/guitest.h"
 #include "tests/support/kennel.h"
 #include "tests/support/pedigreefixture.h"
@@ -79,7 +82,8 @@ struct Kennel {
     QMap<QString, QByteArray> before;
     QString photo, logo;
 
-    explicit Kennel(bool withKennelData = true, const QByteArray& pedigrees = {}, const QByteArray& logoBytes = {}) {
+    explicit Kennel(bool withKennelData = true, const QByteArray& pedigrees = {}, const QByteArray& logoBytes = {},
+                    const QString& logoPath = {}, const QByteArray& health = {}) {
         photo = app.path() + "/rex.jpg";
         logo = app.path() + "/logo.bmp";
         writeBytes(photo, pictureBytes({90, 60}, "JPEG"));
@@ -109,11 +113,12 @@ struct Kennel {
             k.town = "Sevilla";
             k.phone = "954 000 000";
             k.email = "ana@example.es";
-            k.logoPath = logo;
+            k.logoPath = logoPath.isEmpty() ? logo : logoPath;
             RecordWriter writer;
             KennelFile::writeRecord(writer, k);
             app.writeFile("Criadero.dat", *encodeText(writer.text()));
         }
+        if (!health.isEmpty()) app.writeFile("Salud.dat", health);
         for (const QString& f : app.dataFiles()) before[f] = app.readFile(f);
         principal = std::make_unique<Principal>(tk);
         principal->setClock([] { return kToday; });
@@ -222,6 +227,7 @@ private slots:
     // where; its text has every ancestor, the dog's data and the kennel's
     // header, its fonts are embedded, and it is one A4 page.
     void savedAsPdf() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         Kennel k;
         QTemporaryDir out;
         const QString pdf = out.path() + "/rex certificado";  // the extension is added
@@ -254,6 +260,44 @@ private slots:
         QVERIFY(k.filesUnchanged());
     }
 
+    // One short health line under the dog's name and in each box of an
+    // ancestor with results; a puppy's says what its parents make it free of.
+    void healthLines() {
+        VELMORA_NEEDS_LINUX_TOOLS();
+        const auto result = [](const QString& dog, const QString& kind, const QString& test, const QString& scheme,
+                               const QString& value) {
+            return cp1252(QStringLiteral("~~\r\n%1\r\n%2\r\n%3\r\n%4\r\n\r\n\r\n%5\r\n01/02/2024\r\n\r\n\r\n-\r\n 0 \r\n\r\n")
+                              .arg(dog, kind, test, scheme, value));
+        };
+        const QByteArray health = result("REX", "HD", "", "FCI", "A") + result("REX", "ED", "", "IEWG", "0") +
+                                  result("RP0", "ADN", "CEA", "", "libre (N/N)") +
+                                  result("RM0", "ADN", "CEA", "", "libre (N/N)") +
+                                  result("RP7", "ADN", "DM", "", "portador (N/m)");
+        Kennel k(true, {}, {}, {}, health);
+        const CertificateContent c = k.window->content();
+        QCOMPARE(c.dogHealth, QStringLiteral("HD A · ED 0 · CEA libre por herencia"));
+        QCOMPARE(c.health[chartIndex(1, 0)], QStringLiteral("CEA libre"));
+        QCOMPARE(c.health[chartIndex(1, 1)], QStringLiteral("CEA libre"));
+        QCOMPARE(c.health[chartIndex(4, 0)], QStringLiteral("DM portador"));
+        QCOMPARE(c.health[chartIndex(2, 0)], QString());
+        QTemporaryDir out;
+        k.tk.saveChoices.enqueue(out.path() + "/rex.pdf");
+        QTest::mouseClick(k.window->pdfButton, Qt::LeftButton);
+        const QString text = run("pdftotext", {"-enc", "UTF-8", out.path() + "/rex.pdf", "-"});
+        QVERIFY2(text.contains(QStringLiteral("HD A · ED 0 · CEA libre por herencia")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("DM portador")));
+
+        // REX × LAIKA: LAIKA untested, so nothing by inheritance.
+        k.window->puppyChoice->setChecked(true);
+        typeText(k.window->puppyName, QStringLiteral("Ñandú"));
+        QCOMPARE(k.window->content().dogHealth, QString());
+        Kennel tested(true, {}, {}, {}, health + result("LAIKA", "ADN", "CEA", "", "libre (N/N)"));
+        tested.window->puppyChoice->setChecked(true);
+        typeText(tested.window->puppyName, QStringLiteral("Ñandú"));
+        QCOMPARE(tested.window->content().dogHealth, QStringLiteral("CEA libre por herencia"));
+        QVERIFY(k.filesUnchanged());
+    }
+
     void cancelledOrFailedSave() {
         Kennel k;
         QTest::mouseClick(k.window->pdfButton, Qt::LeftButton);  // cancelled
@@ -264,7 +308,8 @@ private slots:
         QCOMPARE(k.tk.messages.size(), 1);
         QCOMPARE(k.tk.messages[0].icon, MessageIcon::Error);
         QVERIFY2(k.tk.messages[0].text.startsWith(
-                     QStringLiteral("No se pudo guardar el certificado en «%1/no/existe/rex.pdf»: ").arg(k.app.path())),
+                     QStringLiteral("No se pudo guardar el certificado en «%1»: ")
+                         .arg(QDir::toNativeSeparators(k.app.path() + "/no/existe/rex.pdf"))),
                  qPrintable(k.tk.messages[0].text));
         QVERIFY(!QFileInfo::exists(k.app.path() + "/no"));
     }
@@ -272,6 +317,7 @@ private slots:
     // A puppy of a born litter: the litter's pedigree put together from its
     // parents', and what is typed for the puppy.
     void aPuppyOfABornLitter() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         Kennel k;
         k.window->puppyChoice->setChecked(true);
         QVERIFY(k.window->puppyName->isEnabled());
@@ -312,6 +358,7 @@ private slots:
     // window's paper and orientation; the page is laid out on the paper the
     // dialog ends with. Cancelling prints nothing and says nothing.
     void printedThroughTheSetUpDialog() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         Kennel k;
         k.window->paper->setCurrentIndex(1);  // Carta
         k.window->landscape->setChecked(true);
@@ -326,7 +373,10 @@ private slots:
         });
         QTest::mouseClick(k.window->printButton, Qt::LeftButton);
         QCOMPARE(k.tk.printerDialogs, 1);
-        QVERIFY(k.tk.messages.isEmpty());
+        // Saved as a file, the page says where it went, as "Guardar PDF" does.
+        QCOMPARE(k.tk.messages.size(), 1);
+        QCOMPARE(k.tk.messages[0].icon, MessageIcon::Information);
+        QCOMPARE(k.tk.messages[0].text, QStringLiteral("El certificado se guardó en «%1».").arg(QDir::toNativeSeparators(pdf)));
         QCOMPARE(offered.pageSize().id(), QPageSize::Letter);
         QCOMPARE(offered.orientation(), QPageLayout::Landscape);
         const QStringList all = words(run("pdftotext", {"-enc", "UTF-8", pdf, "-"}));
@@ -335,7 +385,7 @@ private slots:
 
         QTest::mouseClick(k.window->printButton, Qt::LeftButton);  // cancelled
         QCOMPARE(k.tk.printerDialogs, 2);
-        QVERIFY(k.tk.messages.isEmpty());
+        QCOMPARE(k.tk.messages.size(), 1);
         QVERIFY(k.filesUnchanged());
     }
 
@@ -381,6 +431,7 @@ private slots:
 
     // In black and white every pixel of the page is a grey, the pictures too.
     void blackAndWhite() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         Kennel k;
         k.window->blackAndWhite->setChecked(true);
         QTemporaryDir out;
@@ -437,6 +488,20 @@ private slots:
         QCOMPARE(k.window->preview->page().pictures.size(), 1);  // the photo only
     }
 
+    // A logo's path as the kennel's data hold it, however it reads (here
+    // like a page's picture naming a FIFO): said as written, and nothing is
+    // read for it.
+    void logoPathIsSaidAsWritten() {
+        QTemporaryDir dir;
+        GuardedFifo fifo(dir.filePath("tubo.png"), QByteArray("x"));
+        const QString path = QStringLiteral("<img src=\"%1\">").arg(dir.filePath("tubo.png"));
+        Kennel k(true, {}, {}, path);
+        (void)k.window->grab();  // laid out and drawn
+        const QString note = QAccessible::queryAccessibleInterface(k.window->kennelNote)->text(QAccessible::Name);
+        QVERIFY2(note.contains("«" + path + "»"), qPrintable(note));
+        QVERIFY(!fifo.fired());
+    }
+
     // "Imprimir" → "Archivo PDF" into a folder that cannot be written: the
     // file and its folder are named, as "Guardar PDF" names them.
     void printToAPdfFolderThatCannotBeWritten() {
@@ -453,7 +518,7 @@ private slots:
         QCOMPARE(k.tk.messages[0].icon, MessageIcon::Error);
         QVERIFY(!k.tk.messages[0].text.contains(QStringLiteral("Verifique la impresora")));
         QVERIFY(k.tk.messages[0].text.startsWith(
-            QStringLiteral("No se pudo guardar el archivo PDF «REX.pdf» en la carpeta «%1»: ").arg(out.path() + "/no/existe")));
+            QStringLiteral("No se pudo guardar el archivo PDF «REX.pdf» en la carpeta «%1»: ").arg(QDir::toNativeSeparators(out.path() + "/no/existe"))));
         QVERIFY(!QFileInfo::exists(out.path() + "/no"));
         QVERIFY(k.filesUnchanged());
     }

@@ -353,6 +353,23 @@ private slots:
         QVERIFY(zoe.warning.contains(QStringLiteral("Se dejó de lado que ZOE sea el padre de ZOE")));
         QVERIFY(layout.description(layout.boxAt(2, 3)).contains(zoe.warning));
         QVERIFY(layout.accessibleName(layout.boxAt(2, 3)).contains("aviso"));
+
+        // A warning the pedigree does not hold (the litter's health) joins the
+        // box's own, and the printed tree of fewer generations keeps it.
+        ChartLayout marked = layout;
+        marked.addWarning(marked.boxAt(2, 3), QStringLiteral("Salud: CEA portador × portador"));
+        marked.addWarning(marked.boxAt(1, 0), QStringLiteral("Salud: CEA portador × portador"));
+        marked.addWarning(marked.boxAt(1, 1), QString());
+        QCOMPARE(marked.box(marked.boxAt(2, 3)).warning, zoe.warning + QStringLiteral("\nSalud: CEA portador × portador"));
+        QCOMPARE(marked.box(marked.boxAt(1, 0)).warning, QStringLiteral("Salud: CEA portador × portador"));
+        QVERIFY(marked.box(marked.boxAt(1, 1)).warning.isEmpty());
+        QVERIFY(marked.description(marked.boxAt(1, 0)).contains(QStringLiteral("Salud: CEA")));
+        const ChartLayout printed = marked.firstGenerations(2);
+        QCOMPARE(printed.box(printed.boxAt(1, 0)).warning, QStringLiteral("Salud: CEA portador × portador"));
+        // Fitted to a window, the sire's box bears the mark; the dam's, without a warning, none.
+        marked.fitTo(screenRoom(QSizeF(900, 600)));
+        QVERIFY(marked.treeLabel(marked.boxAt(1, 0), 1.0).warningSize > 0);
+        QCOMPARE(marked.treeLabel(marked.boxAt(1, 1), 1.0).warningSize, 0.0);
     }
 
     // The tree: the sire's side above the dam's, each child between its

@@ -308,7 +308,7 @@ private slots:
         k.tk.folderChoices.enqueue(out.path());
         k.principal->exportar->trigger();
         QCOMPARE(QDir(out.path()).entryList(QDir::Files),
-                 (QStringList{"Cachorros.csv", "Criasnacidas.csv", "Criasplanificadas.csv", "Perros.csv"}));
+                 (QStringList{"Cachorros.csv", "Criasnacidas.csv", "Criasplanificadas.csv", "Perros.csv", "Salud.csv"}));
         QCOMPARE(k.tk.messages.size(), 1);
         QCOMPARE(k.tk.messages[0].icon, MessageIcon::Information);
         QFile dogs(out.filePath("Perros.csv"));

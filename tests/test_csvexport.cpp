@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/posixonly.h"
 #include "copies/csvexport.h"
 #include "tests/support/kennel.h"
 #include "tests/support/tempfolder.h"
@@ -52,6 +53,9 @@ const QStringList kPuppyHeader{
     "Notas del propietario"};
 const QStringList kBornHeader{"Letra",  "Descripción", "Padre", "Madre", "Fecha de nacimiento",
                               "Machos", "Hembras"};
+const QStringList kHealthHeader{"Perro",     "Clase",     "Prueba",      "Escala",
+                                "Izquierda", "Derecha",   "Resultado",   "Fecha",
+                                "Laboratorio o examinador", "Certificado", "Adjunto", "Nota"};
 
 DogRecord awkwardDog() {
     DogRecord dog = kennelDog(QStringLiteral("REX; EL \"GRANDE\""), QStringLiteral("C:\\Fotos\\rex;1.jpg"));
@@ -122,8 +126,17 @@ private slots:
         QTest::newRow("born litters")
             << "Criasnacidas.csv"
             << Rows{kBornHeader, {"A", "CAMADA A", "REX", "LAIKA", "01/02/03", "3", "2"}};
+        // One row per result, the file's setting left out.
+        QTest::newRow("health results")
+            << "Salud.csv"
+            << Rows{kHealthHeader,
+                    {"REX", "Caderas (HD)", "", "FCI", "B", "A", "B", "05/03/2024", "Dr. Peña", "", "",
+                     "Radiografía en Córdoba.\r\nSedado."},
+                    {"LAIKA", "ADN", "PRA-prcd", "", "", "", "portador (N/m)", "29/02/2024", "", "",
+                     "C:\\Criadero\\PRA Laika.pdf", ""}};
     }
     void readBackByPython() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(QString, csvName);
         QFETCH(Rows, rows);
         TempAppFolder app;
@@ -132,13 +145,14 @@ private slots:
         app.writeFile("Criasplanificadas.dat",
                       plannedFile(1) + cp1252("linea suelta\r\n~~\r\nA;B\r\n\"C\"\r\n€ Ñ\r\n"));
         app.writeFile("Criasnacidas.dat", bornFile(1));
+        app.writeFile("Salud.dat", healthDataFile());
         app.writeFile("Cachorros.dat", puppiesDataFile("Luna; \"la roja\""));
         QTemporaryDir target;
 
         const CsvExportResult result = exportCsv(app.dataFolder(), target.path());
         QVERIFY2(result.ok, qPrintable(result.message));
         QVERIFY(result.warnings.isEmpty());
-        QCOMPARE(result.files.size(), 4);
+        QCOMPARE(result.files.size(), 5);
         const QString path = target.path() + u'/' + csvName;
         QVERIFY(result.files.contains(path));
         QCOMPARE(readWithPython(path), rows);
@@ -151,7 +165,7 @@ private slots:
             if (bytes[i] == '\r')
                 QVERIFY2(i + 1 < bytes.size() && bytes[i + 1] == '\n', "a CR without its LF");
         }
-        QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
     }
 
     void missingAndDamagedFiles_data() {
@@ -160,6 +174,7 @@ private slots:
         QTest::newRow("damaged files") << true;
     }
     void missingAndDamagedFiles() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(bool, damaged);
         TempAppFolder app;
         if (damaged) {
@@ -176,6 +191,7 @@ private slots:
         const Rows dogs = readWithPython(target.path() + "/Perros.csv");
         const Rows born = readWithPython(target.path() + "/Criasnacidas.csv");
         QCOMPARE(readWithPython(target.path() + "/Criasplanificadas.csv"), Rows{kPlannedHeader});
+        QCOMPARE(readWithPython(target.path() + "/Salud.csv"), Rows{kHealthHeader});
         if (damaged) {
             QCOMPARE(dogs.size(), 2);
             QCOMPARE(dogs[1].first(), QStringLiteral("REX"));

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <sys/stat.h>
 
+#include "tests/support/posixonly.h"
 #include "store/datafile.h"
 #include "store/dogtable.h"
 #include "store/filenames.h"
@@ -207,6 +208,9 @@ private slots:
         QTest::newRow("append, 0666") << "append" << 0666 << 0666;
         QTest::newRow("append, 0600") << "append" << 0600 << 0600;
     }
+#ifdef Q_OS_WIN
+    VELMORA_POSIX_ONLY_CASE(permissions, "permission bits: on Windows a file takes the access list of its folder")
+#else
     void permissions() {
         QFETCH(QString, how);
         QFETCH(int, before);
@@ -230,6 +234,7 @@ private slots:
         QCOMPARE(QString::number(info.st_mode & 07777, 8), QString::number(after, 8));
         QCOMPARE(app.dataFiles(), QStringList{kFile});
     }
+#endif
 
     void appendAddsAtTheEnd() {
         TempAppFolder app;
@@ -351,9 +356,11 @@ private slots:
         QVERIFY(setAsideDamagedFile(app.folder(), kKennelFile, text, when, &kept).ok());
         QCOMPARE(kept, QStringLiteral("Criadero-dañado-2026-03-16-101500.dat"));
         QCOMPARE(app.readFile(kept), garbage);
+#ifndef Q_OS_WIN  // permission bits: on Windows a file takes its folder's access list
         struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(app.dataFile(kept)).constData(), &info), 0);
         QCOMPARE(info.st_mode & 0777, mode_t(0600));
+#endif
         QCOMPARE(app.readFile(kKennelFile), QByteArray());
         KennelFile kennel(app.folder());
         QVERIFY(kennel.read().ok());

@@ -50,7 +50,7 @@ CsvTable csv(const QByteArray& bytes, char delimiter = ';') {
 
 ImportSource csvSource(const QByteArray& bytes) {
     const CsvTable table = csv(bytes, detectDelimiter(decodeBytes(bytes.left(4096), detectEncoding(bytes).codec)));
-    return dogsFromRows(table, mappingFor(table.rows.value(0).fields));
+    return dogsFromRows(table, mappingFor(table.rows.value(0).fields, {}));
 }
 
 // The cells of an entry as "padre(0)|madre(0)|padre(1)|...", first lines only.
@@ -198,7 +198,11 @@ private slots:
         ScopedLibraryRefusal refuse({QStringLiteral("libcsv")});
         const CsvTable table = csv("a;b\r\n");
         QVERIFY(table.rows.isEmpty());
+#ifdef Q_OS_WIN  // there the library comes with the program
+        QVERIFY2(table.refusal.contains(QStringLiteral("«libcsv.dll»")), qPrintable(table.refusal));
+#else
         QVERIFY2(table.refusal.contains(QStringLiteral("libcsv3")), qPrintable(table.refusal));
+#endif
     }
 
     void csvTooManyRowsIsRefused() {
@@ -286,16 +290,47 @@ private slots:
         QCOMPARE(m.headerRow, headerRow);
     }
 
+    // A choice is found again for the same column names (as the guess
+    // compares them) or, for a first row that names no column, for as many
+    // columns; the newest choice wins, and the oldest go past the limit.
     void mappingIsRememberedForTheSameColumns() {
         const QStringList header{"Perro", "Progenitor 1", "Progenitor 2"};
         ColumnMapping chosen = guessMapping(header);
         chosen[ImportField::Sire] = 1;
         chosen[ImportField::Dam] = 2;
         QVERIFY(!(guessMapping(header) == chosen));
-        rememberMapping(header, chosen);
-        QCOMPARE(mappingFor(header), chosen);
+        QList<ImportColumnsRecord> kept = rememberMapping({}, header, chosen);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept[0].names, (QStringList{"perro", "progenitor1", "progenitor2"}));
+        QCOMPARE(mappingFor(header, kept), chosen);
+        QCOMPARE(mappingFor({"PERRO", "progenitor-1", "Progenitor 2"}, kept), chosen);
         // Other columns are not given that choice.
-        QCOMPARE(mappingFor({"Perro", "Otro"}), guessMapping({"Perro", "Otro"}));
+        QCOMPARE(mappingFor({"Perro", "Otro"}, kept), guessMapping({"Perro", "Otro"}));
+        QCOMPARE(mappingFor({"Perro", "Progenitor 1", "Progenitor 2", "Sexo"}, kept),
+                 guessMapping({"Perro", "Progenitor 1", "Progenitor 2", "Sexo"}));
+
+        // Without names: any first row of as many columns that the guess takes for a dog.
+        ColumnMapping bare = guessMapping({"REX", "ALBO", "LUNA"});
+        bare[ImportField::Name] = 2;
+        bare[ImportField::Sire] = 0;
+        bare[ImportField::Dam] = 1;
+        kept = rememberMapping(kept, {"REX", "ALBO", "LUNA"}, bare);
+        QCOMPARE(kept.size(), 2);
+        QVERIFY(kept[1].names.isEmpty());
+        QCOMPARE(mappingFor({"NUBE", "KAI", "LAIKA"}, kept), bare);
+        QCOMPARE(mappingFor({"NUBE", "KAI"}, kept), guessMapping({"NUBE", "KAI"}));
+        QCOMPARE(mappingFor(header, kept), chosen);
+
+        // The same columns again: one record, the newest, last.
+        chosen[ImportField::Breeder] = 0;
+        kept = rememberMapping(kept, header, chosen);
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(mappingFor(header, kept), chosen);
+        QVERIFY(kept[1].headerRow);
+        for (int i = 0; i < kMostRememberedColumns; ++i)
+            kept = rememberMapping(kept, {"Perro", QString::number(i)}, guessMapping({"Perro", QString::number(i)}));
+        QCOMPARE(kept.size(), kMostRememberedColumns);
+        QCOMPARE(mappingFor(header, kept), guessMapping(header));
     }
 
     // The whole file made into dogs as it is read gives the dogs, problems and
@@ -413,6 +448,9 @@ private slots:
     void transliteration() {
         QFETCH(QString, text);
         QFETCH(QString, stored);
+#ifdef Q_OS_WIN
+        QSKIP("ICU's transliterator is not built for Windows yet");
+#endif
         QVERIFY(transliteratorAvailable());
         QCOMPARE(toStorable(text), stored);
         QVERIFY(isStorable(toStorable(text)));
@@ -623,6 +661,9 @@ private slots:
     }
 
     void namesChangedAndLoopsCut() {
+#ifdef Q_OS_WIN
+        QSKIP("ICU's transliterator is not built for Windows yet");
+#endif
         const ImportSource s = csvSource("Nombre;Padre;Madre\r\n"
                                          "Černý;Łoś;Alba\r\n"
                                          "A;B;\r\nB;A;\r\n"

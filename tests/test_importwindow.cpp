@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -19,8 +20,10 @@
 #include "kinship/mergedpedigree.h"
 #include "store/codec.h"
 #include "tests/support/family.h"
+#include "tests/support/guardedfifo.h"
 #include "tests/support/guitest.h"
 #include "tests/support/register.h"
+#include "tests/support/shownas.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -54,6 +57,13 @@ struct Kennel {
         if (!window) return nullptr;
         window->chooseButton->click();
         return window;
+    }
+    // The program ends and starts again on the same folder.
+    void restart() {
+        principal.reset();
+        principal = std::make_unique<Principal>(tk);
+        principal->setClock([] { return kTuesday; });
+        principal->start();
     }
     QString lastMessage() const { return tk.messages.isEmpty() ? QString() : tk.messages.last().text; }
 };
@@ -105,7 +115,84 @@ private slots:
         choose(w->delimiterBox, int(','));
         QVERIFY(w->makePlan());
         // The mapping is kept for the next file with the same columns.
-        QCOMPARE(mappingFor({"Perro", "Madre", "Padre", "Sexo"})[ImportField::Sire], 2);
+        ImportWindow* next = k.open(k.file("otros.csv", cp1252("perro,MADRE,padre,Sexo\r\nALBA,NUBE,REX,H\r\n")));
+        QVERIFY(next);
+        QCOMPARE(next->mappingBoxes[int(ImportField::Sire)]->currentData().toInt(), 2);
+        QCOMPARE(next->mappingBoxes[int(ImportField::Dam)]->currentData().toInt(), 1);
+    }
+
+    // The columns chosen are kept in the data folder and offered again after
+    // the program starts anew: for a spreadsheet with the same column names
+    // (written in other capitals, accents or alphabets), and for one without
+    // names of as many columns. Nothing of a row is kept.
+    void columnsChosenSurviveARestart_data() {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<bool>("headerRow");
+        QTest::newRow("names in other capitals and accents")
+            << QByteArray("Perro;Progenitor 1;Progenitor 2;Criador\r\nREX;ALBO;LUNA;Peña\r\n")
+            << QByteArray("PERRO;progenitor 1;Progenitor 2;CRIADOR\r\nNUBE;ALBO;LUNA;Peña\r\n") << true;
+        QTest::newRow("Cyrillic names")
+            << QByteArray("Кличка;Отец;Мать;Заводчик\r\nREX;ALBO;LUNA;Peña\r\n")
+            << QByteArray("кличка;ОТЕЦ;Мать;заводчик\r\nNUBE;ALBO;LUNA;Peña\r\n") << true;
+        QTest::newRow("no names, four columns")
+            << QByteArray("REX;ALBO;LUNA;Peña\r\n") << QByteArray("NUBE;KAI;LAIKA;Ruiz\r\nSOL;KAI;LAIKA;Ruiz\r\n")
+            << false;
+    }
+    void columnsChosenSurviveARestart() {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(bool, headerRow);
+        Kennel k;
+        ImportWindow* w = k.open(k.file("primera.csv", first));
+        QVERIFY(w);
+        QCOMPARE(w->headerRow->isChecked(), headerRow && QString::fromUtf8(first).startsWith(u'P'));
+        w->headerRow->setChecked(headerRow);
+        choose(w->mappingBoxes[int(ImportField::Name)], 0);
+        choose(w->mappingBoxes[int(ImportField::Sire)], 2);
+        choose(w->mappingBoxes[int(ImportField::Dam)], 1);
+        choose(w->mappingBoxes[int(ImportField::Breeder)], 3);
+        QVERIFY(w->makePlan());
+        const QByteArray kept = k.app.readFile("Importaciones.dat");
+        QVERIFY(!kept.isEmpty());
+        QVERIFY2(!kept.contains("REX") && !kept.contains("Pe"), kept.constData());
+
+        k.restart();
+        ImportWindow* again = k.open(k.file("segunda.csv", second));
+        QVERIFY(again);
+        QCOMPARE(again->headerRow->isChecked(), headerRow);
+        QCOMPARE(again->mappingBoxes[int(ImportField::Name)]->currentData().toInt(), 0);
+        QCOMPARE(again->mappingBoxes[int(ImportField::Sire)]->currentData().toInt(), 2);
+        QCOMPARE(again->mappingBoxes[int(ImportField::Dam)]->currentData().toInt(), 1);
+        QCOMPARE(again->mappingBoxes[int(ImportField::Breeder)]->currentData().toInt(), 3);
+        QCOMPARE(again->mappingBoxes[int(ImportField::Sex)]->currentData().toInt(), -1);
+        // Going on with the same choice writes the same file again.
+        QVERIFY(again->makePlan());
+        QCOMPARE(k.app.readFile("Importaciones.dat"), kept);
+    }
+
+    // A file of remembered columns that is damaged is kept as it is: the
+    // import goes on with the guess, and the user is told once that the
+    // choice will not be kept.
+    void damagedColumnsFileIsKeptAndTold() {
+        Kennel k;
+        const QByteArray garbage("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+        k.app.writeFile("Importaciones.dat", garbage);
+        ImportWindow* w = k.open(k.file("perros.csv", "Nombre;Padre;Madre\r\nHIJO;REX;LUNA\r\n"));
+        QVERIFY(w);
+        QCOMPARE(w->mappingBoxes[int(ImportField::Sire)]->currentData().toInt(), 1);
+        const qsizetype before = k.tk.messages.size();
+        QVERIFY(w->makePlan());
+        QCOMPARE(k.tk.messages.size(), before + 1);
+        QVERIFY2(k.lastMessage().contains(QStringLiteral("no se recordarán")) &&
+                     k.lastMessage().contains(QStringLiteral("Importaciones.dat")),
+                 qPrintable(k.lastMessage()));
+        w->backStep->click();
+        QVERIFY(w->makePlan());
+        QCOMPARE(k.tk.messages.size(), before + 1);
+        QCOMPARE(k.app.readFile("Importaciones.dat"), garbage);
+        QVERIFY(w->runImport());
+        QCOMPARE(k.app.readFile("Importaciones.dat"), garbage);
     }
 
     // The summary: a disagreement shown both ways, the file's version chosen;
@@ -183,6 +270,43 @@ private slots:
         QVERIFY(w->runImport());
         const KinshipPedigree tree = KinshipPedigree::fromFile(k.app.folder());
         QCOMPARE(tree.name(tree.sire(tree.find(QStringLiteral("CRÍA")))), QStringLiteral("FARAÓN"));
+    }
+
+    // What the file holds, and its name, shown as written when they look like
+    // a page (an <img> naming a file, <b>): the file's line, the notes under
+    // the preview; nothing is read for them.
+    void fileTextsShownAsWritten_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("shown");  // "~" stands for the file's path
+        QTest::newRow("a genealogy file's version, and the file's name")
+            << "<b>árbol.ged" << QByteArray("0 HEAD\n1 GEDC\n2 VERS <IMG SRC=\"TUBO.PNG\">\n0 @I1@ INDI\n1 NAME Alba\n0 TRLR\n")
+            << "fileLabel" << "~\nArchivo GEDCOM <IMG SRC=\"TUBO.PNG\"> (UTF-8)";
+        QTest::newRow("a dog in two rows")
+            << "perros.csv"
+            << QByteArray("Nombre;Padre;Madre;Sexo\r\n<B>X</B> <IMG SRC=\"TUBO.PNG\">;A;;M\r\n<B>X</B> <IMG SRC=\"TUBO.PNG\">;B;;M\r\n")
+            << "previewNote" << "Línea 3: «<B>X</B> <IMG SRC=\"TUBO.PNG\">» ya está en la fila 2 con otros datos";
+    }
+    void fileTextsShownAsWritten() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, label);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        GuardedFifo fifo(dir.filePath("TUBO.PNG"), QByteArray("x"));
+        const InFolder there(dir.path());
+        Kennel k;
+        const QString path = k.file(name, bytes);
+        ImportWindow* w = k.open(path);
+        QVERIFY(w);
+        (void)w->grab();  // laid out and drawn
+        auto* seen = w->findChild<QLabel*>(label);
+        QVERIFY(seen);
+        const QString expected = QString(shown).replace(u'~', QDir::toNativeSeparators(path));
+        QVERIFY2(readerText(seen).contains(expected), qPrintable(readerText(seen)));
+        QVERIFY(!fifo.fired());
+        QVERIFY(k.tk.messages.isEmpty());
     }
 
     void refusedFiles_data() {

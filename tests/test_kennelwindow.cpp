@@ -3,6 +3,7 @@
 // chosen (any picture the register takes) and shown, a file that cannot be
 // changed only shown, another program's change never written over, and
 // changes not saved asked about on the way out.
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,10 +11,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
+#include "tests/support/posixonly.h"
 #include "app/principal.h"
 #include "certificate/kennelwindow.h"
+#include "tests/support/guardedfifo.h"
 #include "tests/support/guitest.h"
 #include "tests/support/hugepng.h"
 #include "tests/support/outsideedit.h"
@@ -92,7 +97,7 @@ private slots:
         o.tk.fileChoices.enqueue(logo);
         QTest::mouseClick(o.window->chooseLogoButton, Qt::LeftButton);
         QCOMPARE(o.window->logoPath(), logo);
-        QCOMPARE(o.window->logoFile->text(), logo);
+        QCOMPARE(o.window->logoFile->text(), QDir::toNativeSeparators(logo));
         QTest::mouseClick(o.window->acceptButton, Qt::LeftButton);
         QVERIFY(o.tk.messages.isEmpty());
         QCOMPARE(o.app.readFile(kCriadero), record("Los Álamos", "Calle Real 5\r\n41001 Sevilla", logo));
@@ -111,7 +116,7 @@ private slots:
         Open::writeFile(logo, gifFile({40, 20}));
         Open o(record("El Pinar", "Camino 1\r\nSevilla", logo));
         QCOMPARE(o.window->address->toPlainText(), QStringLiteral("Camino 1\nSevilla"));
-        QCOMPARE(o.window->logoFile->text(), logo);
+        QCOMPARE(o.window->logoFile->text(), QDir::toNativeSeparators(logo));
         // The logo as it prints: the picture drawn inside the header's box, on white.
         o.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(o.window));
@@ -169,8 +174,30 @@ private slots:
         QCOMPARE(o.app.readFile(kCriadero), record("El Pinar", "Camino 1", logo));
     }
 
+    // A logo's path as the file holds it, however it reads (here like a
+    // page's picture naming a FIFO): shown as written, in the note and its
+    // tip, and nothing is read for it.
+    void storedLogoPathIsShownAsWritten() {
+        QTemporaryDir dir;
+        GuardedFifo fifo(dir.filePath("tubo.png"), QByteArray("x"));
+        const QString path = QStringLiteral("<img src=\"%1\">").arg(dir.filePath("tubo.png"));
+        Open o(record("El Pinar", "Camino 1", path));
+        (void)o.window->grab();  // laid out and drawn
+        const QString note = QAccessible::queryAccessibleInterface(o.window->logoFile)->text(QAccessible::Name);
+        QVERIFY2(note.contains("«" + path + "»"), qPrintable(note));
+        QTextDocument tip;
+        const QString tipText = o.window->logoFile->toolTip();
+        if (Qt::mightBeRichText(tipText)) tip.setHtml(tipText);
+        else tip.setPlainText(tipText);
+        QCOMPARE(tip.toPlainText(), QDir::toNativeSeparators(path));
+        QVERIFY(!fifo.fired());
+    }
+
     // A logo in the user's own folder is shown from "~", as the desktop shows
     // such paths; the file keeps the whole path, and the tooltip shows it.
+#ifdef Q_OS_WIN
+    VELMORA_POSIX_ONLY_CASE(aLogoInTheUsersFolderIsShownFromHome, "\"~\" names the user's folder on the POSIX systems alone")
+#else
     void aLogoInTheUsersFolderIsShownFromHome() {
         TempAppFolder home;
         const QByteArray oldHome = qgetenv("HOME");
@@ -190,6 +217,7 @@ private slots:
                                                      "Sevilla", cp1252(QStringLiteral("Sevilla del Aljarafe"))));
         }
     }
+#endif
 
     // A file that is no picture: said, and the dialog again; removing the logo stores "-".
     void choosingAndRemovingTheLogo() {

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QtMath>
 
+#include "tests/support/posixonly.h"
 #include "chart/chartpainter.h"
 #include "chart/chartprint.h"
 #include "kinship/kinshipreport.h"
@@ -409,6 +410,7 @@ private slots:
         QTest::newRow("fan") << int(ChartView::Fan);
     }
     void printedPageCutsNoText() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(int, view);
         const QString family =
             "S:P1/M1, D:P2/M2, P1:G1/G2, M1:G3/G4, P2:H1/H2, M2:H3/H4, "
@@ -619,6 +621,7 @@ private slots:
         QTest::newRow("fan, Letter") << int(ChartView::Fan) << int(QPageSize::Letter);
     }
     void printedPageFillsThePaper() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(int, view);
         QFETCH(int, paper);
         const auto layout = layoutOf(kennelPedigree(8), "ZAFIRO DE RÍO CLARO", "LUNA DE RÍO CLARO", 8);

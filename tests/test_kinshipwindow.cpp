@@ -19,7 +19,10 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QScreen>
+#include <QHelpEvent>
+#include <QToolTip>
 
+#include "tests/support/posixonly.h"
 #include "app/principal.h"
 #include "chart/chartfigures.h"
 #include "chart/chartpainter.h"
@@ -31,10 +34,12 @@
 #include "store/pedigreefile.h"
 #include "store/recordfile.h"
 #include "tests/support/family.h"
+#include "tests/support/guardedfifo.h"
 #include "toolkit/fonts.h"
 #include "tests/support/guitest.h"
 #include "tests/support/litterrecords.h"
 #include "tests/support/register.h"
+#include "tests/support/shownas.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -65,7 +70,7 @@ struct Kennel {
     QPointer<Consanguinidad> window;
     QMap<QString, QByteArray> before;
 
-    explicit Kennel(const QString& kennelName = {}) {
+    explicit Kennel(const QString& kennelName = {}, const QByteArray& health = {}, const QString& pedigrees = {}) {
         if (!kennelName.isEmpty()) {
             KennelRecord kennel;
             kennel.kennelName = kennelName;
@@ -74,12 +79,15 @@ struct Kennel {
             app.writeFile("Criadero.dat", *encodeText(writer.text()));
         }
         app.writeFile("Perros.dat", dog("REX", true) + dog("TOBY", true) + dog("LAIKA", false) + dog("NUEVO", true));
-        app.writeFile("Pedigree.dat", cp1252(parentsEntry("REX", "ZEUS", "HERA") + parentsEntry("LAIKA", "Zeus ", "hera") +
-                                             parentsEntry("TOBY", "ARGOS", "NALA") +
-                                             parentsEntry("CACHORRO", "REX", "LAIKA")));
+        app.writeFile("Pedigree.dat", cp1252(!pedigrees.isEmpty() ? pedigrees
+                                                                  : parentsEntry("REX", "ZEUS", "HERA") +
+                                                                        parentsEntry("LAIKA", "Zeus ", "hera") +
+                                                                        parentsEntry("TOBY", "ARGOS", "NALA") +
+                                                                        parentsEntry("CACHORRO", "REX", "LAIKA")));
         app.writeFile("Criasplanificadas.dat", plan("REX", "LAIKA", "PRIMERA") + plan("TOBY", "LAIKA", "SEGUNDA"));
         app.writeFile("Criasnacidas.dat", "");
         app.writeFile("Expo.dat", "");
+        if (!health.isEmpty()) app.writeFile("Salud.dat", health);
         for (const QString& f : app.dataFiles()) before[f] = app.readFile(f);
         principal = std::make_unique<Principal>(tk);
         principal->start();
@@ -234,6 +242,48 @@ private slots:
         QVERIFY(k.filesUnchanged());
     }
 
+    // The DNA tests of every mating: carrier × carrier warns (the column, the
+    // label, the report and the parents' boxes); a parent without a result
+    // makes the test unknown, never free.
+    void healthOfTheMatings() {
+        const auto dna = [](const QString& dog, const QString& test, const QString& genotype) {
+            return cp1252(QStringLiteral("~~\r\n%1\r\nADN\r\n%2\r\n\r\n\r\n\r\n%3\r\n01/02/2024\r\n\r\n\r\n-\r\n 0 \r\n\r\n")
+                              .arg(dog, test, genotype));
+        };
+        Kennel k({}, dna("REX", "CEA", "portador (N/m)") + dna("LAIKA", "CEA", "portador (N/m)") +
+                 dna("TOBY", "CEA", "libre (N/N)") + dna("LAIKA", "DM", "libre (N/N)"));
+        k.window->damBox->setCurrentText("LAIKA");
+        QCOMPARE(column(k.window->trialMatings, 0), (QStringList{"TOBY", "REX", "NUEVO (sin antepasados conocidos)"}));
+        QCOMPARE(column(k.window->trialMatings, 4), (QStringList{"? DM", "⚠ CEA  ? DM", "? CEA, DM"}));
+        QTreeWidgetItem* rex = k.window->trialMatings->topLevelItem(1);
+        QVERIFY(rex->font(4).bold());
+        QVERIFY(rex->toolTip(4).contains(QStringLiteral("CEA: portador (N/m) × portador (N/m) → ¡un cuarto afectados!")));
+        QVERIFY(rex->toolTip(4).contains(QStringLiteral("DM: sin análisis × libre (N/N) → desconocido: el padre sin análisis")));
+        QVERIFY(!k.window->trialMatings->topLevelItem(0)->font(4).bold());
+        QCOMPARE(column(k.window->plannedLitters, 3), (QStringList{"⚠ CEA  ? DM", "? DM"}));
+
+        emit k.window->trialMatings->itemActivated(rex, 0);
+        QCOMPARE(k.window->shownChart()->title(), QStringLiteral("REX × LAIKA"));
+        QVERIFY(k.window->healthInfo->isVisible());
+        QVERIFY(k.window->healthInfo->text().startsWith(QStringLiteral("⚠ ¡AVISO! Esta cruza daría cachorros afectados de CEA.")));
+        const QString report = k.window->report();
+        QVERIFY(report.startsWith(QStringLiteral("¡AVISO! Esta cruza daría cachorros afectados de CEA.")));
+        QVERIFY(report.contains(QStringLiteral("Pruebas de ADN (cachorros esperados):\n"
+                                               "  CEA: portador (N/m) × portador (N/m) → ¡un cuarto afectados! (la mitad portadores)\n"
+                                               "  DM: sin análisis × libre (N/N) → desconocido: el padre sin análisis; "
+                                               "ninguno afectado, portadores posibles\n")));
+        const ChartLayout* chart = k.window->shownChart();
+        for (int parent : {0, 1})
+            QVERIFY(chart->box(chart->boxAt(1, parent)).warning.contains(QStringLiteral("Salud: CEA")));
+        QVERIFY(chart->box(0).warning.isEmpty());
+
+        // TOBY is free: no warning, nothing marked.
+        emit k.window->trialMatings->itemActivated(k.window->trialMatings->topLevelItem(0), 0);
+        QVERIFY(!k.window->report().contains(QStringLiteral("¡AVISO!")));
+        QVERIFY(k.window->shownChart()->box(k.window->shownChart()->boxAt(1, 0)).warning.isEmpty());
+        QVERIFY(k.filesUnchanged());
+    }
+
     // A damaged pedigree file is analysed up to the damage, and says so.
     void damagedPedigreeFile() {
         TempAppFolder app;
@@ -253,6 +303,7 @@ private slots:
 
     // The report printed to a PDF file through the printer path of the pedigree.
     void printsTheReport() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         Kennel k;
         k.window->sireBox->setCurrentText("REX");
         k.window->damBox->setCurrentText("LAIKA");
@@ -266,7 +317,10 @@ private slots:
             return true;
         });
         k.window->printButton->click();
-        QVERIFY(k.tk.messages.isEmpty());
+        // Saved as a file, the report says where it went, as the chart does.
+        QCOMPARE(k.tk.messages.size(), 1);
+        QCOMPARE(k.tk.messages[0].icon, MessageIcon::Information);
+        QCOMPARE(k.tk.messages[0].text, QStringLiteral("El análisis se guardó en «%1».").arg(QDir::toNativeSeparators(pdf)));
         QProcess text;
         text.start("pdftotext", {pdf, "-"});
         QVERIFY(text.waitForFinished(30000));
@@ -318,6 +372,55 @@ private slots:
         const int before = k.window->chart->width();
         k.window->showMaximized();
         QTRY_VERIFY(k.window->chart->width() > before);
+        QVERIFY(k.filesUnchanged());
+    }
+
+    // Names of the pedigrees, and of the DNA tests, that look like a page (an
+    // <img> naming a file, <b>) are shown as written: under the chart, in the
+    // note on names that are probably one dog, in the legend's tips, the
+    // chart's and the trial matings'; and nothing is read for them.
+    void namesShownAsWritten() {
+        QTemporaryDir dir;
+        GuardedFifo fifo(dir.filePath("TUBO.PNG"), QByteArray("x"));
+        const InFolder there(dir.path());
+        const QString picture = QStringLiteral("<IMG SRC=\"TUBO.PNG\">");
+        const QString dam = picture + QStringLiteral(" <B>HERA</B>");
+        const QString sire = picture + QStringLiteral(" CAPITAN"), sameSire = picture + QStringLiteral(" CAPITÁN");
+        const QString test = QStringLiteral("<B>CEA</B> ") + picture;
+        QByteArray health;
+        for (const QString& dog : {QStringLiteral("REX"), QStringLiteral("LAIKA")})
+            health += cp1252(QStringLiteral("~~\r\n%1\r\nADN\r\n%2\r\n\r\n\r\n\r\nportador (N/m)\r\n01/02/2024\r\n\r\n"
+                                            "\r\n-\r\n 0 \r\n\r\n")
+                                 .arg(dog, test));
+        Kennel k({}, health, parentsEntry("REX", sire, dam) + parentsEntry("LAIKA", sameSire, dam));
+        k.window->sireBox->setCurrentText("REX");
+        k.window->damBox->setCurrentText("LAIKA");
+        k.window->calculateButton->click();
+        (void)k.window->grab();  // laid out and drawn
+        const QString both = QStringLiteral("¿El mismo perro? «%1» y «%2»").arg(sire, sameSire);
+        QVERIFY2(readerText(k.window->sameDogNote).startsWith(both), qPrintable(readerText(k.window->sameDogNote)));
+        QVERIFY2(readerText(k.window->selectionInfo).contains(both + QStringLiteral(" (marcados con «!»)")),
+                 qPrintable(readerText(k.window->selectionInfo)));
+        QCOMPARE(column(k.window->legend, 1), QStringList{dam});
+        QCOMPARE(shownTip(k.window->legend->topLevelItem(0)->toolTip(1)), dam);
+        // The dam's box, chosen, and its tip.
+        const int box = k.window->shownChart()->legend()[0].boxes.last();
+        k.window->chart->selectBox(box);
+        (void)k.window->grab();
+        QVERIFY2(readerText(k.window->selectionInfo).startsWith(dam + QStringLiteral(" · ")),
+                 qPrintable(readerText(k.window->selectionInfo)));
+        QWidget* viewport = k.window->chart->viewport();
+        const QPoint at = k.window->chart->boxRect(box).center().toPoint();
+        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &help);
+        QVERIFY2(tipOnTheScreen().startsWith(dam), qPrintable(tipOnTheScreen()));
+        QToolTip::hideText();
+        QTreeWidgetItem* rex = k.window->trialMatings->topLevelItem(0);
+        QVERIFY(rex);
+        QCOMPARE(rex->data(0, Qt::UserRole).toString(), QStringLiteral("REX"));
+        QVERIFY2(shownTip(rex->toolTip(4)).startsWith(test + QStringLiteral(": portador (N/m) × portador (N/m)")),
+                 qPrintable(shownTip(rex->toolTip(4))));
+        QVERIFY(!fifo.fired());
         QVERIFY(k.filesUnchanged());
     }
 
@@ -542,6 +645,7 @@ private slots:
         QTest::newRow("fan, the kennel's name") << true << QStringLiteral("Los Álamos");
     }
     void printsTheChart() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(bool, fan);
         QFETCH(QString, kennel);
         Kennel k(kennel);
@@ -618,7 +722,7 @@ private slots:
         QCOMPARE(k.tk.messages.size(), 1);
         const QString told = k.tk.messages[0].text;
         QVERIFY2(told.startsWith(QStringLiteral("No se pudo guardar el archivo PDF «grafico.pdf» en la carpeta «%1»: ")
-                                     .arg(out.filePath(folder))),
+                                     .arg(QDir::toNativeSeparators(out.filePath(folder)))),
                  qPrintable(told));
         QVERIFY(!told.contains(QStringLiteral("Verifique la impresora")));
         QCOMPARE(k.tk.messages[0].icon, MessageIcon::Error);

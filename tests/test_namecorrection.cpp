@@ -2,6 +2,7 @@
 // from the inbreeding window's note: the names that look like one dog, the
 // changes listed before they are made, the question, the file's bytes after
 // Yes and after No, the day copy, what stays as it is, and the writes refused.
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -16,6 +18,7 @@
 #include "litters/consanguinidad.h"
 #include "pedigree/namecorrectionwindow.h"
 #include "store/pedigreefile.h"
+#include "tests/support/guardedfifo.h"
 #include "tests/support/guitest.h"
 #include "tests/support/litterrecords.h"
 #include "tests/support/lookalikes.h"
@@ -171,6 +174,27 @@ private slots:
         QCOMPARE(lastMessage(k.tk), QStringLiteral("Ningún pedigrí de «Pedigree.dat» escribe «LAIKA»."));
         QCOMPARE(k.tk.messages.last().icon, MessageIcon::Error);
         QCOMPARE(k.app.readFile("Pedigree.dat"), k.pedigrees);
+    }
+
+    // A name that reads like a page's picture (an <img> naming a FIFO of
+    // the current folder: names are in capitals) is words in the window's
+    // note, as everywhere: nothing is read for it.
+    void namesAreSaidAsWritten() {
+        Kennel k;
+        NameCorrectionWindow* tool = k.openTool();
+        QTemporaryDir dir;
+        GuardedFifo fifo(dir.filePath("TUBO.PNG"), QByteArray("x"));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const QString name = QStringLiteral("<IMG SRC=\"TUBO.PNG\">");
+        tool->fromBox->setText(name);
+        tool->toBox->setText(kWithAccent);
+        QTest::mouseClick(tool->showButton, Qt::LeftButton);
+        (void)tool->grab();  // laid out and drawn
+        const QString note = QAccessible::queryAccessibleInterface(tool->notes)->text(QAccessible::Name);
+        QVERIFY(QDir::setCurrent(before));
+        QVERIFY2(note.contains("«" + name + "»"), qPrintable(note));
+        QVERIFY(!fifo.fired());
     }
 
     // What the other files hold under the spelling replaced, and a pedigree

@@ -4,24 +4,29 @@
 // of many megapixels, the camera's orientation, and the preview window of the
 // picture at its natural size, or scaled down to fit the screen, while the
 // mouse is held on the thumbnail.
+#include <QtGlobal>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#undef near  // an old keyword that windows.h defines away
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <QDir>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
+#include "tests/support/posixonly.h"
 #include "dogs/foto.h"
 #include "dogs/picture.h"
 #include "services/sharedlibrary.h"
+#include "tests/support/guardedfifo.h"
 #include "tests/support/heicfile.h"
 #include "tests/support/pictures.h"
 #include "tests/support/register.h"
@@ -56,56 +61,15 @@ QByteArray withBrandsReplaced(QByteArray heic, const QByteArray& brand) {
     return heic;
 }
 
-// A FIFO. Should the program open it the ordinary way and wait for a writer,
-// a watchdog gives it one after some seconds and writes a picture into it:
-// the test then ends, and fails, instead of hanging.
-class GuardedFifo {
-public:
-    explicit GuardedFifo(const QString& path) : path_(QFile::encodeName(path)) {
-        if (::mkfifo(path_.constData(), 0600) != 0) qFatal("cannot make the FIFO");
-        watchdog_ = std::thread([this] { watch(); });
-    }
-    ~GuardedFifo() {
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        wake_.notify_all();
-        watchdog_.join();
-    }
-    // Whether someone was found waiting on the FIFO and was given a picture.
-    bool fired() {
-        std::lock_guard lock(mutex_);
-        return fired_;
-    }
-
-private:
-    void watch() {
-        std::unique_lock lock(mutex_);
-        if (wake_.wait_for(lock, std::chrono::seconds(5), [this] { return done_; })) return;
-        const QByteArray picture = velmora::testing::jpegFile({40, 30});
-        while (!done_) {
-            // Opens only while a reader holds the other end.
-            const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                fired_ = ::write(fd, picture.constData(), size_t(picture.size())) == picture.size();
-                ::close(fd);
-                return;
-            }
-            wake_.wait_for(lock, std::chrono::milliseconds(50));
-        }
-    }
-
-    QByteArray path_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool done_ = false;
-    bool fired_ = false;
-    std::thread watchdog_;
-};
-
 // The bytes this process has read from files so far (Linux counts them in
 // /proc/self/io).
+#ifdef Q_OS_WIN
+qint64 bytesReadSoFar() {
+    IO_COUNTERS counters{};
+    if (!GetProcessIoCounters(GetCurrentProcess(), &counters)) qFatal("no I/O counters");
+    return qint64(counters.ReadTransferCount);
+}
+#else
 qint64 bytesReadSoFar() {
     QFile io(QStringLiteral("/proc/self/io"));
     if (!io.open(QIODevice::ReadOnly)) qFatal("no /proc/self/io");
@@ -113,15 +77,18 @@ qint64 bytesReadSoFar() {
         if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
     qFatal("no rchar in /proc/self/io");
 }
+#endif
 
 // The kinds of path that are not regular files: made in the folder when
 // needed. The FIFO's guard is returned to be kept while the path is used.
 QString specialPath(const QString& kind, const QTemporaryDir& dir, std::unique_ptr<GuardedFifo>& fifo) {
+#ifndef Q_OS_WIN
     if (kind == u"fifo") {
         const QString path = dir.filePath(QStringLiteral("tubo.jpg"));
-        fifo = std::make_unique<GuardedFifo>(path);
+        fifo = std::make_unique<GuardedFifo>(path, jpegFile({40, 30}));
         return path;
     }
+#endif
     if (kind == u"folder") {
         const QString path = dir.filePath(QStringLiteral("carpeta.jpg"));
         QDir().mkdir(path);
@@ -132,9 +99,15 @@ QString specialPath(const QString& kind, const QTemporaryDir& dir, std::unique_p
 
 void addSpecialPaths() {
     QTest::addColumn<QString>("kind");
+#ifdef Q_OS_WIN
+    QTest::newRow("NUL") << "NUL";
+    QTest::newRow("//./NUL") << "//./NUL";
+    QTest::newRow("CON") << "CON";
+#else
     QTest::newRow("fifo") << "fifo";
     QTest::newRow("/dev/zero") << "/dev/zero";
     QTest::newRow("/dev/null") << "/dev/null";
+#endif
     QTest::newRow("folder") << "folder";
 }
 
@@ -211,12 +184,14 @@ private slots:
         QTest::newRow("gif") << gifFile({6, 4}) << "perro.gif" << QSize(6, 4) << QPoint(5, 3) << blue;
         QTest::newRow("gif left") << gifFile({6, 4}) << "perro.gif" << QSize(6, 4) << QPoint(0, 0) << red;
         QTest::newRow("jpeg") << jpegFile({80, 60}) << "perro.jpg" << QSize(80, 60) << QPoint(10, 30) << red;
+#ifndef Q_OS_WIN  // metafiles are not shown there (pictureLibraryMissing)
         QTest::newRow("wmf") << wmfFile() << "dibujo.wmf" << QSize(80, 60) << QPoint(40, 30) << red;
         QTest::newRow("emf") << emfFile() << "dibujo.emf" << QSize(80, 60) << QPoint(40, 30)
                              << QColor(0, 0, 0);
         QTest::newRow("emf with a description")
             << emfWithDescription(QStringLiteral("Velmora\u0000Perro\u0000\u0000")) << "dibujo.emf"
             << QSize(80, 60) << QPoint(40, 30) << QColor(0, 0, 0);
+#endif
         QTest::newRow("icon") << iconFile({32, 32}) << "icono.ico" << QSize(32, 32) << QPoint(30, 5) << blue;
         QTest::newRow("cursor") << cursorFile({32, 32}) << "flecha.cur" << QSize(32, 32) << QPoint(2, 5)
                                 << red;
@@ -235,8 +210,10 @@ private slots:
         QTest::newRow("heic by heif-enc, with its small copy")
             << fixtureFile("perro-con-miniatura.heic") << "IMG_0002.HEIC" << QSize(80, 60) << QPoint(10, 30)
             << red;
+#ifndef Q_OS_WIN  // no HEIC encoder in the Windows build
         QTest::newRow("heif by libheif")
             << heicFile(twoColourImage({96, 64})) << "perro.heif" << QSize(96, 64) << QPoint(80, 30) << blue;
+#endif
         // The content decides, whatever the name says.
         QTest::newRow("heic named jpg")
             << fixtureFile("perro.heic") << "perro.jpg" << QSize(80, 60) << QPoint(10, 30) << red;
@@ -275,7 +252,9 @@ private slots:
         QTest::newRow("png") << pngFile() << int(PictureFormat::Png);
         QTest::newRow("webp") << fixtureFile("perro.webp") << int(PictureFormat::Webp);
         QTest::newRow("heic") << fixtureFile("perro.heic") << int(PictureFormat::Heic);
+#ifndef Q_OS_WIN  // no HEIC encoder in the Windows build
         QTest::newRow("heif, mif1 first") << heicFile(twoColourImage({64, 48})) << int(PictureFormat::Heic);
+#endif
     }
     void contentKinds() {
         QFETCH(QByteArray, bytes);
@@ -294,7 +273,9 @@ private slots:
             << QByteArray("BMW del criador, 1990, rojo, con papeles\r\n") << "auto.bmp";
         QTest::newRow("empty file") << QByteArray() << "vacio.gif";
         // Qt or libheif read these, but they are not picture kinds the register takes.
-        QTest::newRow("tiff") << encodedWithQt(twoColourImage({80, 60}), "TIFF") << "foto.tif";
+        // (Where Qt writes no TIFF, as in the Windows build, there is none to refuse.)
+        if (QImageWriter::supportedImageFormats().contains("tiff"))
+            QTest::newRow("tiff") << encodedWithQt(twoColourImage({80, 60}), "TIFF") << "foto.tif";
         QTest::newRow("avif brands") << withBrandsReplaced(fixtureFile("perro.heic"), "avif") << "foto.avif";
         QTest::newRow("svg") << QByteArray(
                                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
@@ -446,7 +427,9 @@ private slots:
     void pathThatCannotBeStored_data() {
         QTest::addColumn<QString>("fileName");
         QTest::newRow("outside the code page") << QStringLiteral("perro 犬.jpg");
+#ifndef Q_OS_WIN  // Windows allows no line break in a file's name
         QTest::newRow("line break") << QStringLiteral("perro\nrex.jpg");
+#endif
     }
     void pathThatCannotBeStored() {
         QFETCH(QString, fileName);
@@ -581,7 +564,9 @@ private slots:
         QTest::newRow("jpeg 80x60") << jpegFile({80, 60}) << QSize(80, 60) << int(Qt::LeftButton);
         QTest::newRow("bitmap 800x600, right button")
             << bitmapFile({800, 600}) << QSize(800, 600) << int(Qt::RightButton);
+#ifndef Q_OS_WIN  // metafiles are not shown there
         QTest::newRow("metafile") << wmfFile() << QSize(80, 60) << int(Qt::LeftButton);
+#endif
     }
     void previewAtNaturalSize() {
         QFETCH(QByteArray, bytes);
@@ -887,7 +872,9 @@ private slots:
         QTest::newRow("jpeg taller than the screen") << jpegFile(tall) << tall;
         QTest::newRow("jpeg one pixel too wide") << jpegFile(oneOver) << oneOver;
         QTest::newRow("bitmap larger both ways") << bitmapFile(both) << both;
+#ifndef Q_OS_WIN  // metafiles are not shown there
         QTest::newRow("metafile wider than the screen") << wmfFile(wide) << wide;
+#endif
         QTest::newRow("jpeg the size of the screen") << jpegFile(area) << area;
     }
     void previewFitsTheScreen() {
@@ -1004,6 +991,7 @@ private slots:
     // size, at any other, in the thumbnail and in the preview.
     void heicShownUpright_data() { addOrientations(); }
     void heicShownUpright() {
+        VELMORA_NEEDS_HEIC_ENCODER();
         QFETCH(int, orientation);
         QFETCH(bool, sideways);
         QFETCH(QList<QColor>, expected);
@@ -1065,6 +1053,7 @@ private slots:
         QTest::newRow("photo turned, copy not") << 6 << 1 << QSize(95, 143) << false;
     }
     void heicSmallCopy() {
+        VELMORA_NEEDS_HEIC_ENCODER();
         QFETCH(int, orientation);
         QFETCH(int, copyOrientation);
         QFETCH(QSize, size);
@@ -1096,6 +1085,7 @@ private slots:
     // A HEIC photo is decoded whole: one that claims more megapixels than
     // can be decoded is refused before, with its own message.
     void heicTooLargeToDecode() {
+        VELMORA_NEEDS_HEIC_ENCODER();
         QTemporaryDir pictures;
         const QString huge = pictures.filePath("enorme.heic");
         writeBytes(huge, withClaimedSize(heicFile(twoColourImage({96, 64})), {10000, 8000}));
@@ -1125,7 +1115,11 @@ private slots:
     // belongs to): drawn at the size asked for, or refused; never a crash.
     void hostileHeic_data() {
         QTest::addColumn<QByteArray>("bytes");
+#ifdef Q_OS_WIN  // no HEIC encoder in the Windows build: a photo made by heif-enc
+        const QByteArray heic = fixtureFile("perro.heic");
+#else
         const QByteArray heic = heicFile(twoColourImage({96, 64}));
+#endif
         QTest::newRow("claiming a larger size") << withClaimedSize(heic, {4000, 3000});
         QTest::newRow("claiming a smaller size") << withClaimedSize(heic, {8, 6});
         QTest::newRow("claiming one pixel") << withClaimedSize(heic, {1, 1});
@@ -1157,6 +1151,19 @@ private slots:
         QTest::addColumn<QString>("library");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
+#ifdef Q_OS_WIN
+        // The libraries come with the program; metafiles are not shown in this build.
+        QTest::newRow("heic")
+            << "libheif" << fixtureFile("perro.heic")
+            << "No se puede mostrar el archivo elegido (una foto HEIC): falta la biblioteca "
+               "libheif («libheif.dll»), que se instala con Velmora; instale Velmora de nuevo.";
+        const char* const noMetafiles = "esta versión de Velmora para Windows no muestra metarchivos; guarde el "
+                                        "dibujo como PNG o JPEG y elíjalo de nuevo.";
+        QTest::newRow("wmf") << "libwmf" << wmfFile()
+                             << QString("No se puede mostrar el archivo elegido (un metarchivo WMF): ") + noMetafiles;
+        QTest::newRow("emf") << "libemf2svg" << emfFile()
+                             << QString("No se puede mostrar el archivo elegido (un metarchivo EMF): ") + noMetafiles;
+#else
         QTest::newRow("heic")
             << "libheif" << fixtureFile("perro.heic")
             << "No se puede mostrar el archivo elegido (una foto HEIC): falta la biblioteca "
@@ -1169,6 +1176,7 @@ private slots:
             << "libemf2svg" << emfFile()
             << "No se puede mostrar el archivo elegido (un metarchivo EMF): falta la biblioteca "
                "libemf2svg («libemf2svg.so.1»), que instala el paquete «libemf2svg1».";
+#endif
     }
     void pictureLibraryMissing() {
         QFETCH(QString, library);
@@ -1194,6 +1202,9 @@ private slots:
             QCOMPARE(r.tk.messages[0].icon, MessageIcon::Error);
             QCOMPARE(p->formPhoto, QString());
         }
+#ifdef Q_OS_WIN
+        if (library != u"libheif") return;  // metafiles are not shown there at all
+#endif
         QVERIFY(loadPicture(path, {143, 95}));
     }
 

@@ -93,7 +93,12 @@ private slots:
         QCOMPARE(table.dogAt(1).photoPath, stored);
 
         const QString found = locatePicture(app.dataFolder(), table.dogAt(1).photoPath);
+#ifdef Q_OS_WIN
+        // Windows' file names ignore case: the file is found under the name the data give it.
+        QCOMPARE(found.toLower(), (expected.isEmpty() ? QString() : app.path() + u'/' + expected).toLower());
+#else
         QCOMPARE(found, expected.isEmpty() ? QString() : app.path() + u'/' + expected);
+#endif
         if (!found.isEmpty()) QCOMPARE(readBytes(found), expected.toUtf8());
         QCOMPARE(app.readFile("Perros.dat"), dogs);
         QCOMPARE(table.dogAt(1).photoPath, stored);

@@ -9,9 +9,15 @@
 #include <QMenuBar>
 #include <QTest>
 #include <sched.h>
+#include <QtGlobal>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/mount.h>
 #include <sys/stat.h>
+#endif
 
+#include "tests/support/posixonly.h"
 #include "app/principal.h"
 #include "app/startup.h"
 #include "dogs/perros.h"
@@ -65,9 +71,22 @@ void writeKennel(const TempAppFolder& app) {
 QMap<QString, QByteArray> filesOf(const TempAppFolder& app) {
     QMap<QString, QByteArray> files;
     for (const QString& name : app.dataFiles()) {
+#ifdef Q_OS_WIN
+        // Windows' file number stands for the inode.
+        quint64 number = 0;
+        HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(app.dataFile(name).utf16()), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info))
+            number = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        files[name] = app.readFile(name) + "#inode " + QByteArray::number(number);
+#else
         struct stat st {};
         ::stat(QFile::encodeName(app.dataFile(name)).constData(), &st);
         files[name] = app.readFile(name) + "#inode " + QByteArray::number(qulonglong(st.st_ino));
+#endif
     }
     return files;
 }
@@ -120,7 +139,9 @@ private slots:
         testing::initGuiTest();
         // A mount namespace of this process alone, for a small full disk of
         // its own; without the right to make one, that case is skipped.
+#ifndef Q_OS_WIN
         mounts_ = ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+#endif
     }
 
     // Start-up, and the register showing a dog with a JPEG picture, load
@@ -231,7 +252,11 @@ private slots:
     }
 
     void programIconIsBuiltIn() {
+#ifdef Q_OS_WIN
+        const QIcon icon(QStringLiteral(":/velmora.png"));
+#else
         const QIcon icon(QStringLiteral(":/velmora.svg"));
+#endif
         QVERIFY(!icon.isNull());
         QVERIFY(!icon.pixmap(32, 32).isNull());
     }
@@ -271,7 +296,10 @@ private slots:
         Principal p(tk);
         QStringList top;
         for (QAction* a : p.menuBar()->actions()) top << a->text();
-        QCOMPARE(top, (QStringList{"&Archivo", "&Perros", "&Exposiciones", "&Crías", "A&yuda"}));
+        QCOMPARE(top, (QStringList{"&Archivo", "&Perros", "&Exposiciones", "&Crías", "&Salud", "A&yuda"}));
+        QStringList health;
+        for (QAction* a : p.menusalud->actions()) health << a->text();
+        QCOMPARE(health, QStringList{"&Salud y pruebas..."});
         QStringList help;
         for (QAction* a : p.menuayuda->actions()) help << (a->isSeparator() ? "-" : a->text());
         QCOMPARE(help, (QStringList{"&Ayuda", "-", "A&cerca de Velmora..."}));
@@ -281,7 +309,7 @@ private slots:
         for (QAction* a : p.menucrias->actions()) litters << (a->isSeparator() ? "-" : a->text());
         for (QAction* a : p.menuarchivo->actions()) file << (a->isSeparator() ? "-" : a->text());
         QCOMPARE(litters, (QStringList{"&Planificadas", "&Nacidas", "-", "&Consanguinidad...", "C&elos y cubriciones...",
-                                       "Cac&horros...", "&Agenda..."}));
+                                       "Cac&horros...", "&Agenda...", "&Reglamento de cría...", "&Diversidad del criadero..."}));
         QCOMPARE(file, (QStringList{"&Copia de seguridad...", "&Restaurar copia...", "&Exportar a planilla...",
                                     "&Importar pedigríes...", "E&xportar pedigríes...",
                                     "Corre&gir un nombre en los pedigríes...", "-", "&Datos del criadero...",
@@ -551,6 +579,9 @@ private slots:
     }
 
     // A data folder that cannot be written takes no new start: the file is only told about.
+#ifdef Q_OS_WIN
+    VELMORA_POSIX_ONLY_CASE(fileDamagedFromTheStartInAReadOnlyFolder, "a folder without write bits: the read-only mark of a folder means nothing to Windows")
+#else
     void fileDamagedFromTheStartInAReadOnlyFolder() {
         TempAppFolder app;
         writeKennel(app);
@@ -566,9 +597,9 @@ private slots:
                              [](const Shown& shown) { return shown.buttons == MessageButtons::YesNo; }));
         QCOMPARE(app.readFile("Criadero.dat"), QByteArray("x~\r\nEL PINAR\r\n"));
     }
+#endif
 
     // ----- start-up: the lock and the data folder -----
-
     void lockAtStartUp_data() {
         QTest::addColumn<QByteArray>("lock");  // "<none>", "<held>" by a copy running here, or the file's bytes
         QTest::addColumn<int>("answer");       // to a question, if one is asked
@@ -622,7 +653,7 @@ private slots:
             QCOMPARE(asked.icon, MessageIcon::Question);
             QVERIFY(asked.text.contains("otro equipo («oficina-pc»)"));
             QVERIFY(asked.text.contains("desde el 07/03/2024 a las 10:15"));
-            QVERIFY(asked.text.contains(app.dataFolder()));
+            QVERIFY(asked.text.contains(QDir::toNativeSeparators(app.dataFolder())));
             QVERIFY(!asked.text.contains("ya está abierto"));
         }
         if (starts) {
@@ -663,6 +694,9 @@ private slots:
         QTest::newRow("notebook: edit") << "notebook edit";
         QTest::newRow("restore a copy") << "main restore";
     }
+#ifdef Q_OS_WIN
+    VELMORA_POSIX_ONLY_CASE(readOnlyDataFolder, "a folder without write bits: the read-only mark of a folder means nothing to Windows")
+#else
     void readOnlyDataFolder() {
         QFETCH(QString, action);
         TempAppFolder app;
@@ -764,6 +798,7 @@ private slots:
         QCOMPARE(tk.answers.size(), 1);  // no question was asked
         QCOMPARE(filesOf(app), before);
     }
+#endif
 
     // One file that cannot be written: its window says so when it opens and
     // refuses changes; the others work as usual.
@@ -846,8 +881,12 @@ private slots:
     // the dogs and refuses changes, as in a read-only folder.
     void fullDiskAtStartUp() {
         QTemporaryDir dir;
+#ifdef Q_OS_WIN
+        QSKIP("a small full disk of its own needs a mount of Linux");
+#else
         if (!mounts_ || ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=128k") != 0)
             QSKIP("this run may not mount file systems");
+#endif
         const DataFolder data(dir.path());
         QVERIFY(QDir().mkpath(data.path()));
         {
@@ -886,7 +925,9 @@ private slots:
         }
         QCOMPARE(QDir(data.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"Perros.dat"});
+#ifndef Q_OS_WIN
         ::umount(QFile::encodeName(dir.path()).constData());
+#endif
     }
 
     // A lock file that cannot be taken over (here a folder of that name):

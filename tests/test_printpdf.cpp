@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/support/posixonly.h"
 #include "services/sharedlibrary.h"
 #include "toolkit/printer.h"
 #include "toolkit/printjob.h"
@@ -120,6 +122,7 @@ private slots:
         QTest::newRow("letter portrait") << int(QPageSize::Letter) << false;
     }
     void printsWhereTheLayoutSays() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(int, pageSize);
         QFETCH(bool, landscape);
         QTemporaryDir dir;
@@ -204,6 +207,7 @@ private slots:
 
     // Without an installed printer the user chooses a PDF file first.
     void withoutPrinterAsksForAFile() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QTemporaryDir dir;
         ScriptedToolkit tk;
         tk.printersInstalled = false;
@@ -238,6 +242,7 @@ private slots:
         QTest::newRow("file dialog cancelled") << false;
     }
     void pdfFileChosenAmongThePrinters() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(bool, fileChosen);
         QTemporaryDir dir;
         ScriptedToolkit tk;
@@ -436,6 +441,86 @@ private slots:
         QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
     }
 
+    // Any other document printed into a PDF file says where it went, however
+    // the file was chosen (the pedigree's printout says nothing: above).
+    void documentSavedAsPdfSaysWhere_data() {
+        QTest::addColumn<int>("how");  // 0: named in the set-up dialog, 1: "Archivo PDF" then the file, 2: no printers
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("subject");
+        QTest::newRow("named in the set-up dialog") << 0 << "La agenda" << "La agenda";
+        QTest::newRow("Archivo PDF, then the file") << 1 << "El gráfico" << "El gráfico";
+        QTest::newRow("no printers, the file first") << 2 << "La ficha" << "La ficha";
+        QTest::newRow("no word for it") << 0 << "" << "El documento";
+    }
+    void documentSavedAsPdfSaysWhere() {
+        QFETCH(int, how);
+        QFETCH(QString, what);
+        QFETCH(QString, subject);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("hoja.pdf"));
+        ScriptedToolkit tk;
+        tk.printersInstalled = how != 2;
+        if (how != 0) tk.saveChoices.enqueue(dir.filePath(QStringLiteral("hoja")));
+        tk.printerChoices.enqueue([&](QPrinter& printer) {
+            if (how == 2) return true;  // the file chosen first stays
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(how == 0 ? pdf : QString());
+            return true;
+        });
+        int drawn = 0;
+        const auto draw = [&](QPrinter& printer) {
+            ++drawn;
+            QPainter painter(&printer);
+            painter.drawText(QPointF(100, 100), QStringLiteral("HOJA"));
+            return painter.end();
+        };
+        QCOMPARE(printDocument(tk, nullptr, QStringLiteral("Hoja"), QStringLiteral("Guardar la hoja"), draw, {}, {}, what),
+                 PrintOutcome::Printed);
+        QCOMPARE(drawn, 1);
+        QCOMPARE(readPdf(pdf).pages, 1);
+        QCOMPARE(tk.messages.size(), 1);
+        QCOMPARE(tk.messages[0].icon, MessageIcon::Information);
+        QCOMPARE(tk.messages[0].text, QStringLiteral("%1 se guardó en «%2».").arg(subject, QDir::toNativeSeparators(pdf)));
+    }
+
+    // A PDF file that cannot be made says why: a folder that is not there, or
+    // one that is there and takes no new files (/proc: the system says "no
+    // such file" there too). Nothing is drawn.
+    void pdfFolderThatCannotHoldIt_data() {
+        QTest::addColumn<QString>("place");  // "~" stands for a temporary folder
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no such folder") << "~/no/existe/hoja.pdf" << "la carpeta no existe";
+        QTest::newRow("a folder of the system's own") << "/proc/hoja.pdf"
+                                                      << "la carpeta existe, pero no admite archivos nuevos";
+        QTest::newRow("a link to a folder that is gone") << "~/enlace.pdf" << "la carpeta no existe";
+    }
+    void pdfFolderThatCannotHoldIt() {
+        QFETCH(QString, place);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("no/existe/hoja.pdf")), dir.filePath(QStringLiteral("enlace.pdf"))));
+        const QString pdf = QString(place).replace(u'~', dir.path());
+        ScriptedToolkit tk;
+        tk.printerChoices.enqueue([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        int drawn = 0;
+        QCOMPARE(printDocument(tk, nullptr, QStringLiteral("Hoja"), QStringLiteral("Guardar la hoja"),
+                               [&](QPrinter&) { return ++drawn > 0; }),
+                 PrintOutcome::Failed);
+        QCOMPARE(drawn, 0);
+        QCOMPARE(tk.messages.size(), 1);
+        QCOMPARE(tk.messages[0].icon, MessageIcon::Error);
+        QCOMPARE(tk.messages[0].text,
+                 QStringLiteral("No se pudo guardar el archivo PDF «%1» en la carpeta «%2»: %3. Elija otra carpeta y "
+                                "vuelva a imprimir.")
+                     .arg(QFileInfo(pdf).fileName(), QDir::toNativeSeparators(QFileInfo(pdf).absolutePath()), why));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 QStringList{"enlace.pdf"});
+    }
+
     void failureShowsTheError() {
         QTemporaryDir dir;
         ScriptedToolkit tk;
@@ -456,6 +541,9 @@ private slots:
     // cannot be loaded (not installed), a job is not sent and says why, and
     // the print system's state says the same, so that a PDF file is offered.
     // (test_cups prints from the window on a real queue without it.)
+#ifdef Q_OS_WIN
+    VELMORA_POSIX_ONLY_CASE(withoutLibcups, "Windows prints through its own spooler, not libcups")
+#else
     void withoutLibcups() {
         const ScopedLibraryRefusal refusal({QStringLiteral("libcups")});
         const QString missing =
@@ -478,6 +566,7 @@ private slots:
         QCOMPARE(tk.messages[0].text, tk.printSystemSays);
         QCOMPARE(tk.saveDialogs.size(), 1);  // the PDF file is asked for
     }
+#endif
 };
 
 QTEST_MAIN(TestPrintPdf)

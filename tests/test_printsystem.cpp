@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/posixonly.h"
 #include "tests/support/kennel.h"
 #include "toolkit/printjob.h"
 
@@ -45,6 +46,9 @@ private slots:
             << header + "<DefaultPrinter oficina>\nPrinterId 2\n</DefaultPrinter>\n" << QString() << true;
         QTest::newRow("a queue's description, the list unreadable") << QByteArray("-") << "oficina.ppd" << true;
     }
+#ifdef Q_OS_WIN
+    VELMORA_POSIX_ONLY_CASE(toldOnlyWhenAQueueIsSetUp, "the queues of CUPS: Windows prints through its own spooler")
+#else
     void toldOnlyWhenAQueueIsSetUp() {
         QFETCH(QByteArray, printersConf);
         QFETCH(QString, ppd);
@@ -57,8 +61,12 @@ private slots:
         QCOMPARE(!problem.isEmpty(), told);
         if (told) QVERIFY2(problem.startsWith("El sistema de impresión no responde"), qPrintable(problem));
     }
+#endif
 
     // A server the environment names is set up, queue list or not.
+#ifdef Q_OS_WIN
+    VELMORA_POSIX_ONLY_CASE(aServerNamedIsToldOf, "the queues of CUPS: Windows prints through its own spooler")
+#else
     void aServerNamedIsToldOf() {
         QFile::remove(root_.filePath("printers.conf"));
         qputenv("CUPS_SERVER", QFile::encodeName(root_.filePath("cups.sock")));
@@ -66,6 +74,8 @@ private slots:
         qunsetenv("CUPS_SERVER");
         QVERIFY2(problem.contains("no responde"), qPrintable(problem));
     }
+#endif
+
 };
 
 QTEST_GUILESS_MAIN(TestPrintSystem)

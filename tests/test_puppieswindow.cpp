@@ -9,6 +9,7 @@
 // puppy's colour where its weights put it; the "ficha" on one page of A4 or
 // Letter, its fonts embedded and nothing past the edges.
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,16 +24,22 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QHelpEvent>
 
+#include "tests/support/posixonly.h"
 #include "app/principal.h"
 #include "breedingui/agendawindow.h"
 #include "breedingui/growthchart.h"
 #include "breedingui/puppieswindow.h"
 #include "certificate/certificatewindow.h"
+#include "tests/support/guardedfifo.h"
 #include "tests/support/guitest.h"
 #include "tests/support/kennel.h"
 #include "tests/support/outsideedit.h"
 #include "tests/support/scriptedtoolkit.h"
+#include "tests/support/shownas.h"
 #include "tests/support/tempfolder.h"
 
 using namespace velmora;
@@ -296,7 +303,7 @@ private slots:
     void aFileThatCannotBeChangedIsOnlyShown_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("damaged") << threePuppies() + cp1252("~~\r\nPESO\r\nA\r\n1\r\n31/02/2026\r\n");
-        QTest::newRow("garbage") << QByteArray("\x89PNG\x1a\n\0\0\0\rIHDR", 16);
+        QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     }
     void aFileThatCannotBeChangedIsOnlyShown() {
         QFETCH(QByteArray, bytes);
@@ -319,6 +326,65 @@ private slots:
         QCOMPARE(o.window->nuevaPesada->item(0, 0)->text(), QStringLiteral("980"));
         o.window->recordWeighing();
         QCOMPARE(litterPuppiesOf(o.read().records(), kLitter).puppies[2].weighings.last().grams, 450);
+    }
+
+    // A born litter whose description was changed in "Crías nacidas" leaves
+    // its puppies under the old list text: they are listed apart with their
+    // names, and after a question pass to the litter chosen, their weighings,
+    // treatments and owner with them, numbers that clash given anew.
+    void puppiesOfALitterNoLongerListedArePassedOn() {
+        const QString old = QStringLiteral("A     [PRIMAVERA 2026]");
+        RecordWriter writer;
+        for (const PuppyFileRecord& r : QList<PuppyFileRecord>{
+                 PuppyRecord{kLitter, "1", "Nube", "", PuppySex::Female, {}, {}, 380, PuppyStatus::AtKennel, {}},
+                 PuppyRecord{old, "1", "Luna", "ROJO", PuppySex::Female, {}, {}, 400, PuppyStatus::AtKennel, {}},
+                 PuppyRecord{old, "2", "", "AZUL", PuppySex::Male, {}, {}, 350, PuppyStatus::AtKennel, {}},
+                 WeighingRecord{old, "1", QDate(2026, 3, 2), QTime(8, 0), 450},
+                 OwnerRecord{old, "2", "Ana Núñez", "600 111 222", {}, {}, QDate(2026, 3, 10), 15000, 90000, {}, {}}})
+            PuppyFormat::write(writer, r);
+        const QByteArray before = *encodeText(writer.text());
+        Open o(before);
+        QVERIFY(o.tk.messages.isEmpty());
+        QVERIFY(o.window->fueraDeLaLista->isVisibleTo(o.window));
+        QCOMPARE(o.window->huerfanas->count(), 1);
+        QCOMPARE(o.window->huerfanas->itemText(0), QStringLiteral("A [PRIMAVERA 2026]: 2 cachorros (Luna, Collar azul)"));
+        QCOMPARE(o.window->litter(), kLitter);
+        QCOMPARE(o.window->cachorros->rowCount(), 1);
+        QVERIFY(o.window->pasarACamada->isEnabled());
+
+        o.tk.answers.enqueue(MessageAnswer::No);
+        o.window->pasarACamada->click();
+        QVERIFY(o.tk.messages.last().text.contains(QStringLiteral("¿Pasar los 2 cachorros de «A [PRIMAVERA 2026]» a "
+                                                                  "la camada «A [PRIMAVERA]»?")));
+        QCOMPARE(o.file(), before);
+
+        o.tk.answers.enqueue(MessageAnswer::Yes);
+        o.window->pasarACamada->click();
+        const LitterPuppies moved = litterPuppiesOf(o.read().records(), kLitter);
+        QCOMPARE(moved.puppies.size(), 3);
+        QCOMPARE(moved.puppies[1].record.name, QStringLiteral("Luna"));
+        QCOMPARE(moved.puppies[1].record.id, QStringLiteral("2"));  // "1" was Nube's
+        QCOMPARE(moved.puppies[1].weighings.size(), 1);
+        QCOMPARE(moved.puppies[2].record.id, QStringLiteral("3"));
+        QCOMPARE(moved.puppies[2].owner->name, QStringLiteral("Ana Núñez"));
+        QCOMPARE(moved.puppies[0].record.name, QStringLiteral("Nube"));
+        QVERIFY(litterPuppiesOf(o.read().records(), old).puppies.isEmpty());
+        QVERIFY(!o.window->fueraDeLaLista->isVisibleTo(o.window));
+        QCOMPARE(o.window->cachorros->rowCount(), 3);
+    }
+
+    // Read-only, the puppies of a litter no longer listed are still shown, and not moved.
+    void leftPuppiesOfAFileThatCannotBeChangedAreOnlyShown() {
+        RecordWriter writer;
+        PuppyFormat::write(writer, PuppyRecord{"C     [INVIERNO]", "1", "Copo", "", PuppySex::Male, {}, {}, 0,
+                                               PuppyStatus::AtKennel, {}});
+        const QByteArray bytes = *encodeText(writer.text() + "~~\r\nPESO\r\nA\r\n1\r\n31/02/2026\r\n");
+        Open o(bytes);
+        QCOMPARE(o.window->huerfanas->count(), 1);
+        QVERIFY(o.window->huerfanas->itemText(0).contains(QStringLiteral("Copo")));
+        QVERIFY(!o.window->pasarACamada->isEnabled());
+        o.window->moveLeftLitter();
+        QCOMPARE(o.file(), bytes);
     }
 
     // "Certificado..." opens the certificate for the puppy, its data filled in.
@@ -434,8 +500,47 @@ private slots:
         QVERIFY(!chart->chart()->isZoomed());
     }
 
+    // A puppy's name that looks like a page (an <img> naming a file, <b>) is
+    // shown as written: in the chart's legend, the tip of its mark, the owner's
+    // tab; and nothing is read for it.
+    void nameShownAsWritten() {
+        QTemporaryDir dir;
+        GuardedFifo fifo(dir.filePath("tubo.png"), QByteArray("x"));
+        const QString name = QStringLiteral("<img src=\"%1\"> <b>GRIS</b> & Co.").arg(dir.filePath("tubo.png"));
+        QByteArray puppies = threePuppies();
+        QVERIFY(puppies.contains("\r\nGris\r\n"));
+        puppies.replace("\r\nGris\r\n", "\r\n" + cp1252(name) + "\r\n");
+        Open o(puppies);
+        o.window->pestanas->setCurrentIndex(2);
+        o.window->resize(1200, 800);
+        o.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(o.window));
+        GrowthChartView* chart = o.window->chart();
+        (void)chart->grab();  // laid out and drawn
+        QStringList legend;
+        for (QGraphicsItem* item : chart->scene()->items())
+            if (auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+                legend << text->toPlainText();
+        QVERIFY2(legend.contains(name), qPrintable(legend.join(" | ")));
+        QVERIFY2(legend.contains("Media de la camada"), qPrintable(legend.join(" | ")));
+        // The tip of its mark (it did not double its weight by day 10).
+        const QPoint mark = chart->positionOf({10 + 1.0 / 3, 420}).toPoint();
+        QHelpEvent tip(QEvent::ToolTip, mark, chart->viewport()->mapToGlobal(mark));
+        QApplication::sendEvent(chart->viewport(), &tip);
+        QVERIFY2(tipOnTheScreen().startsWith(name + ": No dobló su peso"), qPrintable(tipOnTheScreen()));
+        QToolTip::hideText();
+        // Chosen, its name on the owner's tab.
+        o.window->cachorros->selectRow(rowOf(o.window->cachorros, QStringLiteral("& Co.")));
+        o.window->pestanas->setCurrentIndex(4);
+        (void)o.window->grab();
+        QVERIFY2(readerText(o.window->propietarioDe).startsWith("Nuevo propietario de " + name),
+                 qPrintable(readerText(o.window->propietarioDe)));
+        QVERIFY(!fifo.fired());
+    }
+
     // The chart on one landscape page.
     void chartPrintedOnOnePage() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         Open o(threePuppies());
         QTemporaryDir out;
         const QString pdf = out.filePath("grafica.pdf");
@@ -445,7 +550,10 @@ private slots:
             return true;
         });
         o.window->imprimirGrafica->click();
-        QVERIFY(o.tk.messages.isEmpty());
+        // Saved as a file, the page says where it went.
+        QCOMPARE(o.tk.messages.size(), 1);
+        QCOMPARE(o.tk.messages[0].icon, MessageIcon::Information);
+        QCOMPARE(o.tk.messages[0].text, QStringLiteral("La gráfica se guardó en «%1».").arg(QDir::toNativeSeparators(pdf)));
         QVERIFY(run("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+1\\n")));
         const QString text = run("pdftotext", {"-layout", pdf, "-"});
         for (const QString& expected : {"Crecimiento de la camada A [PRIMAVERA]", "Luna", "Sol", "Gris",
@@ -460,6 +568,7 @@ private slots:
         QTest::newRow("Letter") << QPageSize::Letter;
     }
     void sheetOnOnePage() {
+        VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(QPageSize::PageSizeId, paper);
         Open o(threePuppies());
         o.window->cachorros->selectRow(0);
@@ -478,7 +587,9 @@ private slots:
             return true;
         });
         o.window->ficha->click();
-        QVERIFY(o.tk.messages.isEmpty());
+        QCOMPARE(o.tk.messages.size(), 1);
+        QCOMPARE(o.tk.messages[0].icon, MessageIcon::Information);
+        QCOMPARE(o.tk.messages[0].text, QStringLiteral("La ficha se guardó en «%1».").arg(QDir::toNativeSeparators(pdf)));
         const QString info = run("pdfinfo", {pdf});
         QVERIFY(info.contains(QRegularExpression("Pages:\\s+1\\n")));
         const QString text = run("pdftotext", {"-layout", pdf, "-"});

@@ -143,7 +143,7 @@ private slots:
         QTest::newRow("two home weeks") << cp1252(one + scheduleText("2", "8", "8 9")) << 1 << 18;
         QTest::newRow("cut short") << cp1252(one + "~~\r\nPESO\r\nB\r\n1\r\n") << 1 << 18;
         QTest::newRow("notes past the end") << cp1252(one.chopped(7) + " 40 \r\nnotas\r\n") << 0 << 12;
-        QTest::newRow("garbage from the first byte") << QByteArray("\x89PNG\x1a\n\0\0\0\rIHDR", 16) << 0 << 1;
+        QTest::newRow("garbage from the first byte") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << 0 << 1;
         QTest::newRow("records without markers") << cp1252("PESO\r\nB\r\n1\r\n02/03/2026\r\n08:00\r\n400\r\n") << 0
                                                  << 1;
     }
@@ -198,6 +198,58 @@ private slots:
         QVERIFY(book.read().ok());
         QVERIFY(book.setWeighings(kLitter, QDate(2026, 3, 3), QTime(20, 0), {{"1", 480}}).ok());
         QCOMPARE(app.readFile(kCachorros), theirs + cp1252(weighingText("1", "03/03/2026", "20:00", "480")));
+    }
+
+    // A litter's records pass to another litter: its puppies with their
+    // weighings, treatments and owners; an id the other litter already uses
+    // is given the next free one there; other litters and the schedule stay.
+    void litterMovedToAnother_data() {
+        QTest::addColumn<QStringList>("targetIds");
+        QTest::addColumn<QStringList>("movedIds");
+        QTest::newRow("into a litter without puppies") << QStringList{} << QStringList{"1", "2"};
+        QTest::newRow("into a litter with puppy 1") << QStringList{"1"} << QStringList{"2", "3"};
+        QTest::newRow("into a litter with puppy 2") << QStringList{"2"} << QStringList{"1", "3"};
+        QTest::newRow("into a litter with puppies 2 and 5") << QStringList{"2", "5"} << QStringList{"1", "6"};
+    }
+    void litterMovedToAnother() {
+        QFETCH(QStringList, targetIds);
+        QFETCH(QStringList, movedIds);
+        const QString from = QStringLiteral("B     [PRIMAVERA 2026]");
+        const QString other = QStringLiteral("C     [INVIERNO]");
+        QList<PuppyFileRecord> records{kSchedule};
+        for (const QString& id : targetIds)
+            records << PuppyRecord{kLitter, id, "Nube " + id, "", PuppySex::Male, {}, {}, 0, PuppyStatus::AtKennel, {}};
+        records << PuppyRecord{from, "1", "Luna", "ROJO", PuppySex::Female, {}, {}, 400, PuppyStatus::AtKennel, {}}
+                << PuppyRecord{from, "2", "Sol", "", PuppySex::Male, {}, {}, 0, PuppyStatus::Reserved, {}}
+                << WeighingRecord{from, "1", QDate(2026, 3, 2), QTime(8, 0), 450}
+                << TreatmentRecord{from, "2", TreatmentKind::Worming, QDate(2026, 3, 15), {}, {}, {}, {}}
+                << OwnerRecord{from, "2", "Ana", {}, {}, {}, QDate(2026, 3, 20), -1, -1, {}, {}}
+                << PuppyRecord{other, "1", "Copo", "", PuppySex::Male, {}, {}, 0, PuppyStatus::AtKennel, {}};
+        TempAppFolder app;
+        PuppyFile seed(app.folder());
+        QVERIFY(seed.save(records).ok());
+        PuppyBook book(app.folder());
+        QVERIFY(book.read().ok());
+        QCOMPARE(littersNotListed(book.file().records(), {kLitter, other}), QStringList{from});
+        QVERIFY(book.moveLitter(from, kLitter).ok());
+        QVERIFY(littersNotListed(book.file().records(), {kLitter, other}).isEmpty());
+        PuppyFile after(app.folder());
+        QVERIFY(after.read().ok());
+        QCOMPARE(after.records().size(), records.size());
+        QCOMPARE(scheduleOf(after.records()), kSchedule);
+        const LitterPuppies moved = litterPuppiesOf(after.records(), kLitter);
+        QCOMPARE(moved.puppies.size(), targetIds.size() + 2);
+        const Puppy* luna = moved.find(movedIds[0]);
+        const Puppy* sol = moved.find(movedIds[1]);
+        QVERIFY(luna && sol);
+        QCOMPARE(luna->record.name, QStringLiteral("Luna"));
+        QCOMPARE(luna->weighings.size(), 1);
+        QCOMPARE(luna->weighings[0].puppy, movedIds[0]);
+        QCOMPARE(sol->record.name, QStringLiteral("Sol"));
+        QCOMPARE(sol->treatments.size(), 1);
+        QCOMPARE(sol->owner->name, QStringLiteral("Ana"));
+        for (const QString& id : targetIds) QCOMPARE(moved.find(id)->record.name, "Nube " + id);
+        QCOMPARE(litterPuppiesOf(after.records(), other).puppies[0].record.name, QStringLiteral("Copo"));
     }
 
     void amounts_data() {

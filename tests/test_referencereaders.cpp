@@ -81,6 +81,11 @@ private slots:
         QTest::newRow("kennel: count past the end") << "kennel" << "~~\r\nA\r\nB\r\n 9 \r\nCALLE\r\n" << 4;
         QTest::newRow("kennel: no logo line")
             << "kennel" << "~~\r\nA\r\nB\r\n 0 \r\n\r\nT\r\nP\r\nE\r\nW\r\n" << 10;
+        QTest::newRow("health: cut after the kind") << "health" << "~~\r\nREX\r\nHD\r\n" << 4;
+        QTest::newRow("health: the note's count past the end")
+            << "health" << "~~\r\nREX\r\nHD\r\n\r\nFCI\r\n\r\n\r\nA\r\n01/01/2020\r\n\r\n\r\n-\r\n 5 \r\nab\r\n" << 13;
+        QTest::newRow("health: no record, text after blank lines") << "health" << "\r\n \r\nnotas\r\n" << 3;
+        QTest::newRow("health: a lone LF is no line end") << "health" << "\n\nhola" << 1;
         QTest::newRow("seasons: an unknown kind") << "seasons" << "x\r\n~~\r\nVACUNA\r\n" << 3;
         QTest::newRow("seasons: no kind") << "seasons" << "~~" << 2;
         QTest::newRow("seasons: 29 February of a common year")
@@ -98,6 +103,18 @@ private slots:
         QTest::newRow("puppies: an amount of one decimal")
             << "puppies"
             << "~~\r\nPROPIETARIO\r\nA\r\n1\r\nAna\r\n\r\n\r\n 0 \r\n\r\n\r\n10.5\r\n" << 11;
+        QTest::newRow("import-columns: another word") << "import-columns" << "x\r\n~~\r\nCOLUMNA\r\n" << 3;
+        QTest::newRow("import-columns: a count of four digits")
+            << "import-columns" << "~~\r\nCOLUMNAS\r\nTrue\r\n1000\r\n" << 4;
+        QTest::newRow("import-columns: fewer names than columns")
+            << "import-columns" << "~~\r\nCOLUMNAS\r\nTrue\r\n3\r\n 3 \r\na\r\nb\r\n" << 7;
+        QTest::newRow("import-columns: a column past the count")
+            << "import-columns" << "~~\r\nCOLUMNAS\r\nFalse\r\n2\r\n 0 \r\n\r\n\r\n3\r\n" << 8;
+        QTest::newRow("rules: cut after the word") << "rules" << "~~\r\nClub\r\nCOI\r\n" << 4;
+        QTest::newRow("rules: a Boolean in Spanish") << "rules" << "~~\r\nClub\r\nCOI\r\nVerdadero\r\n5\r\n8\r\n 0 \r\n\r\n" << 4;
+        QTest::newRow("rules: the note's count past the end")
+            << "rules" << "~~\r\nClub\r\nREGLAMENTO\r\nTrue\r\n\r\n\r\n 40 \r\nnotas\r\n" << 7;
+        QTest::newRow("rules: text and no record") << "rules" << "\r\nEdad minima: 18 meses\r\n" << 2;
     }
     void referenceDamageLines() {
         QFETCH(QString, reader);

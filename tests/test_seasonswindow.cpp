@@ -5,6 +5,7 @@
 // typed checked with a Spanish message and nothing written; a check asked
 // before a mating is saved; a file that cannot be changed only shown, and
 // another program's change never written over.
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,11 +13,14 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/principal.h"
 #include "breedingui/seasonswindow.h"
+#include "tests/support/guardedfifo.h"
 #include "tests/support/guitest.h"
 #include "tests/support/kennel.h"
 #include "tests/support/outsideedit.h"
@@ -241,6 +245,21 @@ private slots:
         o.window->closeWithoutLitter();
         QVERIFY(o.celos().contains(cp1252(QStringLiteral("%1\r\nLUNA\r\n03/01/2026\r\n-\r\n").arg(id))));
         QCOMPARE(o.app.readFile("Criasnacidas.dat"), born);
+    }
+
+    // A season closed by hand with words that look like a page (an <img>
+    // naming a file): shown as written, and nothing is read for them.
+    void closingShownAsWritten() {
+        QTemporaryDir dir;
+        GuardedFifo fifo(dir.filePath("tubo.png"), QByteArray("x"));
+        const QString closing = QStringLiteral("A     [<img src=\"%1\"> <b>PRIMAVERA</b>]").arg(dir.filePath("tubo.png"));
+        Open o(cp1252(QStringLiteral("~~\r\nCELO\r\nL1\r\nLUNA\r\n03/01/2026\r\n%1\r\n 0 \r\n\r\n").arg(closing)));
+        o.window->registros->setCurrentIndex(3);
+        (void)o.window->grab();  // laid out and drawn
+        QCOMPARE(QAccessible::queryAccessibleInterface(o.window->estadoCierre)->text(QAccessible::Name),
+                 QStringLiteral("Cerrado con la camada «%1».").arg(closing));
+        QVERIFY(!fifo.fired());
+        QVERIFY(o.tk.messages.isEmpty());
     }
 
     // A check before a mating is saved: a warning the user accepts or not.

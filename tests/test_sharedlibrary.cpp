@@ -12,6 +12,13 @@ using namespace velmora;
 
 namespace {
 
+// zlib's file as the system names it.
+#ifdef Q_OS_WIN
+#define VELMORA_ZLIB_FILE "libzlib1.dll"
+#else
+#define VELMORA_ZLIB_FILE "libz.so.1"
+#endif
+
 // zlib stands in for the program's libraries: every system has it.
 struct ZlibFunctions {
     VELMORA_FUNCTION(zlibVersion);
@@ -30,7 +37,7 @@ bool bindLacking(SymbolBinder& b, LackingFunctions& f) {
     return VELMORA_BIND(b, f, zlibVersion) && b.bind(f.missing, "velmora_no_such_function");
 }
 
-LibraryName zlib(QStringList fileNames = {QStringLiteral("libz.so.1")}) {
+LibraryName zlib(QStringList fileNames = {QStringLiteral(VELMORA_ZLIB_FILE)}) {
     return {QStringLiteral("zlib"), fileNames, QStringLiteral("zlib1g")};
 }
 
@@ -53,7 +60,7 @@ private slots:
 
     void fileNamesTriedInTurn() {
         LibraryFunctions<ZlibFunctions> library(
-            zlib({QStringLiteral("libvelmora-no-existe.so.9"), QStringLiteral("libz.so.1")}), bindZlib);
+            zlib({QStringLiteral("libvelmora-no-existe.so.9"), QStringLiteral(VELMORA_ZLIB_FILE)}), bindZlib);
         QVERIFY(library.get());
     }
 
@@ -73,7 +80,7 @@ private slots:
         QString problem;
         QVERIFY(!library.get(&problem));
         QCOMPARE(problem,
-                 QStringLiteral("la biblioteca zlib instalada («libz.so.1») no es la que Velmora necesita "
+                 QStringLiteral("la biblioteca zlib instalada («" VELMORA_ZLIB_FILE "») no es la que Velmora necesita "
                                 "(le falta velmora_no_such_function); instale el paquete «zlib1g» de "
                                 "esta versión del sistema"));
     }

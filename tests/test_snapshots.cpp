@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include "tests/support/posixonly.h"
 #include "copies/snapshots.h"
 #include "tests/support/kennel.h"
 #include "tests/support/tempfolder.h"
@@ -51,7 +52,7 @@ private slots:
         QTest::addColumn<QStringList>("present");
         QTest::newRow("every data file") << QStringList{"Perros.dat", "Pedigree.dat", "Criasplanificadas.dat",
                                                         "Criasnacidas.dat", "Expo.dat", "Criadero.dat", "Celos.dat",
-                                                        "Cachorros.dat"};
+                                                        "Salud.dat", "Cachorros.dat", "Importaciones.dat", "Reglamento.dat"};
         QTest::newRow("dogs only") << QStringList{"Perros.dat"};
         QTest::newRow("notebook and litters")
             << QStringList{"Expo.dat", "Criasnacidas.dat", "Criasplanificadas.dat"};
@@ -65,8 +66,11 @@ private slots:
                                                {"Criasnacidas.dat", bornFile(1)},
                                                {"Expo.dat", notebookFile("Exposición de Madrid\r\n€ 30")},
                                                {"Criadero.dat", kennelDataFile("Los Álamos")},
+                                               {"Salud.dat", healthDataFile()},
                                                {"Celos.dat", seasonsDataFile("LAIKA")},
-                                               {"Cachorros.dat", puppiesDataFile("Luna")}};
+                                               {"Cachorros.dat", puppiesDataFile("Luna")},
+                                               {"Importaciones.dat", importColumnsDataFile("perro")},
+                                               {"Reglamento.dat", rulesDataFile("Club del Pastor")}};
         for (const QString& name : present) app.writeFile(name, before[name]);
         writeBytes(app.dataFolder() + "/Fotos/rex.jpg", "picture");
         TestClock time;
@@ -142,6 +146,9 @@ private slots:
         QTest::newRow("owner may only read") << 0500 << false;
         QTest::newRow("writable") << 0755 << true;
     }
+#ifdef Q_OS_WIN
+    VELMORA_POSIX_ONLY_CASE(readOnlyDataFolderMakesNoCopy, "a folder without write bits: the read-only mark of a folder means nothing to Windows")
+#else
     void readOnlyDataFolderMakesNoCopy() {
         QFETCH(int, mode);
         QFETCH(bool, made);
@@ -156,6 +163,7 @@ private slots:
         QVERIFY(!result.failed());
         QCOMPARE(QFileInfo::exists(app.dataFolder() + "/Copias"), made);
     }
+#endif
 
     void nothingToCopy_data() {
         QTest::addColumn<bool>("folderExists");
@@ -187,8 +195,8 @@ private slots:
         QVERIFY(failed.failed());
         QVERIFY2(
             failed.userMessage().startsWith(
-                QStringLiteral("No se pudo hacer la copia diaria de los datos en «%1/Copias/2026-12-16»: ")
-                    .arg(app.dataFolder())),
+                QStringLiteral("No se pudo hacer la copia diaria de los datos en «%1»: ")
+                    .arg(QDir::toNativeSeparators(app.dataFolder() + "/Copias/2026-12-16"))),
             qPrintable(failed.userMessage()));
         QVERIFY(!failed.detail.isEmpty());
         QVERIFY(failed.userMessage().contains(failed.detail));
@@ -215,8 +223,10 @@ private slots:
         writeBytes(copies + "/2026-12-15/Criasnacidas.dat", bornFile(3));
         writeBytes(copies + "/2026-12-15/Expo.dat", notebookFile("Madrid, 3 de mayo\r\nRex: excelente"));
         writeBytes(copies + "/2026-12-15/Criadero.dat", kennelDataFile("Los Álamos"));
+        writeBytes(copies + "/2026-12-15/Salud.dat", healthDataFile());
         writeBytes(copies + "/2026-12-15/Celos.dat", seasonsDataFile("LAIKA"));
         writeBytes(copies + "/2026-12-15/Cachorros.dat", puppiesDataFile("Luna"));
+        writeBytes(copies + "/2026-12-15/Reglamento.dat", rulesDataFile("Club del Pastor"));
         writeBytes(copies + "/2026-12-15-antes-de-restaurar-101500/Perros.dat", dogsFile({}));
         writeBytes(copies + "/2026-12-15-antes-de-restaurar-101500-2/Perros.dat", dogsFile({}));
         writeBytes(copies + "/otra cosa/Perros.dat", dogsFile({}));
@@ -244,11 +254,11 @@ private slots:
                  (QStringList{"Perros: 2", "Pedigríes: 3", "Crías planificadas: 2", "Crías nacidas: 3",
                               "Libreta de exposiciones: 33 caracteres, empieza con "
                               "«Madrid, 3 de mayo»",
-                              "Criadero: Los Álamos", "Celos: 2", "Cachorros: 2"}));
+                              "Criadero: Los Álamos", "Resultados de salud: 2", "Celos: 2", "Cachorros: 2", "Reglamentos de cría: 2"}));
         QCOMPARE(list[3].summary.dogs, 1);
         QCOMPARE(list[3].summary.missingFiles,
                  (QStringList{"Pedigree.dat", "Criasplanificadas.dat", "Criasnacidas.dat", "Expo.dat",
-                              "Criadero.dat", "Celos.dat", "Cachorros.dat"}));
+                              "Criadero.dat", "Salud.dat", "Celos.dat", "Cachorros.dat", "Importaciones.dat", "Reglamento.dat"}));
         QCOMPARE(list[3].summary.describe().last(), QStringLiteral("Libreta de exposiciones: vacía"));
     }
 };

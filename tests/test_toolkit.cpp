@@ -1,11 +1,15 @@
 // The toolkit layer: twips, text measures in the program's fonts, the text
 // boxes' key rule and the Spanish stock texts.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QDir>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -19,7 +23,9 @@
 #include "toolkit/fonts.h"
 #include "toolkit/printsetup.h"
 #include "toolkit/qttoolkit.h"
+#include "tests/support/guardedfifo.h"
 #include "tests/support/scriptedtoolkit.h"
+#include "tests/support/shownas.h"
 #include "toolkit/textbox.h"
 #include "tests/support/guitest.h"
 
@@ -324,6 +330,55 @@ private slots:
                 QCOMPARE(shownIn, chosen);
             }
         }
+    }
+
+    // A message shows its text as written, whatever it holds: words taken
+    // from a data file that look like a page (an <img> naming a file, <b>)
+    // are shown as they are, and nothing is read for them (a FIFO named so
+    // would keep the program waiting; /dev/zero would fill the memory).
+    void messagesShowTheirTextAsWritten() {
+        QTemporaryDir dir;
+        testing::GuardedFifo fifo(dir.filePath("tubo.png"), QByteArray("x"));
+        const QString text = QStringLiteral("¿Está seguro que desea borrar A     [<img src=\"%1\"> <b>CAMADA</b>]?")
+                                 .arg(dir.filePath("tubo.png"));
+        QtToolkit tk(dir.path());
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            (void)box->grab();  // laid out and drawn
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label);
+            // What a screen reader reads, and what is drawn.
+            shown = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+            box->done(QMessageBox::No);
+        });
+        QCOMPARE(tk.message(nullptr, text, MessageIcon::Question, MessageButtons::YesNo), MessageAnswer::No);
+        QCOMPARE(shown, text);
+        QVERIFY(!fifo.fired());
+    }
+
+    // The progress's text names a file chosen ("Leyendo «...»..."), the list of
+    // copies' tips their folders: shown as written, and nothing read for them.
+    void progressAndCopiesShowTheirTextAsWritten() {
+        QTemporaryDir dir;
+        testing::GuardedFifo fifo(dir.filePath("tubo.png"), QByteArray("x"));
+        const QString named = QStringLiteral("<img src=\"%1\"> <b>perros</b>.csv").arg(dir.filePath("tubo.png"));
+        QtToolkit tk(dir.path());
+        {
+            const std::unique_ptr<Progress> progress = tk.startProgress(nullptr, QStringLiteral("Leyendo «%1»...").arg(named));
+            QProgressDialog* dialog = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QProgressDialog*>(w)) dialog = d;
+            QVERIFY(dialog);
+            (void)dialog->grab();  // laid out and drawn
+            auto* label = dialog->findChild<QLabel*>();
+            QVERIFY(label);
+            QCOMPARE(testing::readerText(label), QStringLiteral("Leyendo «%1»...").arg(named));
+        }
+        CopyChooser chooser(tk, {CopyChoice{dir.filePath(named), QStringLiteral("lunes"), QStringLiteral("3 archivos")}});
+        QCOMPARE(testing::shownTip(chooser.List1->item(0)->toolTip()), dir.filePath(named));
+        QVERIFY(!fifo.fired());
     }
 
     // A box's maximum length limits what the user types or pastes, never what

@@ -61,7 +61,8 @@ QAction* menuEntry(Principal& p, const QString& name) {
                                              {"criadero", p.criadero},           {"certificado", p.certificado},
                                              {"celos", p.celos},                 {"agenda", p.agenda},
                                              {"cachorros", p.cachorros},
-                                             {"corregirnombre", p.corregirnombre}, {"importarpedigries", p.importarpedigries}};
+                                             {"corregirnombre", p.corregirnombre}, {"importarpedigries", p.importarpedigries},
+                                             {"saludypruebas", p.saludypruebas}};
     return entries.value(name);
 }
 
@@ -117,6 +118,7 @@ private slots:
         QTest::newRow("agenda") << "agenda";
         QTest::newRow("puppies") << "cachorros";
         QTest::newRow("name correction") << "corregirnombre";
+        QTest::newRow("health results") << "saludypruebas";
     }
     void windowsOfTheMenusAreOwnedByTheMainWindow() {
         QFETCH(QString, menu);
@@ -233,6 +235,7 @@ private slots:
         QTest::newRow("puppies") << "cachorros" << "cachorros" << true;
         QTest::newRow("name correction") << "corregirnombre" << "corregirnombre" << true;
         QTest::newRow("import") << "importarpedigries" << "importar" << true;
+        QTest::newRow("health results") << "saludypruebas" << "salud" << true;
     }
     void keysOfEachWindow() {
         QFETCH(QString, menu);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "toolkit/fonts.h"
+#include "toolkit/plaintip.h"
 
 namespace velmora {
 
@@ -25,7 +26,7 @@ CopyChooser::CopyChooser(Toolkit& toolkit, const QList<CopyChoice>& copies, QWid
     List1->setObjectName(QStringLiteral("List1"));
     for (const CopyChoice& copy : copies) {
         auto* item = new QListWidgetItem(copy.label + u'\n' + QStringLiteral("    ") + copy.details, List1);
-        item->setToolTip(copy.path);
+        item->setToolTip(plainTip(copy.path));
     }
     // Nothing chosen at first: the newest copy may be today's, of data that
     // were empty this morning. "Restaurar" waits for a choice; Enter cancels.

@@ -1,5 +1,8 @@
 #include "toolkit/fonts.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QWidget>
 
@@ -28,6 +31,13 @@ QFont uiFont(Face face, double points, bool bold, bool italic) {
 QFont defaultFont() { return uiFont(Face::MsSansSerif, 8); }
 
 void installFontSubstitutions() {
+#ifdef Q_OS_WIN
+    // Windows has no Liberation fonts of its own: they travel with the
+    // program, in "fonts" beside it, so that texts measure as on Debian.
+    const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    for (const QString& file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+        QFontDatabase::addApplicationFont(fonts.filePath(file));
+#endif
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));

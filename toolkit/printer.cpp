@@ -9,8 +9,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cerrno>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "print/layout.h"
 #include "store/durablefile.h"
@@ -66,6 +71,12 @@ bool choosePdfFile(Toolkit& toolkit, QWidget* parent, QPrinter& printer, const Q
 // system refuses is known and told, never taken for printed.
 // A failure that needs words of its own (libcups missing) is told in *why.
 bool printOnQueue(QPrinter& printer, const std::function<bool(QPrinter&)>& draw, QString* why) {
+#ifdef Q_OS_WIN
+    // Windows: the pages go to the printer's own driver through the spooler;
+    // a job it refuses fails the page's start or end, and is told.
+    (void)why;
+    return draw(printer);
+#else
     const QTemporaryDir folder;
     if (!folder.isValid()) return false;
     const QString path = folder.filePath(QStringLiteral("pedigree.pdf"));
@@ -82,23 +93,64 @@ bool printOnQueue(QPrinter& printer, const std::function<bool(QPrinter&)>& draw,
                    "un archivo.")
                    .arg(job.error, PrintSetupDialog::pdfChoiceText());
     return job.accepted();
+#endif
+}
+
+// Why a file cannot be made at the path when the system says ENOENT: its
+// folder is missing, or it is there and takes no new files (a folder of the
+// system's own, such as /proc). A path that is a link to nowhere has its
+// target's folder missing.
+QString missingPlaceProblem(const QString& path) {
+    struct stat file {};
+    const bool link = ::lstat(QFile::encodeName(path).constData(), &file) == 0 && S_ISLNK(file.st_mode);
+    struct stat folder {};
+    if (!link && ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0 &&
+        S_ISDIR(folder.st_mode))
+        return QStringLiteral("la carpeta existe, pero no admite archivos nuevos");
+    return QStringLiteral("la carpeta no existe");
 }
 
 // Why a PDF file cannot be written at the path (the system's words, in
 // Spanish); empty when it can. A file that was not there is not left behind.
+#ifdef Q_OS_WIN
+QString pdfFileProblem(const QString& path) {
+    const std::wstring native = windowsPath(path);
+    HANDLE file = CreateFileW(native.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        return code == ERROR_PATH_NOT_FOUND ? QStringLiteral("la carpeta no existe") : windowsErrorText(code);
+    }
+    // OPEN_ALWAYS says whether the file was there already.
+    const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+    CloseHandle(file);
+    if (!existed) DeleteFileW(native.c_str());
+    return {};
+}
+#else
 QString pdfFileProblem(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     const bool existed = ::access(native.constData(), F_OK) == 0;
     const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return errno == ENOENT ? QStringLiteral("la carpeta no existe") : systemErrorText(errno);
+    if (fd < 0) return errno == ENOENT ? missingPlaceProblem(path) : systemErrorText(errno);
     ::close(fd);
     if (!existed) ::unlink(native.constData());
     return {};
 }
+#endif
+
+// How a printout treats a PDF file: the pedigree's printout keeps the one
+// message of its layout for every failure and says nothing once it printed;
+// every other document names the file when it cannot be written, and says
+// where it went when it was.
+struct PdfTelling {
+    bool nameFile = false;
+    QString savedWhat;
+};
 
 PrintOutcome printWith(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
                        const std::function<bool(QPrinter&)>& draw, const DocumentPage& page,
-                       const QString& dialogKind, bool namePdfFile);
+                       const QString& dialogKind, const PdfTelling& telling);
 
 }  // namespace
 
@@ -108,6 +160,11 @@ QString pdfFailureMessage(const QString& path, const QString& problem) {
                           "a imprimir.")
         .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()),
              problem.isEmpty() ? QString() : QStringLiteral(": %1").arg(problem));
+}
+
+QString pdfSavedMessage(const QString& what, const QString& path) {
+    return QStringLiteral("%1 se guardó en «%2».")
+        .arg(what.isEmpty() ? QStringLiteral("El documento") : what, QDir::toNativeSeparators(path));
 }
 
 QString printErrorMessage() { return QStringLiteral("Error al imprimir. Verifique la impresora"); }
@@ -159,15 +216,15 @@ bool drawPedigreePage(QPrinter& printer, const Toolkit& toolkit, const PedigreeE
 
 PrintOutcome printDocument(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
                            const std::function<bool(QPrinter&)>& draw, const DocumentPage& page,
-                           const QString& dialogKind) {
-    return printWith(toolkit, parent, title, pdfCaption, draw, page, dialogKind, true);
+                           const QString& dialogKind, const QString& savedWhat) {
+    return printWith(toolkit, parent, title, pdfCaption, draw, page, dialogKind, PdfTelling{true, savedWhat});
 }
 
 namespace {
 
 PrintOutcome printWith(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
                        const std::function<bool(QPrinter&)>& draw, const DocumentPage& page,
-                       const QString& dialogKind, bool namePdfFile) {
+                       const QString& dialogKind, const PdfTelling& telling) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
     if (page.paper) printer.setPageSize(*page.paper);
@@ -189,7 +246,7 @@ PrintOutcome printWith(Toolkit& toolkit, QWidget* parent, const QString& title, 
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
     // A PDF file whose folder cannot be written is said, with its name and
     // its folder, before anything is drawn.
-    if (toFile && namePdfFile) {
+    if (toFile && telling.nameFile) {
         if (const QString problem = pdfFileProblem(printer.outputFileName()); !problem.isEmpty()) {
             toolkit.message(parent, pdfFailureMessage(printer.outputFileName(), problem), MessageIcon::Error);
             return PrintOutcome::Failed;
@@ -198,10 +255,12 @@ PrintOutcome printWith(Toolkit& toolkit, QWidget* parent, const QString& title, 
     QString why;
     const bool printed = toFile ? draw(printer) : printOnQueue(printer, draw, &why);
     if (!printed) {
-        if (toFile && namePdfFile) why = pdfFailureMessage(printer.outputFileName(), {});
+        if (toFile && telling.nameFile) why = pdfFailureMessage(printer.outputFileName(), {});
         toolkit.message(parent, why.isEmpty() ? printErrorMessage() : why, MessageIcon::Error);
         return PrintOutcome::Failed;
     }
+    if (toFile && telling.nameFile)
+        toolkit.message(parent, pdfSavedMessage(telling.savedWhat, printer.outputFileName()), MessageIcon::Information);
     return PrintOutcome::Printed;
 }
 
@@ -214,7 +273,7 @@ PrintOutcome printPedigree(Toolkit& toolkit, QWidget* parent, const PedigreeEntr
     return printWith(toolkit, parent, pedigreeJobTitle(cells.key),
                          QStringLiteral("Imprimir el pedigree en un archivo PDF"),
                      [&](QPrinter& printer) { return drawPedigreePage(printer, toolkit, cells, windowFont); }, {},
-                     dialogkind::kPedigreePdf, false);
+                     dialogkind::kPedigreePdf, PdfTelling{});
 }
 
 }  // namespace velmora

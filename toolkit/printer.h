@@ -38,9 +38,14 @@ QString pdfFailureMessage(const QString& path, const QString& problem);
 // landscape, a certificate the paper and orientation chosen in its window. The
 // set-up dialog then offers that page first (see PrintSetupDialog).
 // The PDF file's dialog is of the kind given (see dialogkind in toolkit/toolkit.h).
+// A PDF file written is told with pdfSavedMessage(savedWhat, its path).
 PrintOutcome printDocument(Toolkit& toolkit, QWidget* parent, const QString& title, const QString& pdfCaption,
                            const std::function<bool(QPrinter&)>& draw, const DocumentPage& page = {},
-                           const QString& dialogKind = {});
+                           const QString& dialogKind = {}, const QString& savedWhat = {});
+
+// What a document printed into a PDF file says once it is written: "El gráfico
+// se guardó en «...»." (what: "El gráfico", "La agenda"; empty: "El documento").
+QString pdfSavedMessage(const QString& what, const QString& path);
 
 // A PDF file proposed for a document of that title: the title, made a file
 // name, in the user's documents.

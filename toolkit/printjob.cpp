@@ -1,6 +1,10 @@
 #include "toolkit/printjob.h"
 
+// Windows prints through its own spooler (Qt's Windows print support): the
+// queues of CUPS are the other systems' way.
+#ifndef Q_OS_WIN
 #include <cups/cups.h>
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +15,7 @@
 
 namespace velmora {
 
+#ifndef Q_OS_WIN
 namespace {
 
 // libcups, loaded when the first page is printed on a queue: with it come
@@ -93,6 +98,10 @@ QString printSystemProblem() {
     return QStringLiteral("El sistema de impresión no responde, así que no se pueden usar las impresoras "
                           "instaladas. El pedigree se guardará en un archivo PDF.");
 }
+
+#else
+QString printSystemProblem() { return {}; }
+#endif
 
 QString cupsServerRootFolder() {
     const QString root = qEnvironmentVariable("CUPS_SERVERROOT");

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -40,6 +41,10 @@ void fitFileDialog(QFileDialog& dialog) {
 MessageAnswer QtToolkit::showMessage(QWidget* parent, const QString& text, MessageIcon icon, MessageButtons buttons) {
     QMessageBox box(parent);
     box.setWindowTitle(QStringLiteral("Velmora"));
+    // Messages are plain text; they often quote what a data file holds,
+    // which is never to be read as a page (an <img> would make Qt read the
+    // file it names).
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setIcon(icon == MessageIcon::Error      ? QMessageBox::Critical
                 : icon == MessageIcon::Question ? QMessageBox::Question
@@ -128,7 +133,14 @@ std::unique_ptr<Progress> QtToolkit::startProgress(QWidget* parent, const QStrin
     // Shown only when the task lasts longer than a moment.
     class Dialog : public Progress {
     public:
-        Dialog(QWidget* parent, const QString& text) : dialog_(text, QStringLiteral("Cancelar"), 0, 1000, parent) {
+        Dialog(QWidget* parent, const QString& text) : dialog_(parent) {
+            // The text may name a file: shown as written, never read as a page.
+            auto* label = new QLabel(&dialog_);
+            label->setTextFormat(Qt::PlainText);
+            dialog_.setLabel(label);
+            dialog_.setLabelText(text);
+            dialog_.setCancelButtonText(QStringLiteral("Cancelar"));
+            dialog_.setRange(0, 1000);
             dialog_.setWindowTitle(QStringLiteral("Velmora"));
             dialog_.setWindowModality(Qt::WindowModal);
             dialog_.setMinimumDuration(500);

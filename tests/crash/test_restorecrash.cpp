@@ -79,8 +79,11 @@ QMap<QString, QByteArray> kennelFiles(const QString& prefix, int dogs, const QSt
             {kBornLittersFile, bornFile(10)},
             {kNotebookFile, notebookFile(QStringLiteral("Notas de %1\r\n").arg(prefix).repeated(200))},
             {kKennelFile, kennelDataFile(QStringLiteral("Criadero %1").arg(prefix))},
+            {kHealthFile, healthDataFile(QStringLiteral("%1 0").arg(prefix))},
             {kSeasonsFile, seasonsDataFile(QStringLiteral("PERRA %1").arg(prefix))},
-            {kPuppiesFile, puppiesDataFile(QStringLiteral("Cachorra %1").arg(prefix))}};
+            {kPuppiesFile, puppiesDataFile(QStringLiteral("Cachorra %1").arg(prefix))},
+            {kImportsFile, importColumnsDataFile(QStringLiteral("perro%1").arg(prefix).toLower())},
+            {kRulesFile, rulesDataFile(QStringLiteral("Club %1").arg(prefix))}};
 }
 
 // The backup restored by every run: another kennel, whose pictures and logo

@@ -51,8 +51,11 @@ QMap<QString, QByteArray> prepare(const TempAppFolder& app) {
         {"Criasnacidas.dat", bornFile(20)},
         {"Expo.dat", notebookFile(QStringLiteral("Notas de exposiciones\r\n").repeated(3000))},
         {"Criadero.dat", kennelDataFile(QStringLiteral("Criadero Peña"))},
+        {"Salud.dat", healthDataFile()},
         {"Celos.dat", seasonsDataFile(QStringLiteral("LAIKA"))},
-        {"Cachorros.dat", puppiesDataFile(QStringLiteral("Luna"))}};
+        {"Cachorros.dat", puppiesDataFile(QStringLiteral("Luna"))},
+        {"Importaciones.dat", importColumnsDataFile(QStringLiteral("perro"))},
+        {"Reglamento.dat", rulesDataFile(QStringLiteral("Club del Pastor"))}};
     for (auto it = data.cbegin(); it != data.cend(); ++it) app.writeFile(it.key(), it.value());
     const QString copies = copiesFolder(app.dataFolder());
     for (int d = 1; d <= kKeptDailySnapshots; ++d) {

@@ -176,6 +176,47 @@ def criadero(photo):
             + value("954 88 12 34") + value("jose@rioclaro.example") + value("www.rioclaro.example") + value(logo))
 
 
+# ---------------------------------------------------------------- Salud.dat
+
+def result(dog, kind, scheme, grade, date, test="", examiner=""):
+    # Eleven value lines (dog, kind, test, scheme, left, right, result, date,
+    # examiner, certificate, attachment) and the note's block.
+    return (marker() + value(dog) + value(kind) + value(test) + value(scheme) + value("") + value("")
+            + value(grade) + value(date) + value(examiner) + value("") + value("-") + block(""))
+
+
+def salud(state):
+    # Typed in "Salud y pruebas": HD (FCI, the dog's grade), ED and the CEA test
+    # of each of ÑANDÚ and ÁUREA; the dates typed as d/m/yyyy.
+    nandu = (result("ÑANDÚ", "HD", "FCI", "A", "05/03/2024", examiner="Dr. Ruiz")
+             + result("ÑANDÚ", "ED", "IEWG", "0", "05/03/2024")
+             + result("ÑANDÚ", "ADN", "", "portador (N/m)", "10/01/2024", test="CEA"))
+    aurea = (result("ÁUREA", "HD", "FCI", "B", "06/03/2024")
+             + result("ÁUREA", "ED", "IEWG", "1", "06/03/2024")
+             + result("ÁUREA", "ADN", "", "portador (N/m)", "11/01/2024", test="CEA"))
+    return {"nandu": nandu, "two-dogs": nandu + aurea}[state]
+# ------------------------------------------------------------ Reglamento.dat
+
+EXAMPLE = "Ejemplo (no es el reglamento de ningún club)"
+EXAMPLE_NOTE = ("Valores de ejemplo para ver cómo funciona el reglamento de cría. No son las reglas de ningún "
+                "club: copie este reglamento y ponga los valores del reglamento de su club.")
+# The example's rules as the manual gives them: word, on, value, unit.
+EXAMPLE_RULES = [
+    ("EDAD MINIMA PADRE", True, "12", "MESES"), ("EDAD MAXIMA PADRE", False, "10", "AÑOS"),
+    ("EDAD MINIMA MADRE", True, "18", "MESES"), ("EDAD MAXIMA MADRE", True, "8", "AÑOS"),
+    ("CAMADAS MADRE", True, "5", ""), ("INTERVALO MADRE", True, "12", ""), ("COI", True, "6.25", "8"),
+    ("AVK", True, "27", ""), ("CADERAS", True, "B", ""), ("CODOS", True, "1", ""), ("OJOS", True, "12", ""),
+    ("ADN", True, "PRA-prcd", ""), ("CAMADAS PADRE AÑO", True, "6", ""), ("CAMADAS PADRE", False, "40", ""),
+]
+
+
+def reglamento():
+    # "Agregar el ejemplo" on a kennel without rules: the example, the kennel's set.
+    def record(word, on, val, unit, note=""):
+        return marker() + value(EXAMPLE) + value(word) + boolean(on) + value(val) + value(unit) + block(note)
+    return record("REGLAMENTO", True, "", "", EXAMPLE_NOTE) + b"".join(record(*rule) for rule in EXAMPLE_RULES)
+
+
 def expected(file, state, photo):
     if file == "Perros.dat":
         return perros(state, photo)
@@ -189,6 +230,10 @@ def expected(file, state, photo):
         return expo()
     if file == "Criadero.dat":
         return criadero(photo)
+    if file == "Salud.dat":
+        return salud(state)
+    if file == "Reglamento.dat":
+        return reglamento()
     raise SystemExit("expected.py: no expected content for %s" % file)
 
 

@@ -4,13 +4,16 @@
 // that no other entry of the same bar or menu uses. The letters are read as
 // the toolkit reads them (QKeySequence::mnemonic), so "&Crías" is Alt+C and
 // "A&yuda" Alt+Y.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStringList>
+#include <QTabWidget>
 #include <QWidget>
 
 namespace velmora::testing {
@@ -70,6 +73,25 @@ inline QStringList accessLetterProblems(const QWidget* window) {
         problems << accessLetterProblems(menu->title().isEmpty() ? menu->objectName() : menu->title(),
                                          menu->actions());
     return problems;
+}
+
+// The access letters of a window's own controls: its buttons, the labels that
+// name a box, its tabs; each letter with the captions that have it.
+inline QMap<QChar, QStringList> controlLetters(const QWidget* window) {
+    QMap<QChar, QStringList> owners;
+    const auto note = [&](const QString& text) {
+        for (qsizetype at = text.indexOf(u'&'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'&', at + 2))
+            if (text[at + 1] != u'&') {
+                owners[text[at + 1].toLower()] << text;
+                return;
+            }
+    };
+    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) note(button->text());
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        if (label->buddy()) note(label->text());
+    for (const QTabWidget* tabs : window->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i) note(tabs->tabText(i));
+    return owners;
 }
 
 }  // namespace velmora::testing

@@ -11,10 +11,13 @@
 #include <QMap>
 #include <QString>
 
+#include "health/healthrecord.h"
 #include "breeding/puppyfile.h"
 #include "breeding/seasonfile.h"
+#include "rules/ruleset.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
+#include "store/importcolumnsfile.h"
 #include "store/kennelfile.h"
 #include "store/notebookfile.h"
 #include "store/pedigreefile.h"
@@ -107,6 +110,28 @@ inline QByteArray kennelDataFile(const QString& name,
     return *encodeText(writer.text());
 }
 
+// Health results for two dogs, a note of two lines and the file's setting.
+inline QByteArray healthDataFile(const QString& dog = QStringLiteral("REX")) {
+    HealthRecord hips;
+    hips.dog = dog;
+    hips.kind = QStringLiteral("HD");
+    hips.scheme = QStringLiteral("FCI");
+    hips.left = QStringLiteral("B");
+    hips.right = QStringLiteral("A");
+    hips.result = QStringLiteral("B");
+    hips.date = QStringLiteral("05/03/2024");
+    hips.examiner = QStringLiteral("Dr. Peña");
+    hips.note = QStringLiteral("Radiografía en Córdoba.\r\nSedado.");
+    HealthRecord dna;
+    dna.dog = QStringLiteral("LAIKA");
+    dna.kind = QStringLiteral("ADN");
+    dna.test = QStringLiteral("PRA-prcd");
+    dna.result = QStringLiteral("portador (N/m)");
+    dna.date = QStringLiteral("29/02/2024");
+    dna.attachment = QStringLiteral("C:\\Criadero\\PRA Laika.pdf");
+    return *encodeText(HealthFile::textOf(withInheritanceGenerations({hips, dna}, 3)));
+}
+
 // A season of the female with a progesterone test, two matings and a scan,
 // and a second season closed with a litter: every kind of record.
 inline QByteArray seasonsDataFile(const QString& female) {
@@ -120,6 +145,20 @@ inline QByteArray seasonsDataFile(const QString& female) {
                              QStringLiteral("6 fetos")},
         SeasonRecord{QStringLiteral("A0"), female, QDate(2025, 7, 1), QStringLiteral("A     [CAMADA A]"), {}}};
     for (const BreedingRecord& record : records) BreedingFormat::write(writer, record);
+    return *encodeText(writer.text());
+}
+
+// The example rule set and the kennel's own, chosen, with a rule of a later
+// version this program does not know: two sets.
+inline QByteArray rulesDataFile(const QString& club) {
+    RuleSet own = exampleRuleSet();
+    own.name = club;
+    own.chosen = true;
+    own.rules[0] = Rule::make(RuleKind::SireMinAge, true, QStringLiteral("15"), kMonthsUnit);
+    QList<RuleRecord> records = withRuleSet(withRuleSet({}, exampleRuleSet()), own);
+    records << RuleRecord{club, QStringLiteral("REGLA FUTURA"), true, QStringLiteral("3"), QString(), QStringLiteral("€")};
+    RecordWriter writer;
+    for (const RuleRecord& record : records) RulesFormat::write(writer, record);
     return *encodeText(writer.text());
 }
 
@@ -142,6 +181,22 @@ inline QByteArray puppiesDataFile(const QString& name) {
         OwnerRecord{litter, QStringLiteral("1"), QStringLiteral("Ana Núñez"), QStringLiteral("600 111 222"), {},
                     QStringLiteral("Calle Mayor 3"), QDate(2026, 1, 20), 15000, 90000, {}, {}}};
     for (const PuppyFileRecord& record : records) PuppyFormat::write(writer, record);
+    return *encodeText(writer.text());
+}
+
+// The columns of two spreadsheets imported, one naming its columns (the
+// first of them `name`, as the import compares names) and one that does not.
+inline QByteArray importColumnsDataFile(const QString& name) {
+    ImportColumnsRecord named;
+    named.columnCount = 3;
+    named.names = QStringList{name, QStringLiteral("padre"), QStringLiteral("madre")};
+    named.fields = {0, 1, 2, -1, -1, -1, -1, -1, -1};
+    ImportColumnsRecord bare;
+    bare.headerRow = false;
+    bare.columnCount = 4;
+    bare.fields = {1, 2, 3, -1, -1, 0, -1, -1, -1};
+    RecordWriter writer;
+    for (const ImportColumnsRecord& record : {named, bare}) ImportColumnsFormat::write(writer, record);
     return *encodeText(writer.text());
 }
 

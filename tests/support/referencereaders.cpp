@@ -359,6 +359,38 @@ ReadOutcome readSeasons(const QString& text) {
     return {true, {}, records, 0};
 }
 
+// "Reglamento.dat": after a marker, two values, a Boolean ("True" or "False",
+// any other word is damage on its line), two values and a block. A file in
+// which no record stands whole but that holds more than blanks, tabs and line
+// breaks is damaged at its first line of such text.
+ReadOutcome readRules(const QString& text) {
+    Cursor in(text);
+    QStringList records;
+    Damage damage;
+    while (!in.atEnd()) {
+        if (*in.value() != kMark) continue;
+        RecordLines lines{in, damage};
+        QString set, word, on, value, unit, note;
+        lines.value(&set);
+        lines.value(&word);
+        const int booleanLine = in.line();
+        lines.value(&on);
+        if (lines.whole && on != u"True" && on != u"False") {
+            damage.line = booleanLine;
+            lines.whole = false;
+        }
+        lines.value(&value);
+        lines.value(&unit);
+        lines.block(&note);
+        if (!lines.whole) return damaged(records, damage.line);
+        QString record = kMark + kCrLf;
+        for (const QString& v : {set, word, on, value, unit}) record += v + kCrLf;
+        record += QStringLiteral(" %1 ").arg(note.size()) + kCrLf + note + kCrLf;
+        records << record;
+    }
+    return unlessRecordless({true, {}, records, 0}, int(records.size()), text);
+}
+
 // "Cachorros.dat": after a marker, a word saying the kind, then its lines.
 // Dates as in "Celos.dat" (an owner's may be empty); a time is hours of one
 // or two digits up to 23, ":", minutes of two up to 59; grams are one to five
@@ -514,6 +546,88 @@ ReadOutcome readPuppies(const QString& text) {
     return unlessRecordless({true, {}, records, 0}, int(records.size()), text);
 }
 
+// "Salud.dat": after a marker, eleven values and a block.
+ReadOutcome readHealth(const QString& text) {
+    Cursor in(text);
+    QStringList records;
+    Damage damage;
+    while (!in.atEnd()) {
+        if (*in.value() != kMark) continue;
+        RecordLines lines{in, damage};
+        QStringList values(11);
+        for (QString& v : values) lines.value(&v);
+        QString note;
+        lines.block(&note);
+        if (!lines.whole) return damaged(records, damage.line);
+        QString record = kMark + kCrLf;
+        for (const QString& v : values) record += v + kCrLf;
+        record += QStringLiteral(" %1 ").arg(note.size()) + kCrLf + note + kCrLf;
+        records << record;
+    }
+    return unlessRecordless({true, {}, records, 0}, int(records.size()), text);
+}
+
+// "Importaciones.dat": after a marker, the word COLUMNAS, a Boolean (the
+// first row names the columns), the number of columns (one to three digits,
+// 1 to 999), a block of the names (one line each, as many as the columns when
+// the Boolean is True, empty when it is False; damage on the block's last
+// line), then nine lines, each empty or a column from 1 to that number. Written
+// back: numbers without leading zeros.
+ReadOutcome readImportColumns(const QString& text) {
+    Cursor in(text);
+    QStringList records;
+    Damage damage;
+    const auto number = [](const QString& value) -> int {
+        if (value.isEmpty() || value.size() > 3) return -1;
+        int n = 0;
+        for (QChar c : value) {
+            if (c < u'0' || c > u'9') return -1;
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        return n;
+    };
+    while (!in.atEnd()) {
+        if (*in.value() != kMark) continue;
+        RecordLines lines{in, damage};
+        const auto fail = [&](int at) {
+            if (!lines.whole) return;
+            damage.line = at;
+            lines.whole = false;
+        };
+        QString record = kMark + kCrLf;
+        QString word, header, count, names;
+        int at = in.line();
+        lines.value(&word);
+        if (lines.whole && word != u"COLUMNAS") fail(at);
+        at = in.line();
+        lines.value(&header);
+        if (lines.whole && header != u"True" && header != u"False") fail(at);
+        at = in.line();
+        lines.value(&count);
+        const int columns = number(count);
+        if (lines.whole && columns < 1) fail(at);
+        lines.block(&names);
+        if (lines.whole) {
+            const bool named = header == u"True";
+            if (named ? names.split(kCrLf).size() != columns : !names.isEmpty()) fail(in.line() - 1);
+        }
+        record += word + kCrLf + header + kCrLf + QString::number(columns) + kCrLf +
+                  QStringLiteral(" %1 ").arg(names.size()) + kCrLf + names + kCrLf;
+        for (int f = 0; f < 9 && lines.whole; ++f) {
+            at = in.line();
+            QString field;
+            lines.value(&field);
+            if (!lines.whole) break;
+            const int column = field.isEmpty() ? 0 : number(field);
+            if (!field.isEmpty() && (column < 1 || column > columns)) fail(at);
+            record += (column ? QString::number(column) : QString()) + kCrLf;
+        }
+        if (!lines.whole) return damaged(records, damage.line);
+        records << record;
+    }
+    return unlessRecordless({true, {}, records, 0}, int(records.size()), text);
+}
+
 ReadOutcome readPedigree(const QString& text, bool checkMarkers) {
     Cursor in(text);
     QStringList items;
@@ -629,7 +743,10 @@ ReadOutcome referenceRead(const QString& reader, const QString& text) {
     if (reader == u"notebook") return {true, {}, {text.endsWith(kCrLf) ? text.chopped(2) : text}, 0};
     if (reader == u"kennel") return readKennel(text);
     if (reader == u"seasons") return readSeasons(text);
+    if (reader == u"health") return readHealth(text);
+    if (reader == u"rules") return readRules(text);
     if (reader == u"puppies") return readPuppies(text);
+    if (reader == u"import-columns") return readImportColumns(text);
     qFatal("no reference reader named %s", qPrintable(reader));
 }
 

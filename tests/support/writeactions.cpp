@@ -1,11 +1,14 @@
 #include "tests/support/writeactions.h"
 
+#include "rules/ruleset.h"
 #include "breeding/puppyfile.h"
 #include "breeding/seasonfile.h"
+#include "health/healthrecord.h"
 
 #include "store/litterfile.h"
 #include "store/codec.h"
 #include "store/dogtable.h"
+#include "store/importcolumnsfile.h"
 #include "store/kennelfile.h"
 #include "store/notebookfile.h"
 #include "store/pedigreefile.h"
@@ -694,6 +697,79 @@ ReadOutcome readBreeding(const QString& text) {
     return {result.ok(), result.ok() ? QString() : userMessage(result), breedingRecords(file.records()), result.line};
 }
 
+// ---- the breeding rules -----------------------------------------------------
+
+// One record of "Reglamento.dat", which is also the form its reader's records take.
+QString ruleText(const RuleRecord& r) {
+    return line(QStringLiteral("~~")) + line(r.set) + line(r.word) +
+           line(r.on ? QStringLiteral("True") : QStringLiteral("False")) + line(r.value) + line(r.unit) + block(r.note);
+}
+
+QStringList ruleTexts(const QList<RuleRecord>& records) {
+    QStringList texts;
+    for (const RuleRecord& r : records) texts << ruleText(r);
+    return texts;
+}
+
+// A set's own record and its rules, texts growing with n: accents and the euro
+// sign, "~~" values, notes of several lines (one ending in a line break of its
+// own), a word this program does not know.
+QList<RuleRecord> sampleRuleSet(const QString& set, int n, bool chosen) {
+    QList<RuleRecord> records;
+    QStringList note;
+    for (int k = 0; k < n % 4; ++k) note << QStringLiteral("Línea %1 del reglamento «%2», 30 €").arg(k).arg(set);
+    QString description = note.join(kCrLf);
+    if (n % 5 == 2) description += kCrLf;
+    records << RuleRecord{set, QStringLiteral("REGLAMENTO"), chosen, QString(), QString(), description};
+    records << RuleRecord{set, QStringLiteral("EDAD MINIMA MADRE"), n % 2 == 0, QString::number(12 + n % 12),
+                          QStringLiteral("MESES"), QString()};
+    records << RuleRecord{set, QStringLiteral("COI"), true, QStringLiteral("%1.25").arg(n % 10), QStringLiteral("8"),
+                          n % 3 == 0 ? QStringLiteral("~~") : QString()};
+    records << RuleRecord{set, QStringLiteral("ADN"), n % 3 != 1, QStringLiteral("PRA-prcd ñ"),
+                          n % 2 ? QStringLiteral("SIN ANALIZAR") : QString(), QString()};
+    if (n % 4 == 3) records << RuleRecord{set, QStringLiteral("REGLA FUTURA"), true, QStringLiteral("x"), {}, {}};
+    return records;
+}
+
+// The run's action i: a set added, a rule's value changed, another set chosen,
+// a set removed; each changes the file (there are always three sets or more).
+QList<RuleRecord> rulesStep(QList<RuleRecord> records, int i) {
+    const QList<RuleSet> sets = ruleSetsOf(records);
+    switch (i % 4) {
+        case 0: return records + sampleRuleSet(QStringLiteral("Club Nº %1").arg(i), 100 + i, false);
+        case 1:
+            for (RuleRecord& r : records)
+                if (r.word == u"COI") {
+                    r.value = QStringLiteral("%1.5").arg(i);
+                    break;
+                }
+            return records;
+        case 2: {
+            // A set that is not the chosen one becomes it.
+            qsizetype at = (i * 7) % sets.size();
+            if (sets[at].chosen) at = (at + 1) % sets.size();
+            return withChosenSet(records, sets[at].name);
+        }
+        default:
+            if (sets.size() > 1) return withoutRuleSet(records, sets[(i * 5) % sets.size()].name);
+            return records;
+    }
+}
+
+// The seed: a stray line, three sets, its last line without CR LF.
+QList<ExpectedFile> rulesSaved(int steps) {
+    QList<RuleRecord> records;
+    for (int n = 0; n < 3; ++n) records += sampleRuleSet(QStringLiteral("Club del Álamo %1").arg(n), n, n == 1);
+    QString text = QStringLiteral("linea suelta\r\n");
+    for (const RuleRecord& r : records) text += ruleText(r);
+    QList<ExpectedFile> files{{bytesOf(withoutLastLineEnd(text)), ruleTexts(records)}};
+    for (int i = 0; i < steps; ++i) {
+        records = rulesStep(records, i);
+        files << ExpectedFile{bytesOf(ruleTexts(records).join(QString())), ruleTexts(records)};
+    }
+    return files;
+}
+
 // ---- the puppies --------------------------------------------------------
 
 QString amount(qint64 cents) {
@@ -798,6 +874,25 @@ QList<ExpectedFile> puppiesSaved(int steps) {
     return files;
 }
 
+class RulesSession : public WriteSession {
+public:
+    IoResult open(const DataFolder& folder) override {
+        file_ = RulesFile(folder);
+        return file_.read();
+    }
+    IoResult step(int index) override { return file_.save(rulesStep(file_.records(), index)); }
+    QStringList memory() const override { return ruleTexts(file_.records()); }
+
+private:
+    RulesFile file_{DataFolder()};
+};
+
+ReadOutcome readRules(const QString& text) {
+    RulesFile file{DataFolder()};
+    const IoResult result = file.readFromText(text);
+    return {result.ok(), result.ok() ? QString() : userMessage(result), ruleTexts(file.records()), result.line};
+}
+
 class PuppySession : public WriteSession {
 public:
     IoResult open(const DataFolder& folder) override {
@@ -819,6 +914,196 @@ ReadOutcome readPuppyFile(const QString& text) {
     PuppyFile file{DataFolder()};
     const IoResult result = file.readFromText(text);
     return {result.ok(), result.ok() ? QString() : userMessage(result), puppyRecords(file.records()), result.line};
+}
+
+// ---- the health results --------------------------------------------------
+
+// One record of "Salud.dat", which is also the form its reader's records take:
+// eleven value lines and the note's block.
+QString healthText(const HealthRecord& r) {
+    QString text = line(QStringLiteral("~~"));
+    for (const QString& v : {r.dog, r.kind, r.test, r.scheme, r.left, r.right, r.result, r.date, r.examiner,
+                             r.certificate, r.attachment})
+        text += line(v);
+    return text + block(r.note);
+}
+
+// Every kind of result in turn, texts growing with n: accents, "~~" values,
+// notes of several lines (one ending in a line break of its own), attachments.
+HealthRecord sampleHealth(const QString& dog, int n) {
+    static const char* const kinds[] = {"HD", "ED", "OJOS", "ADN", "OTRA", "MRI"};
+    HealthRecord r;
+    r.dog = dog;
+    r.kind = QString::fromLatin1(kinds[n % 6]);
+    r.test = n % 6 == 3 ? QStringLiteral("PRA-prcd") : n % 6 == 4 ? QStringLiteral("Rótula ~~") : QString();
+    r.scheme = n % 6 == 0 ? QStringLiteral("FCI") : n % 6 == 1 ? QStringLiteral("IEWG") : QString();
+    r.left = n % 6 < 2 ? QString::number(n % 3) : QString();
+    r.right = n % 6 < 2 ? QString::number(n % 2) : QString();
+    r.result = n % 6 == 3 ? QStringLiteral("portador (N/m)") : QStringLiteral("resultado %1 €").arg(n);
+    r.date = QStringLiteral("%1/%2/%3").arg(1 + n % 28, 2, 10, QChar(u'0')).arg(1 + n % 12, 2, 10, QChar(u'0')).arg(2000 + n);
+    r.examiner = QStringLiteral("Laboratorio Nº %1, Córdoba").arg(n);
+    r.certificate = n % 5 == 0 ? QString() : QStringLiteral("C-%1/%2").arg(n).arg(n * 7);
+    r.attachment = n % 3 == 0 ? QStringLiteral("-") : QStringLiteral("C:\\Certificados\\%1 ñ.pdf").arg(n);
+    QStringList lines;
+    for (int k = 0; k < n % 4; ++k) lines << QStringLiteral("Línea %1 de la nota de %2").arg(k).arg(dog);
+    r.note = lines.join(kCrLf);
+    if (n % 7 == 2) r.note += kCrLf;
+    return r;
+}
+
+HealthRecord inheritanceSetting(int generations) {
+    HealthRecord r;
+    r.kind = QStringLiteral("AJUSTE");
+    r.test = QStringLiteral("Generaciones libre por herencia");
+    r.result = QString::number(generations);
+    return r;
+}
+
+QStringList healthRecords(const QList<HealthRecord>& records) {
+    QStringList texts;
+    for (const HealthRecord& r : records) texts << healthText(r);
+    return texts;
+}
+
+// The run's action i on a list of records: every fourth adds a result, then
+// one is changed, one removed, and the setting of the generations made.
+void healthStep(QList<HealthRecord>& records, int i) {
+    const int count = int(std::max<qsizetype>(1, records.size()));
+    switch (i % 4) {
+        case 0: records << sampleHealth(QStringLiteral("NUEVO %1 ÑANDÚ").arg(i), 100 + i); break;
+        case 1:
+            if (!records.isEmpty()) records[(i * 7) % count] = sampleHealth(QStringLiteral("CAMBIADO %1").arg(i), 200 + i);
+            break;
+        case 2:
+            if (!records.isEmpty()) records.removeAt((i * 5) % count);
+            break;
+        case 3: {
+            bool set = false;
+            for (HealthRecord& r : records)
+                if (!set && r.kind == u"AJUSTE" && r.test == u"Generaciones libre por herencia") {
+                    r.result = QString::number(i % 5);
+                    set = true;
+                }
+            if (!set) records << inheritanceSetting(i % 5);
+            break;
+        }
+    }
+}
+
+// The seed: a stray line, 14 results of every kind, its last line without CR LF.
+QList<ExpectedFile> healthSaved(int steps) {
+    QList<HealthRecord> records;
+    for (int n = 0; n < 14; ++n) records << sampleHealth(QStringLiteral("PERRO %1").arg(n / 3), n);
+    QString text = QStringLiteral("linea suelta\r\n");
+    for (const HealthRecord& r : records) text += healthText(r);
+    QList<ExpectedFile> files{{bytesOf(withoutLastLineEnd(text)), healthRecords(records)}};
+    for (int i = 0; i < steps; ++i) {
+        healthStep(records, i);
+        files << ExpectedFile{bytesOf(healthRecords(records).join(QString())), healthRecords(records)};
+    }
+    return files;
+}
+
+class HealthSession : public WriteSession {
+public:
+    IoResult open(const DataFolder& folder) override {
+        file_ = HealthFile(folder);
+        return file_.read();
+    }
+    IoResult step(int index) override {
+        QList<HealthRecord> records = file_.records();
+        if (index % 4 == 3) {
+            records = withInheritanceGenerations(records, index % 5);
+        } else {
+            healthStep(records, index);
+        }
+        return file_.save(records);
+    }
+    QStringList memory() const override { return healthRecords(file_.records()); }
+
+private:
+    HealthFile file_{DataFolder()};
+};
+
+ReadOutcome readHealth(const QString& text) {
+    HealthFile file{DataFolder()};
+    const IoResult result = file.readFromText(text);
+    return {result.ok(), result.ok() ? QString() : userMessage(result), healthRecords(file.records()), result.line};
+}
+
+// ---- the columns of the spreadsheets imported ----------------------------
+
+// One record of "Importaciones.dat" as its lines are, which is also the form
+// its reader's records take.
+QString importColumnsText(const ImportColumnsRecord& r) {
+    QString text = line(QStringLiteral("~~")) + line("COLUMNAS") + line(r.headerRow ? "True" : "False") +
+                   line(QString::number(r.columnCount)) + block(r.headerRow ? r.names.join(QStringLiteral("\r\n")) : QString());
+    for (int field : r.fields) text += line(field < 0 ? QString() : QString::number(field + 1));
+    return text;
+}
+
+QStringList importColumnsRecords(const QList<ImportColumnsRecord>& records) {
+    QStringList texts;
+    for (const ImportColumnsRecord& r : records) texts << importColumnsText(r);
+    return texts;
+}
+
+// Records whose texts grow with n: named and unnamed columns, names with the
+// letters the code page holds, an empty name, fields in many columns.
+ImportColumnsRecord sampleImportColumns(int n) {
+    ImportColumnsRecord r;
+    r.headerRow = n % 3 != 2;
+    r.columnCount = 1 + n % 12;
+    if (r.headerRow)
+        for (int c = 0; c < r.columnCount; ++c)
+            r.names << (c == 4 ? QString() : QStringLiteral("columnañ%1x%2").arg(c).arg(n));
+    for (int f = 0; f < kImportColumnFields; ++f) r.fields[size_t(f)] = (f * 5 + n) % (r.columnCount + 1) - 1;  // -1: none
+    return r;
+}
+
+void changeImportColumns(QList<ImportColumnsRecord>& records, int i) {
+    const int count = int(records.size());
+    if (i % 3 == 2 && count > 0) records.removeAt((i * 5) % count);
+    else if (i % 3 == 1 && count > 0) records[(i * 7) % count] = sampleImportColumns(200 + i);
+    else records.append(sampleImportColumns(100 + i));
+}
+
+// The seed: a stray line, 20 records, its last line without CR LF.
+QList<ExpectedFile> importColumnsSaved(int steps) {
+    QList<ImportColumnsRecord> records;
+    for (int n = 0; n < 20; ++n) records << sampleImportColumns(n);
+    QList<ExpectedFile> files{{bytesOf(withoutLastLineEnd(QStringLiteral("linea suelta\r\n") +
+                                                          importColumnsRecords(records).join(QString()))),
+                               importColumnsRecords(records)}};
+    for (int i = 0; i < steps; ++i) {
+        changeImportColumns(records, i);
+        files << ExpectedFile{bytesOf(importColumnsRecords(records).join(QString())), importColumnsRecords(records)};
+    }
+    return files;
+}
+
+class ImportColumnsSession : public WriteSession {
+public:
+    IoResult open(const DataFolder& folder) override {
+        file_ = ImportColumnsFile(folder);
+        return file_.read();
+    }
+    IoResult step(int index) override {
+        QList<ImportColumnsRecord> records = file_.records();
+        changeImportColumns(records, index);
+        return file_.save(records);
+    }
+    QStringList memory() const override { return importColumnsRecords(file_.records()); }
+
+private:
+    ImportColumnsFile file_{DataFolder()};
+};
+
+ReadOutcome readImportColumnsFile(const QString& text) {
+    ImportColumnsFile file{DataFolder()};
+    const IoResult result = file.readFromText(text);
+    return {result.ok(), result.ok() ? QString() : userMessage(result), importColumnsRecords(file.records()),
+            result.line};
 }
 
 QList<WriteAction> buildActions() {
@@ -865,9 +1150,18 @@ QList<WriteAction> buildActions() {
     const QList<ExpectedFile> seasons = breedingSaved(40);
     actions << WriteAction{QStringLiteral("seasons-save"), kSeasonsFile, QStringLiteral("seasons"), seasons[0].bytes,
                            40, [] { return std::make_unique<BreedingSession>(); }, seasons};
+    const QList<ExpectedFile> rules = rulesSaved(40);
+    actions << WriteAction{QStringLiteral("rules-save"), kRulesFile, QStringLiteral("rules"), rules[0].bytes, 40,
+                           [] { return std::make_unique<RulesSession>(); }, rules};
     const QList<ExpectedFile> puppies = puppiesSaved(40);
     actions << WriteAction{QStringLiteral("puppies-save"), kPuppiesFile, QStringLiteral("puppies"), puppies[0].bytes,
                            40, [] { return std::make_unique<PuppySession>(); }, puppies};
+    const QList<ExpectedFile> health = healthSaved(40);
+    actions << WriteAction{QStringLiteral("health-save"), kHealthFile, QStringLiteral("health"), health[0].bytes, 40,
+                           [] { return std::make_unique<HealthSession>(); }, health};
+    const QList<ExpectedFile> columns = importColumnsSaved(30);
+    actions << WriteAction{QStringLiteral("import-columns-save"), kImportsFile, QStringLiteral("import-columns"),
+                           columns[0].bytes, 30, [] { return std::make_unique<ImportColumnsSession>(); }, columns};
     return actions;
 }
 
@@ -909,7 +1203,13 @@ QList<FileReader> buildReaders() {
                           [](const QStringList& records) { return records.join(QString()); }};
     readers << FileReader{QStringLiteral("seasons"), kSeasonsFile, readBreeding,
                           [](const QStringList& records) { return records.join(QString()); }};
+    readers << FileReader{QStringLiteral("rules"), kRulesFile, readRules,
+                          [](const QStringList& records) { return records.join(QString()); }};
     readers << FileReader{QStringLiteral("puppies"), kPuppiesFile, readPuppyFile,
+                          [](const QStringList& records) { return records.join(QString()); }};
+    readers << FileReader{QStringLiteral("health"), kHealthFile, readHealth,
+                          [](const QStringList& records) { return records.join(QString()); }};
+    readers << FileReader{QStringLiteral("import-columns"), kImportsFile, readImportColumnsFile,
                           [](const QStringList& records) { return records.join(QString()); }};
     return readers;
 }
