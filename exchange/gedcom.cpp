@@ -322,13 +322,13 @@ ImportSource readGedcom(const QByteArray& bytes, const ReadProgress& progress) {
         Node node;
         node.line = lineNumber;
         node.parent = parent;
-        node.valueAt = std::uint32_t(value.data() - data);
+        node.valueAt = value.isEmpty() ? 0 : std::uint32_t(value.data() - data);
         node.valueLength = std::uint32_t(value.size());
         if (value.contains(u"@@")) {
             node.ownValue = int(ownValues.size());
             ownValues.push_back(value.toString().replace(QStringLiteral("@@"), QStringLiteral("@")));
         }
-        node.xrefAt = std::uint32_t(xref.data() - data);
+        node.xrefAt = xref.isEmpty() ? 0 : std::uint32_t(xref.data() - data);
         node.xrefLength = std::uint32_t(xref.size());
         node.level = std::uint8_t(level);
         node.tag = tag;
