@@ -199,6 +199,28 @@ const char* readerFormat(PictureFormat format) {
     return nullptr;
 }
 
+// A PNG as libpng is given it: libpng allocates a chunk's whole declared
+// length before reading it, so a cut or damaged file whose chunk claims two
+// gigabytes would take them for nothing (the read fails at the end of the
+// file anyway). The file is given up to the first chunk, other than image
+// data, that runs past its end, closed there with an end chunk: a file cut
+// before its image data still fails, one cut after it still shows.
+QByteArray pngWithinItsBytes(const QByteArray& bytes) {
+    static const QByteArray kEnd("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+    qsizetype at = 8;
+    while (at + 8 <= bytes.size()) {
+        const quint64 length = qFromBigEndian<quint32>(bytes.constData() + at);
+        const QByteArray type = bytes.mid(at + 4, 4);
+        if (type == "IEND") break;
+        if (quint64(at) + 12 + length > quint64(bytes.size())) {
+            if (type == "IDAT") break;
+            return bytes.left(at) + kEnd;
+        }
+        at += qsizetype(12 + length);
+    }
+    return bytes;
+}
+
 // The reader of the kind found in the bytes, and no other: no guessing from
 // the content again, so a file is read only as the kind it claims to be.
 struct RasterReader {
@@ -784,7 +806,8 @@ std::optional<Picture> Picture::fromBytes(const QByteArray& bytes, QString* prob
     }
 
     // A raster picture's header alone gives its size and its rotation.
-    RasterReader raster(bytes, *format);
+    const QByteArray readable = *format == PictureFormat::Png ? pngWithinItsBytes(bytes) : bytes;
+    RasterReader raster(readable, *format);
     if (!raster.reader.canRead()) return std::nullopt;
     const QSize stored = raster.reader.size();
     if (!stored.isValid() || stored.isEmpty()) return std::nullopt;
@@ -793,7 +816,7 @@ std::optional<Picture> Picture::fromBytes(const QByteArray& bytes, QString* prob
     picture.natural_ = picture.transformation_.testFlag(QImageIOHandler::TransformationRotate90)
                            ? stored.transposed()
                            : stored;
-    picture.encoded_ = bytes;
+    picture.encoded_ = readable;
     return picture;
 }
 

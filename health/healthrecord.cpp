@@ -253,7 +253,7 @@ QString healthRecordProblem(const HealthRecord& record) {
                                               "escriba la de la izquierda y la de la derecha.")
                             .arg(kMaxBvaHipScore);
                 }
-                return {};
+                break;
             }
             if (record.scheme == kSchemeOfa) {
                 if (gradeRank(kind, record.scheme, record.result) < 0)
@@ -310,6 +310,27 @@ QString healthRecordProblem(const HealthRecord& record) {
             return QStringLiteral("Hay caracteres que no se pueden guardar (por ejemplo emojis o letras de otros "
                                   "alfabetos): cámbielos y acepte otra vez.");
     return {};
+}
+
+QString healthRecordProblem(const HealthRecord& record, const QDate& today) {
+    if (QString problem = healthRecordProblem(record); !problem.isEmpty()) return problem;
+    if (healthDate(record.date) > today)
+        return QStringLiteral("La fecha %1 es posterior a hoy: un resultado lleva la fecha del examen o de la "
+                              "prueba, que ya se hizo.")
+            .arg(healthDateText(healthDate(record.date)));
+    return {};
+}
+
+bool isDocumentAttachment(const QString& path) {
+    static const QStringList documents{
+        QStringLiteral("pdf"), QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
+        QStringLiteral("gif"), QStringLiteral("bmp"),  QStringLiteral("tif"),  QStringLiteral("tiff"),
+        QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("txt"),
+        QStringLiteral("rtf"), QStringLiteral("odt"),  QStringLiteral("doc"),  QStringLiteral("docx")};
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    if (dot < 0 || dot < slash) return false;
+    return documents.contains(path.mid(dot + 1).toLower());
 }
 
 HealthRecord storedHealthForm(HealthRecord record) {

@@ -142,6 +142,13 @@ QString healthDateText(const QDate& date);
 // empty when it can. Checks the values of its kind, the date, and that every
 // text can stand on its lines.
 QString healthRecordProblem(const HealthRecord& record);
+// The same, and a date after today (a mistyped year) refused: a result is
+// dated by its examination or test, which has been done.
+QString healthRecordProblem(const HealthRecord& record, const QDate& today);
+// Whether an attachment is a document the desktop may open: a PDF, a
+// picture or a text by its name's ending. Anything else (a program, a
+// script, a link) is never handed to the desktop, whatever "Salud.dat" says.
+bool isDocumentAttachment(const QString& path);
 // The record as it is stored: the dog's name upper case and on one line, the
 // one-line fields without line breaks, the date as dd/mm/yyyy, an empty
 // attachment "-", the result from the sides where the scheme says so.

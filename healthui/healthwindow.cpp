@@ -29,6 +29,13 @@ namespace velmora {
 
 namespace {
 
+QString notADocumentMessage(const QString& path) {
+    return QStringLiteral("«%1» no es un documento que Velmora abra: los adjuntos son certificados en PDF, "
+                          "imágenes o textos.")
+        .arg(path);
+}
+
+
 constexpr HealthKind kKinds[] = {HealthKind::Hips, HealthKind::Elbows, HealthKind::Eyes, HealthKind::Dna,
                                  HealthKind::Other};
 
@@ -725,7 +732,7 @@ IoResult HealthWindow::save(const QList<HealthRecord>& records) {
 void HealthWindow::accept() {
     if (!editing_) return;
     if (refusedAsReadOnly()) return;
-    const QString problem = healthRecordProblem(typed());
+    const QString problem = healthRecordProblem(typed(), QDate::currentDate());
     if (!problem.isEmpty()) {
         toolkit().message(this, problem, MessageIcon::Error);
         return;
@@ -801,7 +808,7 @@ void HealthWindow::chooseAttachment() {
         {QStringLiteral("Certificados (PDF e imágenes)"),
          QStringLiteral("*.pdf;*.jpg;*.jpeg;*.png;*.gif;*.bmp;*.tif;*.tiff;*.webp;*.heic")},
         {QStringLiteral("Documentos PDF"), QStringLiteral("*.pdf")},
-        {QStringLiteral("Todos los archivos"), QStringLiteral("*")},
+        {QStringLiteral("Textos (TXT, RTF, ODT, DOC, DOCX)"), QStringLiteral("*.txt;*.rtf;*.odt;*.doc;*.docx")},
     };
     for (;;) {
         const std::optional<QString> path = toolkit().chooseFile(this, filters, dialogkind::kHealth);
@@ -814,6 +821,10 @@ void HealthWindow::chooseAttachment() {
                               MessageIcon::Error);
             continue;
         }
+        if (!isDocumentAttachment(*path)) {
+            toolkit().message(this, notADocumentMessage(*path), MessageIcon::Error);
+            continue;
+        }
         attachmentBox->setText(*path);
         return;
     }
@@ -824,6 +835,10 @@ void HealthWindow::openAttachment() {
     if (!chosen) return;
     const QString path = file_.records()[*chosen].attachmentPath();
     if (path.isEmpty()) return;
+    if (!isDocumentAttachment(path)) {
+        toolkit().message(this, notADocumentMessage(path), MessageIcon::Error);
+        return;
+    }
     if (!QFileInfo(path).isFile()) {
         toolkit().message(this, QStringLiteral("No se encuentra el archivo adjunto «%1».").arg(path),
                           MessageIcon::Error);

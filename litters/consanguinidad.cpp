@@ -77,9 +77,10 @@ QColor verdictColour(Verdict verdict) {
 // each rule's value and limit are in the report of the mating (a double click).
 void setVerdictCell(QTreeWidgetItem* item, int column, const RulesVerdict& verdict) {
     item->setText(column, verdict.summary());
-    item->setToolTip(column, verdict.hasSet() && !verdict.rules.isEmpty()
-                                 ? verdict.summary() + QStringLiteral("\nDoble clic: cada regla, su valor y su límite en el informe.")
-                                 : verdict.summary());
+    item->setToolTip(column, plainTip(verdict.hasSet() && !verdict.rules.isEmpty()
+                                          ? verdict.summary() +
+                                                QStringLiteral("\nDoble clic: cada regla, su valor y su límite en el informe.")
+                                          : verdict.summary()));
     if (verdict.hasSet() && !verdict.rules.isEmpty()) item->setForeground(column, verdictColour(verdict.overall()));
 }
 
@@ -802,7 +803,7 @@ void Consanguinidad::showRulesVerdict(const MatingAnalysis& analysis) {
                    .arg(verdict.setName.toHtmlEscaped(), verdictColour(verdict.overall()).name(),
                         verdict.summary().toHtmlEscaped());
     rulesVerdict->setText(text);
-    rulesVerdict->setToolTip(verdict.lines().join(u'\n'));
+    rulesVerdict->setToolTip(plainTip(verdict.lines().join(u'\n')));
     rulesVerdict->show();
 }
 

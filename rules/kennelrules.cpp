@@ -11,7 +11,10 @@ KennelRules KennelRules::read(const DataFolder& folder, const DogTable& dogs, co
     KennelRules k;
     QStringList problems;
     RulesFile rules(folder);
-    if (const IoResult read = rules.read(); !read.ok()) problems << userMessage(read);
+    if (const IoResult read = rules.read(); !read.ok()) {
+        problems << userMessage(read);
+        if (read.isDamage() || read.code == IoResult::ReadFailed) k.rulesUnread_ = userMessage(read);
+    }
     k.chosen_ = chosenRuleSet(rules.records());
     if (!pedigree) {
         k.ownPedigree_ = std::make_shared<const KinshipPedigree>(KinshipPedigree::fromFile(folder));
@@ -39,9 +42,15 @@ KennelRules KennelRules::read(const DataFolder& folder, const DogTable& dogs, co
     return k;
 }
 
+RulesVerdict KennelRules::withUnreadRules(RulesVerdict verdict) const {
+    if (rulesUnread_.isEmpty() || !verdict.hasSet()) return verdict;
+    verdict.rules << unreadRulesVerdict(rulesUnread_);
+    return verdict;
+}
+
 RulesVerdict KennelRules::check(const QString& sire, const QString& dam, const QDate& matingDate,
                                 const QString& seasonId, const QList<CoiFacts>& known, RuleWords detail) const {
-    return checkMatingOf(chosen_, sources_, sire, dam, matingDate, seasonId, known, detail);
+    return withUnreadRules(checkMatingOf(chosen_, sources_, sire, dam, matingDate, seasonId, known, detail));
 }
 
 QList<RulesVerdict> KennelRules::checkSires(const QList<Sire>& sires, const QString& dam, const QDate& matingDate,
@@ -55,8 +64,8 @@ QList<RulesVerdict> KennelRules::checkSires(const QList<Sire>& sires, const QStr
     const ParentFacts damFacts = gatherParentFacts(*chosen_, sources_, dam, false);
     for (const Sire& sire : sires) {
         const ParentFacts sireFacts = gatherParentFacts(*chosen_, sources_, sire.name, true);
-        verdicts << checkMating(*chosen_, matingFactsOf(*chosen_, sources_, sireFacts, damFacts, matingDate, {}, sire.known),
-                                detail);
+        verdicts << withUnreadRules(checkMating(
+            *chosen_, matingFactsOf(*chosen_, sources_, sireFacts, damFacts, matingDate, {}, sire.known), detail));
     }
     return verdicts;
 }
@@ -76,6 +85,9 @@ QString rulesWarning(const RulesVerdict& verdict) {
 }
 
 QString KennelRules::warningFor(const MatingProposal& mating) const {
+    // No set could be read from a damaged "Reglamento.dat": the mating was checked against nothing.
+    if (!chosen_ && !rulesUnread_.isEmpty())
+        return rulesUnread_ + QStringLiteral(" No se pudo comprobar esta cubrición con el reglamento de cría del criadero.");
     return rulesWarning(check(mating.sire, mating.dam, mating.date, mating.seasonId));
 }
 

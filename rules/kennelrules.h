@@ -28,6 +28,9 @@ public:
 
     const std::optional<RuleSet>& chosen() const { return chosen_; }
     // What could not be read whole, in Spanish (the verdicts use what was read); empty when all was.
+    // When "Reglamento.dat" itself was not (damaged, unreadable), no verdict
+    // is "cumple": the rules after the damage were not checked, and the
+    // verdict of the kennel's set read lacks data for it.
     const QString& problems() const { return problems_; }
     const RulesSources& sources() const { return sources_; }
 
@@ -48,7 +51,11 @@ public:
     QString warningFor(const MatingProposal& mating) const;
 
 private:
+    // The kennel's set's verdict with "Reglamento.dat" not read whole: one more rule, lacking data.
+    RulesVerdict withUnreadRules(RulesVerdict verdict) const;
+
     std::optional<RuleSet> chosen_;
+    QString rulesUnread_;  // why "Reglamento.dat" was not read whole; empty when it was
     std::shared_ptr<const KinshipPedigree> ownPedigree_;
     std::shared_ptr<const LitterFile> born_;
     std::shared_ptr<const HealthIndex> health_;

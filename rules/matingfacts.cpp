@@ -132,6 +132,28 @@ void fourGenerations(const KinshipPedigree& pedigree, const ParentFacts& sire, c
     *distinct = int(std::unique(named.begin(), named.begin() + n) - named.begin());
 }
 
+// The dam's season a mating on that day belongs to when none is named: her
+// open season with a mating, begun on or before the day, whose litter is not
+// yet due (the day is before its first mating plus the gestation). A mating
+// then is one more of that season's, not another litter; of two such seasons
+// the later.
+QString seasonOfMating(const QList<Season>& seasons, const QString& dam, const QDate& day) {
+    QString id;
+    QDate latest;
+    for (const Season& season : seasons) {
+        if (!season.isOpen() || season.matings.isEmpty() || season.start() > day) continue;
+        if (ancestorName(season.female()) != dam) continue;
+        QDate first = season.matings.first().date;
+        for (const MatingRecord& m : season.matings) first = std::min(first, m.date);
+        if (day >= first.addDays(kRulesGestationDays)) continue;
+        if (id.isEmpty() || season.start() > latest) {
+            id = season.id();
+            latest = season.start();
+        }
+    }
+    return id;
+}
+
 }  // namespace
 
 void RulesSources::index(const QStringList& dnaTests) {
@@ -247,7 +269,8 @@ MatingFacts matingFactsOf(const RuleSet& set, const RulesSources& sources, const
     Needs needs = needsOf(set);
     MatingFacts f;
     f.matingDate = matingDate;
-    f.litterKey = seasonId;
+    f.litterKey = seasonId.isEmpty() && !dam.name.isEmpty() ? seasonOfMating(sources.seasons, dam.name, matingDate)
+                                                             : seasonId;
     f.sire = sire;
     f.dam = dam;
     for (const QString& test : needs.dnaTests) {

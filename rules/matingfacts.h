@@ -12,7 +12,10 @@
 // A born litter and the season closed by it are one litter: the season's
 // closing names the born litter's list text. A season with a mating not yet
 // closed is a litter expected 63 days after its first mating; a season closed
-// without a litter is none.
+// without a litter is none. A mating checked with no season named (a planned
+// litter, a trial mating, the mating shown) on a day of the dam's open season
+// with a mating, before that season's litter is due, is one more mating of
+// that season: its litter is this one, not another.
 #include <QDate>
 #include <QHash>
 #include <QList>

@@ -395,9 +395,21 @@ Verdict RulesVerdict::overall() const {
     return v;
 }
 
+RuleVerdict unreadRulesVerdict(const QString& problem) {
+    RuleVerdict v;
+    v.kind = RuleKind::Unknown;
+    v.rule = QStringLiteral("Reglas de «Reglamento.dat»");
+    v.value = QStringLiteral("no se leyeron enteras");
+    v.limit = QStringLiteral("—");
+    v.verdict = Verdict::MissingData;
+    v.reason = problem + QStringLiteral(" Las reglas que siguen al daño no se comprobaron.");
+    return v;
+}
+
 namespace {
 QString shortOf(const RuleVerdict& r) {
     switch (r.kind) {
+        case RuleKind::Unknown: return QStringLiteral("Reglamento.dat dañado");
         case RuleKind::Dna: {
             // "Prueba de ADN X: ..." -> "ADN X"
             QString name = r.rule.section(u':', 0, 0);

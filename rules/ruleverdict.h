@@ -159,6 +159,11 @@ inline constexpr int kRulesGestationDays = 63;
 // verdicts, without building their sentences).
 enum class RuleWords { Full, VerdictsOnly };
 
+// The verdict added to a set's when "Reglamento.dat" was not read whole
+// (`problem` says why): "faltan datos", since the rules after the damage
+// were not checked. Its short name is "Reglamento.dat dañado".
+RuleVerdict unreadRulesVerdict(const QString& problem);
+
 RulesVerdict checkMating(const RuleSet& set, const MatingFacts& facts, RuleWords detail = RuleWords::Full);
 RulesVerdict checkMating(const std::optional<RuleSet>& set, const MatingFacts& facts,
                          RuleWords detail = RuleWords::Full);

@@ -145,8 +145,13 @@ void DiversityWindow::buildControls() {
     connect(volver, &QPushButton::clicked, this, &Form::returned);
     for (QPushButton* b : {todos, ninguno})
         connect(b, &QPushButton::clicked, this, [this, b] {
-            for (int i = 0; i < perros->topLevelItemCount(); ++i)
-                perros->topLevelItem(i)->setCheckState(kNameColumn, b == todos ? Qt::Checked : Qt::Unchecked);
+            {
+                // One analysis for all the dogs, not one for each.
+                const QSignalBlocker quiet(perros);
+                for (int i = 0; i < perros->topLevelItemCount(); ++i)
+                    perros->topLevelItem(i)->setCheckState(kNameColumn, b == todos ? Qt::Checked : Qt::Unchecked);
+            }
+            perros->viewport()->update();
             calculate();
         });
     connect(perros, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
@@ -180,10 +185,15 @@ void DiversityWindow::calculate() {
         return;
     }
     if (set.isEmpty()) {
+        clearFigures();
         cifras->setText(QStringLiteral("Marque los perros del conjunto (o pulse «Todos»)."));
         return;
     }
-    analysis_ = analyseDiversity(pedigree_, names, set, generaciones->value());
+    if (kinshipOf_ != names || kinship_.generations() != clampKinshipGenerations(generaciones->value())) {
+        kinship_ = KinshipMatrix::compute(pedigree_, names, generaciones->value());
+        kinshipOf_ = names;
+    }
+    analysis_ = analyseDiversity(pedigree_, kinship_, set);
     {
         const QSignalBlocker quiet(perros);
         for (int i = 0; i < perros->topLevelItemCount() && i < analysis_.dogs.size(); ++i) {
@@ -216,6 +226,20 @@ void DiversityWindow::calculate() {
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     }
     informe->setPlainText(diversityReport(analysis_));
+}
+
+void DiversityWindow::clearFigures() {
+    analysis_ = DiversityAnalysis();
+    {
+        const QSignalBlocker quiet(perros);
+        for (int i = 0; i < perros->topLevelItemCount(); ++i) {
+            perros->topLevelItem(i)->setText(kMeanColumn, QString());
+            perros->topLevelItem(i)->setText(kDataColumn, QString());
+        }
+    }
+    fundadores->clear();
+    antepasados->clear();
+    informe->clear();
 }
 
 QString DiversityWindow::report() const { return informe->toPlainText(); }

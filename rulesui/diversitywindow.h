@@ -51,8 +51,15 @@ private:
     void buildControls();
     void fillDogs();
 
+    // Shows nothing of a set: no dog is ticked.
+    void clearFigures();
+
     const DogTable& dogs_;
     KinshipPedigree pedigree_;
+    // The kinship of the register's dogs at the generations shown: computed
+    // again only when those change, not for every dog ticked.
+    KinshipMatrix kinship_;
+    QStringList kinshipOf_;  // the names it was computed for
     DiversityAnalysis analysis_;
 };
 

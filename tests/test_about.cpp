@@ -811,7 +811,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&help));
         const QStringList contents = contentsOf(help.Contenido);
         QVERIFY(contents.contains(QStringLiteral("1. Cómo empezar")));
-        QVERIFY2(contents.contains(QStringLiteral("19. La ayuda")), qPrintable(contents.join(u'|')));
+        QVERIFY2(contents.contains(QStringLiteral("24. La ayuda")), qPrintable(contents.join(u'|')));
         // Each heading stands alone: no picture or caption ran into it.
         for (const QString& entry : contents)
             QVERIFY2(!entry.contains(QChar::ObjectReplacementCharacter) && entry.size() < 80, qPrintable(entry));

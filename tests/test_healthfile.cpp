@@ -257,6 +257,9 @@ private slots:
         refused("FCI one side only", result("REX", "HD", "", "FCI", "A", "", "A", "01/01/2020"));
         refused("BVA past 53 a hip", result("REX", "HD", "", "BVA", "54", "0", "", "01/01/2020"));
         refused("BVA without sides", result("REX", "HD", "", "BVA", "", "", "12", "01/01/2020"));
+        refused("BVA without a date", result("REX", "HD", "", "BVA", "7", "7", "", ""));
+        refused("BVA on 31 February", result("REX", "HD", "", "BVA", "7", "7", "", "31/02/2024"));
+        refused("BVA with a character the file cannot hold", result("REX ✓", "HD", "", "BVA", "7", "7", "", "01/01/2020"));
         refused("OFA grade unknown", result("REX", "HD", "", "OFA", "", "", "Perfect", "01/01/2020"));
         refused("elbows 4", result("REX", "ED", "", "IEWG", "", "", "4", "01/01/2020"));
         refused("eyes of another word", result("REX", "OJOS", "", "", "", "", "bien", "01/01/2020"));
@@ -275,6 +278,44 @@ private slots:
         const QString problem = healthRecordProblem(typed);
         QCOMPARE(problem.isEmpty(), storable);
         if (storable) QCOMPARE(storedHealthForm(typed), stored);
+    }
+
+    // A result is dated by an examination that has been done: a date after
+    // today is a mistyped year.
+    void noResultFromTheFuture_data() {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("storable");
+        QTest::newRow("today") << "04/01/2027" << true;
+        QTest::newRow("yesterday") << "03/01/2027" << true;
+        QTest::newRow("tomorrow") << "05/01/2027" << false;
+        QTest::newRow("a year mistyped") << "04/01/2072" << false;
+    }
+    void noResultFromTheFuture() {
+        QFETCH(QString, date);
+        QFETCH(bool, storable);
+        const QDate today(2027, 1, 4);
+        for (const HealthRecord& r : {result("REX", "HD", "", "BVA", "7", "7", "", date),
+                                      result("REX", "ADN", "CEA", "", "", "", "libre (N/N)", date)})
+            QCOMPARE(healthRecordProblem(r, today).isEmpty(), storable);
+    }
+
+    // Only documents are handed to the desktop, whatever the file says.
+    void documentAttachments_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("document");
+        QTest::newRow("a PDF") << "/home/ana/Certificados/cadera REX.PDF" << true;
+        QTest::newRow("a phone's photo") << "C:\\Fotos\\ojos.heic" << true;
+        QTest::newRow("a text") << "/home/ana/notas.odt" << true;
+        QTest::newRow("a program") << "C:\\Windows\\system32\\calc.exe" << false;
+        QTest::newRow("a script") << "/home/ana/limpiar.sh" << false;
+        QTest::newRow("a shortcut") << "C:\\Users\\ana\\cadera.pdf.lnk" << false;
+        QTest::newRow("a folder's dot") << "/home/ana/v1.pdf/programa" << false;
+        QTest::newRow("no ending") << "/home/ana/cadera" << false;
+    }
+    void documentAttachments() {
+        QFETCH(QString, path);
+        QFETCH(bool, document);
+        QCOMPARE(isDocumentAttachment(path), document);
     }
 
     // Grades compare within their scheme.

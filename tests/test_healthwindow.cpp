@@ -322,6 +322,28 @@ private slots:
         QVERIFY(o.tk.messages.last().text.contains("No se encuentra el archivo adjunto"));
     }
 
+    // A program, as the chooser gives it or as a hand-edited file names it,
+    // is never handed to the desktop, which would start it.
+    void programsAreNoAttachments() {
+        const QString program = QStringLiteral("/usr/bin/xterm");
+        Open o(line({"LAIKA", "ADN", "CEA", "", "", "", "portador (N/m)", "11/11/2022", "Laboklin", "L-9",
+                     program + QStringLiteral(".sh")}));
+        writeBytes(o.app.path() + "/limpiar.sh", "#!/bin/sh\n");
+        o.window->showDog(QStringLiteral("LAIKA"));
+        chooseRow(o.window, 0);
+        click(o.window->openAttachmentButton);
+        QVERIFY(o.tk.openedDocuments.isEmpty());
+        QVERIFY(o.tk.messages.last().text.contains("no es un documento que Velmora abra"));
+        // Chosen in the dialog: refused, and the dialog asked again.
+        click(o.window->changeButton);
+        const QString before = o.window->attachmentBox->text();
+        o.tk.fileChoices.enqueue(o.app.path() + "/limpiar.sh");
+        click(o.window->chooseAttachmentButton);
+        QCOMPARE(o.tk.fileDialogs.size(), 2);
+        QCOMPARE(o.window->attachmentBox->text(), before);
+        QVERIFY(o.tk.messages.last().text.contains("no es un documento que Velmora abra"));
+    }
+
     // The generations "libre por herencia" reaches: stored as the file's
     // setting, and the list follows at once.
     void inheritanceSetting() {

@@ -199,6 +199,10 @@ private slots:
         QTest::newRow("jpeg named .jpeg")
             << jpegFile({80, 60}) << "perro.jpeg" << QSize(80, 60) << QPoint(10, 30) << red;
         QTest::newRow("png") << pngFile({80, 60}) << "perro.png" << QSize(80, 60) << QPoint(70, 30) << blue;
+        // Cut after its picture, inside a chunk that claims two gigabytes.
+        QTest::newRow("png cut in a text chunk after its picture")
+            << pngFile({80, 60}).chopped(12) + QByteArray("\x76\0\0\x25tEXtComment\0Vel", 19) << "perro.png"
+            << QSize(80, 60) << QPoint(70, 30) << blue;
         QTest::newRow("png by ImageMagick")
             << fixtureFile("perro.png") << "perro.png" << QSize(80, 60) << QPoint(10, 30) << red;
         QTest::newRow("webp by cwebp")
@@ -289,6 +293,9 @@ private slots:
         QTest::newRow("emf cut short") << emfFile().left(100) << "dibujo.emf";
         QTest::newRow("png cut short") << pngFile().left(40) << "foto.png";
         QTest::newRow("png header only") << pngFile().left(33) << "foto.png";
+        QTest::newRow("png cut in a text chunk of two gigabytes before its picture")
+            << pngFile().left(33) + QByteArray("\x76\0\0\x25tEXtComment\0Vel", 19) + pngFile().mid(33, 60)
+            << "foto.png";
         QTest::newRow("webp cut short") << fixtureFile("perro.webp").left(40) << "foto.webp";
         QTest::newRow("webp header only") << fixtureFile("perro.webp").left(16) << "foto.webp";
         QTest::newRow("heic box only") << fixtureFile("perro.heic").left(40) << "foto.heic";

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "health/healthstatus.h"
+#include "rules/kennelrules.h"
 #include "rules/matingfacts.h"
 #include "rules/ruleverdict.h"
 #include "store/dogtable.h"
@@ -630,6 +631,103 @@ private slots:
         const MatingFacts paired = matingFactsOf(set, sources, gatherParentFacts(set, sources, "REX", true),
                                                  gatherParentFacts(set, sources, "LAIKA", false), QDate(2026, 6, 1), "S4");
         QCOMPARE(checkMating(set, paired).lines(), v.lines());
+    }
+
+    // A mating checked with no season named (a planned litter, a trial mating,
+    // the inbreeding window's) on a day of the dam's open season that already
+    // has a mating is that season's litter, not a second one beside it: LAIKA's
+    // season S4 began on 20 May 2026 and was mated on 25 May, its litter due on
+    // 27 July (25 May + 63 days). Until then a mating of hers, by REX or by
+    // another male, counts what S4 counts when it is named; from that day on S4
+    // is a litter of its own, 0 months from this one's.
+    void matingDuringAnOpenSeason_data() {
+        QTest::addColumn<QString>("sire");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<bool>("sameLitter");
+        QTest::newRow("REX, a week after the mating") << "REX" << QDate(2026, 6, 1) << true;
+        QTest::newRow("another male, the same day") << "TOBY" << QDate(2026, 6, 1) << true;
+        QTest::newRow("the day before the litter is due") << "REX" << QDate(2026, 7, 26) << true;
+        QTest::newRow("the day it is due") << "REX" << QDate(2026, 7, 27) << false;
+        QTest::newRow("before the season began") << "REX" << QDate(2026, 5, 19) << false;
+    }
+    void matingDuringAnOpenSeason() {
+        QFETCH(QString, sire);
+        QFETCH(QDate, day);
+        QFETCH(bool, sameLitter);
+        const LitterFile born = bornOf({{"A", "PRIMAVERA", "REX", "LAIKA", "10/03/25", "3", "2"}});
+        QList<BreedingRecord> records;
+        records << SeasonRecord{"S1", "LAIKA", QDate(2025, 1, 1), "A     [PRIMAVERA]", {}};
+        records << MatingRecord{"S1", QDate(2025, 1, 5), "REX", MatingMethod::Natural, {}};
+        records << SeasonRecord{"S4", "LAIKA", QDate(2026, 5, 20), QString(), {}};
+        records << MatingRecord{"S4", QDate(2026, 5, 25), "REX", MatingMethod::Natural, {}};
+        RulesSources sources;
+        sources.bornLitters = &born;
+        sources.seasons = seasonsOf(records);
+        sources.today = QDate(2026, 6, 1);
+        const RuleSet set = onlyRules({Rule::make(RuleKind::DamMaxLitters, true, "2"),
+                                       Rule::make(RuleKind::DamMinInterval, true, "12"),
+                                       Rule::make(RuleKind::SireMaxLittersYear, true, "1")});
+        const RulesVerdict unnamed = checkMatingOf(set, sources, sire, "laika", day);
+        const RulesVerdict named = checkMatingOf(set, sources, sire, "LAIKA", day, "S4");
+        if (sameLitter) {
+            QCOMPARE(unnamed.lines(), named.lines());
+            // Litter A and this one; 12 months or more after litter A.
+            QCOMPARE(unnamed.rules[0].value, QStringLiteral("2 camadas"));
+            QCOMPARE(unnamed.overall(), Verdict::Meets);
+        } else {
+            QCOMPARE(unnamed.rules[0].value, QStringLiteral("3 camadas"));
+            QCOMPARE(unnamed.rules[0].verdict, Verdict::Fails);
+            QCOMPARE(unnamed.rules[1].verdict, Verdict::Fails);
+        }
+        // Indexed by name, as the windows check many matings, the same.
+        sources.index();
+        QCOMPARE(checkMatingOf(set, sources, sire, "LAIKA", day).lines(), unnamed.lines());
+    }
+
+    // A "Reglamento.dat" not read whole never lets a mating pass: LAIKA is 12
+    // months old on 1 June 2026, under the dam's 18 that stand after the damage.
+    // The kennel's set read lacks data for the rules not read, the warning
+    // before a mating says so, and with no set read at all (a file that is
+    // garbage from its first byte) the warning says the mating was not checked.
+    void rulesFileNotReadWhole_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("summary");
+        const QByteArray head = recordBytes("Club", "REGLAMENTO", true, "", "") +
+                                recordBytes("Club", "EDAD MINIMA PADRE", true, "12", "MESES");
+        const QByteArray damAge = recordBytes("Club", "EDAD MINIMA MADRE", true, "18", "MESES");
+        QTest::newRow("read whole, the sire's age alone") << head << "cumple";
+        QTest::newRow("read whole, the dam's age too") << head + damAge << "no cumple: edad de la madre";
+        QTest::newRow("damaged before the dam's age")
+            << head + QByteArray("~~\r\nClub\r\nCOI\r\nQuizás\r\n6.25\r\n8\r\n 0 \r\n\r\n") + damAge
+            << "faltan datos: Reglamento.dat dañado";
+        QTest::newRow("garbage from its first byte") << QByteArray("\x01\x02 sin marcas\r\nbasura\r\n")
+                                                     << "sin reglamento";
+    }
+    void rulesFileNotReadWhole() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, summary);
+        TempAppFolder app;
+        app.writeFile(kRulesFile, bytes);
+        const DogTable dogs = registerOf({{"REX", true, "01/06/22"}, {"LAIKA", false, "01/06/25"}});
+        const KennelRules rules = KennelRules::read(app.folder(), dogs, QDate(2026, 6, 1));
+        const RulesVerdict v = rules.check("REX", "LAIKA", QDate(2026, 6, 1));
+        QCOMPARE(v.summary(), summary);
+        const QList<RulesVerdict> trials = rules.checkSires({{"REX", {}}}, "LAIKA", QDate(2026, 6, 1));
+        QCOMPARE(trials.value(0).summary(), summary);
+        const QString warning = rules.warningFor(MatingProposal{"LAIKA", {}, QDate(2026, 6, 1), "REX"});
+        if (summary == "cumple") {
+            QVERIFY2(warning.isEmpty(), qPrintable(warning));
+        } else {
+            QVERIFY(!warning.isEmpty());
+            QCOMPARE(warning.contains("Reglamento.dat"), !summary.startsWith("no cumple"));
+        }
+        if (summary.startsWith("faltan datos")) {
+            QVERIFY(rulesReport(v, QDate(2026, 6, 1)).contains("Las reglas que siguen al daño no se comprobaron."));
+            QCOMPARE(v.rules.size(), 2);  // the sire's age read, and the file
+            QCOMPARE(v.rules[0].verdict, Verdict::Meets);
+        }
+        // Nothing was written over the file.
+        QCOMPARE(app.readFile(kRulesFile), bytes);
     }
 
     // The COI and the AVK from the merged family tree: a mating of full siblings.

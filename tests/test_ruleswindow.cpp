@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -27,10 +28,12 @@
 #include "rulesui/ruleswindow.h"
 #include "store/pedigreefile.h"
 #include "tests/support/accessletters.h"
+#include "tests/support/guardedfifo.h"
 #include "tests/support/guitest.h"
 #include "tests/support/kennel.h"
 #include "tests/support/litterrecords.h"
 #include "tests/support/scriptedtoolkit.h"
+#include "tests/support/shownas.h"
 #include "tests/support/tempfolder.h"
 
 using namespace velmora;
@@ -171,6 +174,40 @@ private slots:
         w->calculateButton->click();
         QVERIFY(w->report().contains("Caderas (FCI) de cada padre, como mucho\n    Valor: padre C, madre sin resultado. "
                                      "Límite: grado B o mejor. NO CUMPLE"));
+        back(w);
+    }
+
+    // A DNA test's name as the club's rules have it typed, that looks like a
+    // page (<b>, an <img> naming a file), is shown as written in the tips of
+    // the verdicts (the planned litters', the trial matings', the mating
+    // shown); nothing is read for it.
+    void verdictTipsShowNamesAsWritten() {
+        QTemporaryDir dir;
+        GuardedFifo fifo(dir.filePath("TUBO.PNG"), QByteArray("x"));
+        const InFolder there(dir.path());
+        const QString test = QStringLiteral("<B>PRA</B> <IMG SRC=\"TUBO.PNG\">");
+        RuleSet set = emptyRuleSet("Club");
+        set.chosen = true;
+        set.rules << Rule::make(RuleKind::Dna, true, test);
+        Kennel k(rulesFile({set}));
+        QPointer<Consanguinidad> w = k.open<Consanguinidad>(k.principal->consanguinidad);
+        // Neither parent has a result: the test lacks data.
+        const QString summary = QStringLiteral("faltan datos: ADN ") + test;
+        QCOMPARE(column(w->plannedLitters, 4).value(0), summary);
+        QVERIFY2(shownTip(w->plannedLitters->topLevelItem(0)->toolTip(4)).startsWith(summary),
+                 qPrintable(shownTip(w->plannedLitters->topLevelItem(0)->toolTip(4))));
+        w->sireBox->setCurrentText("REX");
+        w->damBox->setCurrentText("LAIKA");
+        w->calculateButton->click();
+        (void)w->grab();
+        QVERIFY2(shownTip(w->rulesVerdict->toolTip()).startsWith(QStringLiteral("Prueba de ADN %1: ningún cachorro afectado: ").arg(test)),
+                 qPrintable(shownTip(w->rulesVerdict->toolTip())));
+        QVERIFY(readerText(w->rulesVerdict).contains(summary));
+        QTreeWidgetItem* trial = w->trialMatings->topLevelItem(0);
+        QVERIFY(trial);
+        QCOMPARE(trial->text(6), summary);
+        QVERIFY2(shownTip(trial->toolTip(6)).startsWith(summary), qPrintable(shownTip(trial->toolTip(6))));
+        QVERIFY(!fifo.fired());
         back(w);
     }
 
@@ -317,6 +354,36 @@ private slots:
         QCOMPARE(w->analysis().set.size(), 4);
         QVERIFY2(w->cifras->text().contains("Parentesco medio: <b>26,56 %</b>"), qPrintable(w->cifras->text()));
         QVERIFY(w->report().contains("Diversidad génica (1 − parentesco medio): 73,44 %"));
+        back(w);
+    }
+
+    // With no dog ticked nothing is shown of the set last looked at: no mean
+    // kinships, founders, ancestors or report; "Todos" brings back the figures
+    // of the whole kennel, at the generations chosen.
+    void diversityOfNoDog() {
+        Kennel k;
+        QPointer<DiversityWindow> w = k.open<DiversityWindow>(k.principal->diversidad);
+        const QStringList kennelMeans = column(w->perros, 2);
+        const QString kennelReport = w->report();
+        QVERIFY(w->fundadores->topLevelItemCount() > 0);
+        // BRUNO's three daughters alone, then none.
+        for (int i : {0, 1, 2, 3}) w->perros->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(w->analysis().set.size(), 3);
+        w->ninguno->click();
+        QVERIFY(w->analysis().set.isEmpty());
+        QCOMPARE(w->cifras->text(), QStringLiteral("Marque los perros del conjunto (o pulse «Todos»)."));
+        QCOMPARE(column(w->perros, 2), QStringList(7, QString()));
+        QCOMPARE(w->fundadores->topLevelItemCount(), 0);
+        QCOMPARE(w->antepasados->topLevelItemCount(), 0);
+        QVERIFY(w->report().isEmpty());
+        w->todos->click();
+        QCOMPARE(w->analysis().set.size(), 7);
+        QCOMPARE(column(w->perros, 2), kennelMeans);
+        QCOMPARE(w->report(), kennelReport);
+        // Over 3 generations BRUNO's grandparents are out of the chart; his kinship with his daughters is not.
+        w->generaciones->setValue(3);
+        QCOMPARE(w->analysis().generations, 3);
+        QCOMPARE(w->perros->topLevelItem(2)->text(2), QStringLiteral("17,86 %"));
         back(w);
     }
 

@@ -349,14 +349,7 @@ ReadOutcome readSeasons(const QString& text) {
         if (!lines.whole) return damaged(records, damage.line);
         records << record;
     }
-    if (records.isEmpty()) {
-        Cursor again(text);
-        while (!again.atEnd()) {
-            const int at = again.line();
-            if (!again.value()->trimmed().isEmpty()) return damaged({}, at);
-        }
-    }
-    return {true, {}, records, 0};
+    return unlessRecordless({true, {}, records, 0}, int(records.size()), text);
 }
 
 // "Reglamento.dat": after a marker, two values, a Boolean ("True" or "False",
