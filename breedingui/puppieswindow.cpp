@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -230,6 +231,14 @@ QWidget* PuppiesWindow::buildPuppiesTab() {
     return page;
 }
 
+void PuppiesWindow::fitWeighingRow() {
+    // The headings as they are now (their names set), a row, the frame and a
+    // horizontal scroll bar.
+    const int row = nuevaPesada->verticalHeader()->defaultSectionSize();
+    nuevaPesada->setFixedHeight(nuevaPesada->horizontalHeader()->sizeHint().height() + row +
+                                2 * nuevaPesada->frameWidth() + nuevaPesada->horizontalScrollBar()->sizeHint().height());
+}
+
 QWidget* PuppiesWindow::buildWeightsTab() {
     auto* page = new QWidget;
     pesadas = table(page, "pesadas", {QStringLiteral("Fecha"), QStringLiteral("Hora")});
@@ -244,8 +253,11 @@ QWidget* PuppiesWindow::buildWeightsTab() {
     nuevaPesada->verticalHeader()->setVisible(true);
     nuevaPesada->setVerticalHeaderLabels({QStringLiteral("Gramos")});
     nuevaPesada->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    nuevaPesada->setFixedHeight(nuevaPesada->horizontalHeader()->sizeHint().height() +
-                                nuevaPesada->verticalHeader()->defaultSectionSize() + 6);
+    // One row, as high as the table lets it: whole with or without the scroll
+    // bar a large litter's columns bring (the height makes room for it).
+    nuevaPesada->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    nuevaPesada->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fitWeighingRow();
     registrarPesada = button(page, "registrarPesada", QStringLiteral("&Registrar pesada"));
     quitarPesada = button(page, "quitarPesada", QStringLiteral("&Quitar pesada"));
     auto* entry = new QHBoxLayout;
@@ -624,6 +636,7 @@ void PuppiesWindow::showWeighings() {
     }
     nuevaPesada->resizeColumnsToContents();
     for (int c = 0; c < names.size(); ++c) nuevaPesada->setColumnWidth(c, std::max(nuevaPesada->columnWidth(c), 70));
+    fitWeighingRow();
     if (!names.isEmpty()) nuevaPesada->setCurrentCell(0, 0);
     filling_ = false;
     if (fechaPesada->text().isEmpty()) fechaPesada->setText(fullDateText(today()));

@@ -143,6 +143,7 @@ private:
     void buildControls();
     QWidget* buildPuppiesTab();
     QWidget* buildWeightsTab();
+    void fitWeighingRow();  // the weighing row's height, for its headings as they are
     QWidget* buildChartTab();
     QWidget* buildTreatmentsTab();
     QWidget* buildOwnerTab();

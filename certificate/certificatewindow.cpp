@@ -100,7 +100,7 @@ void CertificateWindow::buildControls() {
     registeredChoice = radio(dogGroup, "registeredChoice", QStringLiteral("&Perro o pedigree guardado:"));
     dogChoice = new QComboBox(dogGroup);
     dogChoice->setObjectName(QStringLiteral("dogChoice"));
-    puppyChoice = radio(dogGroup, "puppyChoice", QStringLiteral("&Cachorro de una camada nacida:"));
+    puppyChoice = radio(dogGroup, "puppyChoice", QStringLiteral("Cachorro de &una camada nacida:"));
     litterChoice = new QComboBox(dogGroup);
     litterChoice->setObjectName(QStringLiteral("litterChoice"));
     puppyName = lineEdit(dogGroup, "puppyName");
@@ -129,7 +129,7 @@ void CertificateWindow::buildControls() {
     sexRow->addWidget(puppyFemale);
     sexRow->addStretch();
     puppy->addRow(QStringLiteral("Sexo:"), sexRow);
-    puppyRow(QStringLiteral("Co&lor:"), puppyColour);
+    puppyRow(QStringLiteral("&Color:"), puppyColour);
     puppyRow(QStringLiteral("Microc&hip:"), puppyMicrochip);
     puppyRow(QStringLiteral("Pr&opietario:"), puppyOwner);
     auto* dogLayout = new QVBoxLayout(dogGroup);

@@ -797,11 +797,14 @@ double wrappedHeight(const QFont& font, double width, const QString& text) {
     return QFontMetricsF(font).boundingRect(QRectF(0, 0, std::max(1.0, width), 1e6), Qt::TextWordWrap, text).height();
 }
 
-QString completeText(const MatingAnalysis& a) {
-    return QStringLiteral("Generaciones completas: %1 de %2 · datos conocidos: %3")
-        .arg(a.completeGenerations)
-        .arg(a.generations)
-        .arg(percentText(a.completeness));
+// On one line where it fits, else broken after the "·" (never before the "%").
+QString completeText(const MatingAnalysis& a, const QFont& font, double width) {
+    const QString text = QStringLiteral("Generaciones completas: %1 de %2 · datos conocidos: %3")
+                             .arg(a.completeGenerations)
+                             .arg(a.generations)
+                             .arg(percentText(a.completeness));
+    if (QFontMetricsF(font).horizontalAdvance(text) <= width) return text;
+    return QString(text).replace(QStringLiteral("· "), QStringLiteral("·\n"));
 }
 
 }  // namespace
@@ -824,14 +827,58 @@ ChartFiguresLayout chartFiguresLayout(const QRectF& area, const ChartLayout& lay
     f.message = QRectF(x, y, w, message);
     y += message;
     f.scale = QRectF(x + 2, y + line * 0.3, w - 4, line * 0.8);
-    y = f.scale.bottom() + 2 + 2 * smallLine + line * 0.3;
-    const double complete = wrappedHeight(font, w, completeText(a));
+    // The scale: 0 to a whole 10 % past the COI (30 % at least), with the marks.
+    f.scaleTop = std::max(0.30, std::ceil(a.coi * 10.0 + 0.5) / 10.0);
+    struct Mark {
+        double at;
+        const char* text;
+    };
+    const Mark marks[] = {{0.0625, "primos hermanos 6,25 %"}, {0.125, "medios hermanos 12,5 %"}, {0.25, "hermanos 25 %"}};
+    const QFontMetricsF sm(small);
+    const double below = f.scale.bottom() + 2;
+    const double gap = smallLine * 0.25;  // between a mark's line and its words beside it
+    // First as it reads best: each mark's words centred under it, the middle
+    // ones a line lower, so that neighbours never meet on a scale to 30 %.
+    for (int i = 0; i < 3; ++i) {
+        ChartFiguresLayout::ScaleMark m;
+        m.x = f.scale.left() + f.scale.width() * marks[i].at / f.scaleTop;
+        m.text = QString::fromUtf8(marks[i].text);
+        const double tw = sm.horizontalAdvance(m.text);
+        const double tx = std::clamp(m.x - tw / 2, area.left(), std::max(area.left(), area.right() - tw));
+        m.label = QRectF(tx, below + (i == 1 ? smallLine : 0), tw + 1, smallLine);
+        m.tickEnd = m.label.top();
+        f.marks.append(m);
+    }
+    // Crowded when words meet, or when a mark's line would cross another's words.
+    bool crowded = false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            if (i == j) continue;
+            const ChartFiguresLayout::ScaleMark &m = f.marks[i], &other = f.marks[j];
+            crowded = crowded || (i < j && m.label.intersects(other.label)) ||
+                      (m.x >= other.label.left() && m.x <= other.label.right() && other.label.top() < m.tickEnd);
+        }
+    int rows = 2;
+    if (crowded) {
+        // A staircase: each mark's words from the mark on, the rightmost mark's
+        // first, so that no mark's line crosses the words of another. Words
+        // that would run past the right edge are moved back under their mark's
+        // line, which then ends above them instead of beside them.
+        for (int i = 0; i < 3; ++i) {
+            ChartFiguresLayout::ScaleMark& m = f.marks[i];
+            const double tx = std::min(m.x + gap, std::max(area.left(), area.right() - m.label.width()));
+            m.label.moveTo(tx, below + (2 - i) * smallLine);
+            m.tickEnd = tx > m.x ? m.label.center().y() : m.label.top();
+        }
+        rows = 3;
+    }
+    y = f.scale.bottom() + 2 + rows * smallLine + line * 0.3;
+    const double complete = wrappedHeight(font, w, completeText(a, font, w));
     f.complete = QRectF(x, y, w, complete);
     y += complete + line * 0.3;
     // The bars' key: on one line, or one key a line where the width is short.
     const double swatch = smallLine * 0.7;
-    const QFontMetricsF sm(small);
-    const double keys = 2 * (swatch + 3) + sm.horizontalAdvance(kKnownKey) + sm.horizontalAdvance(kDistinctKey) + smallLine;
+    const double keys = 2 * (swatch + smallLine * 0.25) + sm.horizontalAdvance(kKnownKey) + sm.horizontalAdvance(kDistinctKey) + smallLine;
     f.keyLines = keys <= w ? 1 : 2;
     f.keys = QRectF(x, y, w, smallLine * f.keyLines);
     y += f.keys.height() + smallLine * 0.2;
@@ -880,41 +927,29 @@ void paintChartFigures(QPainter& painter, const QRectF& area, const ChartLayout&
     painter.setFont(font);
     if (!f.message.isEmpty()) painter.drawText(f.message, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, missingDataText(a));
 
-    // The scale: 0 to a whole 10 % past the COI (30 % at least), with the marks.
-    const double top = std::max(0.30, std::ceil(a.coi * 10.0 + 0.5) / 10.0);
     const QRectF& bar = f.scale;
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0xe9, 0xe9, 0xe9));
     painter.drawRect(bar);
     painter.setBrush(QColor(0xb3, 0x3a, 0x1e));
-    painter.drawRect(QRectF(bar.left(), bar.top(), bar.width() * std::min(a.coi / top, 1.0), bar.height()));
-    struct Mark {
-        double at;
-        const char* text;
-    };
-    const Mark marks[] = {{0.0625, "primos hermanos"}, {0.125, "medios hermanos"}, {0.25, "hermanos"}};
+    painter.drawRect(QRectF(bar.left(), bar.top(), bar.width() * std::min(a.coi / f.scaleTop, 1.0), bar.height()));
     painter.setFont(small);
-    for (int i = 0; i < 3; ++i) {
-        const double mx = bar.left() + bar.width() * marks[i].at / top;
-        painter.setPen(QPen(kInk, 1.2));
-        painter.drawLine(QPointF(mx, bar.top() - 2), QPointF(mx, bar.bottom() + 2 + (i == 1 ? smallLine : 0)));
-        const QString text = QStringLiteral("%1 %2").arg(QString::fromUtf8(marks[i].text),
-                                                         percentText(marks[i].at).remove(QStringLiteral(",00")));
-        const double tw = QFontMetricsF(small).horizontalAdvance(text);
-        // The middle mark's words one line lower, so that neighbours never overlap.
-        const double ty = bar.bottom() + 2 + (i == 1 ? smallLine : 0);
-        const double tx = std::clamp(mx - tw / 2, area.left(), area.right() - tw);
+    // The marks' lines as thick on paper as on the screen, for the font's size.
+    const QPen markPen(kInk, std::max(1.2, smallLine * 0.1));
+    for (const ChartFiguresLayout::ScaleMark& m : f.marks) {
+        painter.setPen(markPen);
+        painter.drawLine(QPointF(m.x, bar.top() - std::max(2.0, smallLine * 0.18)), QPointF(m.x, m.tickEnd));
         painter.setPen(kInk);
-        painter.drawText(QRectF(tx, ty, tw + 1, smallLine), Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter.drawText(m.label, Qt::AlignLeft | Qt::AlignVCenter, m.text);
     }
 
     painter.setFont(font);
     painter.setPen(kInk);
-    painter.drawText(f.complete, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, completeText(a));
+    painter.drawText(f.complete, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, completeText(a, font, f.complete.width()));
 
     // Per generation: how much is known, and the different ancestors of generations 1..n.
     painter.setFont(small);
-    const double sw = smallLine * 0.7;
+    const double sw = smallLine * 0.7, gap = smallLine * 0.25;  // the swatch and the space after it
     double kx = f.keys.left(), ky = f.keys.top();
     for (const auto& [colour, text] : {std::pair{kKnownBar, kKnownKey}, std::pair{kAvkBar, kDistinctKey}}) {
         const double tw = QFontMetricsF(small).horizontalAdvance(text);
@@ -926,9 +961,9 @@ void paintChartFigures(QPainter& painter, const QRectF& area, const ChartLayout&
         painter.setBrush(colour);
         painter.drawRect(QRectF(kx, ky + (smallLine - sw) / 2, sw, sw));
         painter.setPen(kInk);
-        painter.drawText(QRectF(kx + sw + 3, ky, std::min(tw + 2, f.keys.right() - kx - sw - 3), smallLine),
+        painter.drawText(QRectF(kx + sw + gap, ky, std::min(tw + 2, f.keys.right() - kx - sw - gap), smallLine),
                          Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(small).elidedText(text, Qt::ElideRight, f.keys.right() - kx - sw - 3));
+                         QFontMetricsF(small).elidedText(text, Qt::ElideRight, f.keys.right() - kx - sw - gap));
         kx += sw + tw + smallLine;
     }
     const double chartHeight = f.bars.height();

@@ -100,6 +100,19 @@ void paintChartFigures(QPainter& painter, const QRectF& area, const ChartLayout&
 struct ChartFiguresLayout {
     QRectF heading, coi, message, scale, complete, keys, bars;
     int keyLines = 1;
+    // The crosses known on the scale (first cousins, half and full siblings):
+    // where each stands and its words under the scale, none over another.
+    // Where the scale reaches high COIs their marks crowd to its left: then
+    // each mark's words begin at it, one line lower each, the rightmost first
+    // (words with no room on the right stand under their mark's line instead).
+    struct ScaleMark {
+        double x = 0;
+        double tickEnd = 0;  // where the mark's line ends below the scale
+        QRectF label;
+        QString text;
+    };
+    QList<ScaleMark> marks;
+    double scaleTop = 0.30;  // the COI at the scale's right end
     QList<QRectF> columns;  // each generation's bars and number
     double height = 0;      // all of it
 };

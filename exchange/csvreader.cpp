@@ -3,8 +3,10 @@
 
 #include <csv.h>
 
+#include <QDate>
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <cstdint>
 #include <cstring>
@@ -390,6 +392,34 @@ bool sameColumns(const ImportColumnsRecord& a, const ImportColumnsRecord& b) {
     return a.headerRow == b.headerRow && a.columnCount == b.columnCount && a.names == b.names;
 }
 
+// A birth date as spreadsheets and databases save it ("1983-03-07",
+// "1983-03-07 00:00:00", "1983/03/07", "07.03.1983", "7-3-83") as day/month/
+// year with "/", the form the register reads; any other text as it is.
+QString dateFromSheet(const QString& text) {
+    static const QRegularExpression yearFirst(
+        QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d+)?)?)?$"));
+    static const QRegularExpression dayFirst(QStringLiteral("^(\\d{1,2})[-.](\\d{1,2})[-.](\\d{2}|\\d{4})$"));
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !t.front().isDigit()) return text;
+    int day = 0, month = 0, year = 0;
+    QString yearText;
+    if (const QRegularExpressionMatch m = yearFirst.match(t); m.hasMatch()) {
+        yearText = m.captured(1);
+        month = m.captured(2).toInt();
+        day = m.captured(3).toInt();
+    } else if (const QRegularExpressionMatch d = dayFirst.match(t); d.hasMatch()) {
+        day = d.captured(1).toInt();
+        month = d.captured(2).toInt();
+        yearText = d.captured(3);
+    } else {
+        return text;
+    }
+    year = yearText.toInt();
+    if (yearText.size() == 2) year += year < 30 ? 2000 : 1900;
+    if (!QDate(year, month, day).isValid()) return text;
+    return QStringLiteral("%1/%2/%3").arg(day, 2, 10, QChar(u'0')).arg(month, 2, 10, QChar(u'0')).arg(yearText);
+}
+
 }  // namespace
 
 QString delimiterLabel(char delimiter) {
@@ -586,7 +616,7 @@ DogSex sexOf(QStringView text) {
 class RowDogs {
 public:
     RowDogs(const ColumnMapping& mapping, ImportSource& source, qsizetype rows)
-        : mapping_(mapping), source_(source), byName_(rows + rows / 8), pool_(1024), header_(mapping.headerRow) {
+        : mapping_(mapping), source_(source), byName_(rows + rows / 8), pool_(1024), datePool_(1024), header_(mapping.headerRow) {
         // The parents named with no row of their own are some more dogs.
         source_.dogs.reserve(rows + rows / 8);
         rowOf_.reserve(size_t(rows + rows / 8));
@@ -643,7 +673,7 @@ private:
         const auto readFields = [&](ImportedDog& dog) {
             dog.line = line;
             dog.sex = sexOf(cell(fields, ImportField::Sex));
-            dog.birthDate = pooled(cell(fields, ImportField::BirthDate));
+            dog.birthDate = pooledDate(cell(fields, ImportField::BirthDate));
             dog.registration = cell(fields, ImportField::Registration).toString();
             dog.colour = pooledSimplified(cell(fields, ImportField::Colour));
             dog.titles = pooledSimplified(cell(fields, ImportField::Titles));
@@ -742,6 +772,14 @@ private:
     QString pooledSimplified(QStringView text) {
         return isSimplified(text) ? pooled(text) : pooled(text.toString().simplified());
     }
+    // A birth date as dateFromSheet makes it, worked out once for each text.
+    QString pooledDate(QStringView text) {
+        if (text.isEmpty()) return {};
+        const int next = int(dates_.size());
+        const int known = datePool_.insert(text, next);
+        if (known == next) dates_.push_back(dateFromSheet(text.toString()));
+        return dates_[size_t(known)];
+    }
 
     const ColumnMapping& mapping_;
     ImportSource& source_;
@@ -749,6 +787,8 @@ private:
     std::vector<int> rowOf_;  // dog -> the line of its row; 0 for none yet
     NameIndex pool_;          // a repeated text -> index into texts_
     std::vector<QString> texts_;
+    NameIndex datePool_;      // a date's text -> index into dates_
+    std::vector<QString> dates_;
     std::vector<std::array<std::uint32_t, 3>> hashes_;  // of each row's name, sire and dam
     bool header_;             // the next row names the columns
     QString scratch_;

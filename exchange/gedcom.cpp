@@ -148,9 +148,10 @@ GedcomHeader gedcomHeader(const QByteArray& bytes) {
     while (at < ascii.size() && ++lines < 500) {
         qsizetype end = ascii.indexOf('\n', at);
         if (end < 0) end = ascii.size();
-        const QByteArray line = ascii.mid(at, end - at).trimmed();
+        QByteArray line = ascii.mid(at, end - at);
+        if (at == 0 && line.startsWith("\xEF\xBB\xBF")) line.remove(0, 3);  // the byte-order mark before "0 HEAD"
+        line = line.trimmed();
         at = end + 1;
-        if (line.startsWith("\xEF\xBB\xBF")) continue;
         if (line.startsWith("0 ")) {
             if (inHead) break;
             inHead = line == "0 HEAD";

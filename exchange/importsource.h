@@ -16,7 +16,8 @@ struct ImportedDog {
     int sire = -1;  // index into ImportSource::dogs; -1 unknown
     int dam = -1;
     DogSex sex = DogSex::Unknown;
-    QString birthDate;     // as the file has it, or dd/mm/yyyy from a genealogy file's date
+    QString birthDate;     // as the file has it; dd/mm/yyyy from a genealogy file's date or a spreadsheet's
+                           // date written year first or with "." or "-"
     QString registration;  // registration number, tattoo or REFN
     QString colour;
     QString titles;

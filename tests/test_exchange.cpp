@@ -524,6 +524,32 @@ private slots:
         QCOMPARE(s.problems.size(), problems);
     }
 
+    // What the import window says of a genealogy file: its version and character set.
+    void gedcomHeaderRead_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("charset");
+        const QByteArray head = "0 HEAD\r\n1 SOUR PRUEBA\r\n1 GEDC\r\n2 VERS 5.5.1\r\n2 FORM LINEAGE-LINKED\r\n1 CHAR UTF-8\r\n"
+                                "0 @I1@ INDI\r\n1 NAME Rex\r\n0 TRLR\r\n";
+        QTest::newRow("5.5.1, UTF-8") << head << "5.5.1" << "UTF-8";
+        QTest::newRow("5.5.1, UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + head << "5.5.1" << "UTF-8";
+        QTest::newRow("5.5.1, ANSEL") << QByteArray(head).replace("CHAR UTF-8", "CHAR ANSEL") << "5.5.1" << "ANSEL";
+        QTest::newRow("7.0 with BOM") << QByteArray("\xEF\xBB\xBF" "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n0 TRLR\n")
+                                      << "7.0" << "";
+        const QString text = QString::fromLatin1(head);
+        QByteArray utf16("\xFF\xFE");
+        for (const QChar c : text) utf16 += char(c.unicode()), utf16 += '\0';
+        QTest::newRow("UTF-16 with BOM") << utf16 << "5.5.1" << "UTF-8";
+    }
+    void gedcomHeaderRead() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, version);
+        QFETCH(QString, charset);
+        const GedcomHeader header = gedcomHeader(bytes);
+        QCOMPARE(header.version, version);
+        QCOMPARE(header.charset, charset);
+    }
+
     void gedcomRefusals_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("said");
@@ -723,6 +749,42 @@ private slots:
         ImportPlan two = plan;
         two.registerCandidates[1].why.clear();
         QVERIFY(importTexts(two, choices, {}, {}).refusal.contains(QStringLiteral("sitio para 1")));
+    }
+
+    // A spreadsheet's birth date, in the forms spreadsheets and databases
+    // save, goes into the register as it stores dates (dd/mm/yy); a text
+    // that is no date is told and left out.
+    void sheetDatesForTheRegister_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("day/month/year") << "7/3/1983" << "07/03/83" << false;
+        QTest::newRow("two-digit year") << "07/03/83" << "07/03/83" << false;
+        QTest::newRow("ISO") << "1983-03-07" << "07/03/83" << false;
+        QTest::newRow("ISO with a time") << "2015-02-03 00:00:00" << "03/02/15" << false;
+        QTest::newRow("ISO with T") << "2015-02-03T00:00" << "03/02/15" << false;
+        QTest::newRow("year/month/day") << "2015/02/03" << "03/02/15" << false;
+        QTest::newRow("dots, day first") << "02.03.2018" << "02/03/18" << false;
+        QTest::newRow("dashes, day first") << "2-3-2018" << "02/03/18" << false;
+        QTest::newRow("no such day") << "2015-02-30" << "" << true;
+        QTest::newRow("words") << "primavera de 2015" << "" << true;
+        QTest::newRow("empty") << "" << "" << false;
+    }
+    void sheetDatesForTheRegister() {
+        QFETCH(QString, cell);
+        QFETCH(QString, stored);
+        QFETCH(bool, told);
+        TempAppFolder app;
+        DogTable dogs(app.folder());
+        QVERIFY(dogs.load().ok());
+        const ImportSource s = csvSource(QStringLiteral("Nombre;Padre;Madre;Sexo;Fecha de nacimiento\r\nREX;ALBA;LUNA;M;%1\r\n")
+                                             .arg(cell)
+                                             .toUtf8());
+        const ImportPlan plan = buildImportPlan(s, readPedigreeFile(app.folder(), QString(), true), dogs, false);
+        QCOMPARE(plan.registerCandidates.size(), 1);
+        const RegisterCandidate& rex = plan.registerCandidates[0];
+        QCOMPARE(rex.record.birthDate, stored);
+        QCOMPARE(rex.changes.join(u' ').contains(QStringLiteral("no es una fecha")), told);
     }
 
     // Writing: the copy "antes de importar" first, then both files at once;

@@ -30,6 +30,7 @@
 #include "kinship/chartlayout.h"
 #include "tests/support/family.h"
 #include "tests/support/guitest.h"
+#include "toolkit/fonts.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -154,6 +155,67 @@ class TestKinshipChart : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { initGuiTest(); }
+
+    // The marks of first cousins, half and full siblings under the COI's
+    // scale: their words never meet, no mark's line crosses any mark's words,
+    // each stands at its mark and within the figures, above what follows,
+    // whatever COI stretches the scale and however narrow the panel.
+    void scaleMarksNeverMeet_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("generations");
+        QTest::addColumn<double>("coi");
+        // Full siblings mated for n generations: 25 %, 37,5 %, 50 %, 59,4 %, 67,2 %.
+        const auto siblings = [](int n) {
+            QStringList links{"S:P1/M1", "D:P1/M1"};
+            for (int g = 1; g < n; ++g)
+                links << QStringLiteral("P%1:P%2/M%2").arg(g).arg(g + 1) << QStringLiteral("M%1:P%2/M%2").arg(g).arg(g + 1);
+            return links.join(QStringLiteral(", "));
+        };
+        QTest::newRow("unrelated") << "S:A/B, D:C/E" << 4 << 0.0;
+        QTest::newRow("double first cousins") << kCousins << 4 << 0.125;
+        QTest::newRow("full siblings") << siblings(1) << 4 << 0.25;
+        QTest::newRow("siblings of siblings") << siblings(2) << 4 << 0.375;
+        QTest::newRow("three generations of siblings") << siblings(3) << 4 << 0.5;
+        QTest::newRow("four") << siblings(4) << 5 << 0.59375;
+        QTest::newRow("five") << siblings(5) << 6 << 0.671875;
+    }
+    void scaleMarksNeverMeet() {
+        QFETCH(QString, family);
+        QFETCH(int, generations);
+        QFETCH(double, coi);
+        const auto layout = layoutOfFamily(family, generations);
+        QCOMPARE(layout->analysis().coi, coi);
+        QFont font = uiFont(Face::Arial, 9);
+        font.setPixelSize(12);
+        for (const double width : {180.0, 260.0, 330.0, 600.0}) {
+            const QRectF area(8, 4, width, 400);
+            const ChartFiguresLayout f = chartFiguresLayout(area, *layout, font);
+            QCOMPARE(f.marks.size(), 3);
+            for (int i = 0; i < 3; ++i) {
+                const ChartFiguresLayout::ScaleMark& m = f.marks[i];
+                const QString where = QStringLiteral("%1 px wide, «%2» at %3: %4,%5 %6 wide")
+                                          .arg(width)
+                                          .arg(m.text)
+                                          .arg(m.x)
+                                          .arg(m.label.left())
+                                          .arg(m.label.top())
+                                          .arg(m.label.width());
+                QVERIFY2(m.label.left() >= area.left() && m.label.right() <= area.right() + 1, qPrintable(where));
+                QVERIFY2(m.label.left() <= m.x + 4 && m.label.right() >= m.x, qPrintable(where));
+                QVERIFY2(m.label.top() >= f.scale.bottom() && m.label.bottom() <= f.complete.top(), qPrintable(where));
+                QVERIFY2(m.tickEnd >= f.scale.bottom() && m.tickEnd <= m.label.bottom(), qPrintable(where));
+                const bool throughOwn = m.x > m.label.left() && m.x < m.label.right() && m.tickEnd > m.label.top();
+                QVERIFY2(!throughOwn, qPrintable(where + QStringLiteral(" crosses its own words")));
+                for (int j = 0; j < 3; ++j) {
+                    if (j == i) continue;
+                    const QRectF& other = f.marks[j].label;
+                    QVERIFY2(!m.label.intersects(other), qPrintable(where + QStringLiteral(" meets «%1»").arg(f.marks[j].text)));
+                    const bool crosses = m.x >= other.left() && m.x <= other.right() && other.top() < m.tickEnd;
+                    QVERIFY2(!crosses, qPrintable(where + QStringLiteral(" crosses «%1»").arg(f.marks[j].text)));
+                }
+            }
+        }
+    }
 
     // Every box of one common ancestor is painted in its colour; no two
     // ancestors share one; the others are white; in the tree and in the fan.

@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <QGraphicsScene>
+#include <QHeaderView>
 #include <QGraphicsTextItem>
 #include <QHelpEvent>
 
@@ -202,6 +203,48 @@ private slots:
         o.weigh("12/03/2026", "08:00", {"960", "790", ""});
         QCOMPARE(litterPuppiesOf(o.read().records(), kLitter).puppies[1].weighings.last().grams, 790);
         QCOMPARE(o.window->pesadas->rowCount(), 4);
+    }
+
+    // The row where a weighing is typed shows each puppy's box whole, also
+    // when the litter is large and the window at its smallest (its columns
+    // then scroll, and the scroll bar never covers the boxes).
+    void gramsBoxesShownWhole_data() {
+        QTest::addColumn<int>("puppies");
+        QTest::addColumn<bool>("smallest");
+        QTest::newRow("three, window as it opens") << 3 << false;
+        QTest::newRow("sixteen, window at its smallest") << 16 << true;
+    }
+    void gramsBoxesShownWhole() {
+        QFETCH(int, puppies);
+        QFETCH(bool, smallest);
+        RecordWriter writer;
+        for (int p = 1; p <= puppies; ++p)
+            PuppyFormat::write(writer, PuppyRecord{kLitter, QString::number(p), QStringLiteral("Cachorro %1").arg(p), "ROJO",
+                                                   PuppySex::Male, {}, {}, 400, PuppyStatus::AtKennel, {}});
+        Open o(*encodeText(writer.text()));
+        if (smallest) o.window->resize(o.window->minimumSize());
+        o.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(o.window));
+        o.window->pestanas->setCurrentIndex(1);
+        QTableWidget* row = o.window->nuevaPesada;
+        QCOMPARE(row->columnCount(), puppies);
+        QTRY_VERIFY(row->isVisible());
+        const QRect viewport = row->viewport()->rect();
+        for (int c = 0; c < puppies; ++c) {
+            row->scrollToItem(row->item(0, c));
+            const QRect box = row->visualItemRect(row->item(0, c));
+            QVERIFY2(box.height() >= row->fontMetrics().height() && box.top() >= 0 && box.bottom() < viewport.height(),
+                     qPrintable(QStringLiteral("box %1 at %2,%3 %4x%5 in a viewport %6 high")
+                                    .arg(c)
+                                    .arg(box.x())
+                                    .arg(box.y())
+                                    .arg(box.width())
+                                    .arg(box.height())
+                                    .arg(row->viewport()->height())));
+        }
+        QCOMPARE(viewport, row->viewport()->rect());
+        // The row's name beside it, whole too.
+        QVERIFY(row->verticalHeader()->sectionSize(0) <= row->viewport()->height());
     }
 
     void typedValuesAreChecked_data() {

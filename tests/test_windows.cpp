@@ -4,6 +4,10 @@
 // click on the disabled main window, Alt+Tab to the register while its
 // pedigree is open) hands the keyboard to the window in front.
 #include <QAbstractButton>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QTabBar>
 #include <QAction>
 #include <QDialog>
 #include <QTextBlock>
@@ -12,6 +16,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -294,6 +299,60 @@ private slots:
         } else {
             QVERIFY(shown && shown->isVisible());
         }
+    }
+
+    // Within a window beyond the original layouts, each access key shown at
+    // once belongs to one control: a letter given to two makes Alt+letter
+    // only move between them, and neither button is pressed nor box reached.
+    // Controls of pages not shown (other tabs, other steps) do not count.
+    void accessKeysOfEachWindowAreItsOwn_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("inbreeding") << "consanguinidad";
+        QTest::newRow("kennel's data") << "criadero";
+        QTest::newRow("certificate") << "certificado";
+        QTest::newRow("seasons") << "celos";
+        QTest::newRow("agenda") << "agenda";
+        QTest::newRow("puppies") << "cachorros";
+        QTest::newRow("name correction") << "corregirnombre";
+        QTest::newRow("import") << "importarpedigries";
+        QTest::newRow("health results") << "saludypruebas";
+    }
+    void accessKeysOfEachWindowAreItsOwn() {
+        QFETCH(QString, menu);
+        MainWindow f;
+        writeKennel(f.app);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.principal));
+        menuEntry(f.principal, menu)->trigger();
+        Form* window = f.principal.openWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const auto sharedKeys = [&] {
+            QMap<QString, QStringList> owners;  // "Alt+L" -> the texts that take it
+            const auto note = [&](const QString& text, const QWidget* widget) {
+                if (!widget->isVisibleTo(window)) return;
+                const QString key = QKeySequence::mnemonic(text).toString();
+                if (!key.isEmpty()) owners[key] << text;
+            };
+            for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) note(b->text(), b);
+            for (const QLabel* l : window->findChildren<QLabel*>())
+                if (l->buddy()) note(l->text(), l);
+            for (const QGroupBox* g : window->findChildren<QGroupBox*>()) note(g->title(), g);
+            for (const QTabBar* bar : window->findChildren<QTabBar*>())
+                for (int t = 0; t < bar->count(); ++t) note(bar->tabText(t), bar);
+            QStringList shared;
+            for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+                if (it.value().size() > 1) shared << it.key() + QStringLiteral(": ") + it.value().join(QStringLiteral(", "));
+            return shared;
+        };
+        QStringList shared = sharedKeys();
+        // Each page of each tab or step in turn.
+        for (QStackedWidget* pages : window->findChildren<QStackedWidget*>())
+            for (int page = 0; page < pages->count(); ++page) {
+                pages->setCurrentIndex(page);
+                for (const QString& s : sharedKeys())
+                    if (!shared.contains(s)) shared << s;
+            }
+        QVERIFY2(shared.isEmpty(), qPrintable(shared.join(QStringLiteral("; "))));
     }
 
     // Escape in the help window closes its search bar, then the window; F1
