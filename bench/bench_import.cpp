@@ -3,12 +3,13 @@
 // each parsed and built into the import plan (four generations per dog,
 // against an empty kennel), beside the floor: the same bytes read from the
 // disk and split into lines and fields, nothing more. The goal is 3 times the
-// floor. Measured 2027-01-04 (15 cores, other work beside it): the CSV 71 to
-// 78 ms against a floor of 24 to 26 ms, 2.95 to 3.2 times: at the goal, missed
-// by a little in some runs (it took 563 ms, 20 times, when every row was first
+// floor. Measured 2027-01-04 (15 cores, other work beside it): the CSV 71 to 87
+// ms against a floor of 24 to 32 ms, 2.75 to 3.15 times: at the goal, missed by
+// a little in some runs (it took 563 ms, 20 times, when every row was first
 // held as a table of texts and each entry's 30 cells made in the plan); the
-// GEDCOM 181 to 266 ms against 200 to 215 ms, 0.9 to 1.25 times (825 ms, 4
-// times, before). Also the preview of the window's first step (the first 50 rows of
+// GEDCOM 181 to 266 ms against 200 to 251 ms, 0.8 to 1.3 times (825 ms, 4
+// times, before).
+// Also the preview of the window's first step (the first 50 rows of
 // the CSV read and made into dogs), whose goal is 100 ms, and the peak memory
 // of one parse and build (counter peak_mib, the process's high-water mark
 // measured from the start of that run; before_mib is what the process held
