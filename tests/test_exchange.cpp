@@ -153,7 +153,7 @@ private slots:
             << QByteArray("NI\xC3\x91O ; \xEF\xBB\xBF" "ALBA;\xEF\xBB\xBF\r\nA\xC3;B\xE2\x82; \xFF \r\n") << ';' << QByteArray("UTF-8");
         QTest::newRow("Windows-1252") << QByteArray("NI\xD1O; CAMPE\xD3N \r\n\xA0;\x85\r\n") << ';' << QByteArray("windows-1252");
         QTest::newRow("Windows-1251") << QByteArray("\xC1\xE0\xF0;\xEE\xED\r\n") << ';' << QByteArray("windows-1251");
-        QTest::newRow("a NUL byte, commas") << QByteArray("a\0b, c ,\n", 10) << ',' << QByteArray("UTF-8");
+        QTest::newRow("a NUL byte, commas") << QByteArray("a\0b, c ,\n", 9) << ',' << QByteArray("UTF-8");
     }
     void plainLinesSplitAsLibcsvSplitsThem() {
         QFETCH(QByteArray, bytes);
