@@ -3,10 +3,23 @@
 // each parsed and built into the import plan (four generations per dog,
 // against an empty kennel), beside the floor: the same bytes read from the
 // disk and split into lines and fields, nothing more. The goal is 3 times the
-// floor. Also the preview of the window's first step (the first 50 rows of
+// floor. Measured 2027-01-04 (15 cores, other work beside it): the CSV 71 to 87
+// ms against a floor of 24 to 32 ms, 2.75 to 3.15 times: at the goal, missed by
+// a little in some runs (it took 563 ms, 20 times, when every row was first
+// held as a table of texts and each entry's 30 cells made in the plan); the
+// GEDCOM 181 to 266 ms against 200 to 251 ms, 0.8 to 1.3 times (825 ms, 4
+// times, before).
+// Also the preview of the window's first step (the first 50 rows of
 // the CSV read and made into dogs), whose goal is 100 ms, and the peak memory
 // of one parse and build (counter peak_mib, the process's high-water mark
-// measured from the start of that run).
+// measured from the start of that run; before_mib is what the process held
+// when the run began, the book itself among it, so that the import's own
+// memory is the difference).
+//
+// Parsed and built as the import window does it: the file read, its encoding
+// and delimiter found out, its first row read for the column names, then the
+// whole file made into dogs as its rows are read (readCsvDogs) or the GEDCOM
+// read, and the plan built against an empty kennel.
 //
 // The book: twenty generations of 5,000 dogs, each generation's sires a few
 // popular males of the two before, its dams any female of them, as in
@@ -109,7 +122,7 @@ const DogTable& emptyRegister() {
     return dogs;
 }
 
-qsizetype parseAndBuild(const QString& path, bool gedcom) {
+ImportPlan parseAndBuildPlan(const QString& path, bool gedcom) {
     const QByteArray bytes = readAll(path);
     ImportSource source;
     if (gedcom) {
@@ -118,24 +131,33 @@ qsizetype parseAndBuild(const QString& path, bool gedcom) {
         CsvOptions options;
         options.codec = detectEncoding(bytes).codec;
         options.delimiter = detectDelimiter(decodeBytes(bytes.left(4096), options.codec));
-        const CsvTable table = readCsv(bytes, options);
-        source = dogsFromRows(table, guessMapping(table.rows.first().fields));
+        // The column names, as the window reads them to map the columns; then the whole file.
+        CsvOptions first = options;
+        first.maxRows = 1;
+        source = readCsvDogs(bytes, options, guessMapping(readCsv(bytes, first).rows.value(0).fields));
     }
-    const ImportPlan plan =
-        buildImportPlan(source, parsePedigreeText(QString(), QString(), true), emptyRegister(), false);
+    ImportPlan plan = buildImportPlan(source, parsePedigreeText(QString(), QString(), true), emptyRegister(), false);
+    // Every dog past the first generation has an entry; the last, of the
+    // twentieth, knows all four generations (its cells are made here).
     if (!plan.ok() || plan.newEntries.size() < kDogs - kDogs / kGenerations) std::abort();
-    return plan.newEntries.size();
+    const PedigreeEntry last = plan.newEntries[plan.newEntries.size() - 1];
+    if (last.padre[kCellsPerSide - 1] == u"-" || last.madre[kCellsPerSide - 1] == u"-") std::abort();
+    return plan;
 }
+
+qsizetype parseAndBuild(const QString& path, bool gedcom) { return parseAndBuildPlan(path, gedcom).newEntries.size(); }
 
 // The process's peak memory, measured from here on (Linux: clear_refs 5 resets it).
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-double peakMib() {
+double statusMib(const char* field) {  // "VmHWM:" (the peak) or "VmRSS:" (now)
     std::ifstream status("/proc/self/status");
     std::string line;
+    const std::string name(field);
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(name, 0) == 0) return std::stod(line.substr(name.size())) / 1024.0;
     return 0.0;
 }
+double peakMib() { return statusMib("VmHWM:"); }
 
 }  // namespace
 
@@ -148,6 +170,7 @@ static void BM_Floor_ReadAndSplitCsv(benchmark::State& state) {
 static void BM_ParseAndBuildCsv(benchmark::State& state) {
     Book& b = book();
     resetPeak();
+    state.counters["before_mib"] = statusMib("VmRSS:");
     benchmark::DoNotOptimize(parseAndBuild(b.csvPath, false));
     state.counters["peak_mib"] = peakMib();
     for (auto _ : state) benchmark::DoNotOptimize(parseAndBuild(b.csvPath, false));
@@ -164,11 +187,27 @@ static void BM_Floor_ReadAndSplitGedcom(benchmark::State& state) {
 static void BM_ParseAndBuildGedcom(benchmark::State& state) {
     Book& b = book();
     resetPeak();
+    state.counters["before_mib"] = statusMib("VmRSS:");
     benchmark::DoNotOptimize(parseAndBuild(b.gedcomPath, true));
     state.counters["peak_mib"] = peakMib();
     for (auto _ : state) benchmark::DoNotOptimize(parseAndBuild(b.gedcomPath, true));
     state.SetBytesProcessed(state.iterations() * b.gedcomBytes);
     state.counters["dogs"] = kDogs;
+}
+
+// The plan keeps each dog's cell text once and makes an entry's 30 cells
+// when it is shown or written: here the text the writing makes of all the
+// new entries of the CSV's plan (importTexts, against empty files), the plan
+// made before the timing.
+static void BM_EntryTextsCsv(benchmark::State& state) {
+    Book& b = book();
+    const ImportPlan plan = parseAndBuildPlan(b.csvPath, false);
+    for (auto _ : state) {
+        const ImportTexts texts = importTexts(plan, ImportChoices(), QString(), QString());
+        if (texts.entriesAdded != plan.newEntries.size()) std::abort();
+        benchmark::DoNotOptimize(texts.pedigreeText.size());
+    }
+    state.counters["entries"] = double(plan.newEntries.size());
 }
 
 // The window's first step: the file read, its encoding and delimiter found
@@ -192,6 +231,7 @@ BENCHMARK(BM_ParseAndBuildCsv)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Floor_ReadAndSplitGedcom)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ParseAndBuildGedcom)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PreviewCsv)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_EntryTextsCsv)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -34,6 +34,10 @@ struct CsvOptions {
     QByteArray codec = "UTF-8";
     char delimiter = ';';
     int maxRows = -1;  // a preview reads only the first rows; -1 for all
+    // A line that holds no quote, read between rows, is split by the reader
+    // itself exactly as libcsv splits it, many times faster; false gives
+    // every line to libcsv (the tests compare the two).
+    bool splitPlainLines = true;
 };
 
 // The delimiter the first lines use most evenly: ';', ',' or '\t'.
@@ -79,6 +83,13 @@ QList<ImportColumnsRecord> rememberMapping(QList<ImportColumnsRecord> remembered
 // line break, is not read; a row repeated is told and read once; a name given
 // two rows with other data keeps the first, and that is told.
 ImportSource dogsFromRows(const CsvTable& table, const ColumnMapping& mapping);
+
+// The same dogs as dogsFromRows(readCsv(bytes, options, progress), mapping),
+// each row made into its dog as it is read, so that a whole book is never
+// held as a table of texts. *firstRow, when given, receives the first row's
+// fields (the column names), or nothing when the file is refused.
+ImportSource readCsvDogs(const QByteArray& bytes, const CsvOptions& options, const ColumnMapping& mapping,
+                         const ReadProgress& progress = {}, QStringList* firstRow = nullptr);
 
 // The sex a cell says: "M", "macho", "male", "Masculino", "H", "hembra", "F", ...
 DogSex sexFromText(const QString& text);

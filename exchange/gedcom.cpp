@@ -3,7 +3,10 @@
 #include <QDate>
 #include <QHash>
 #include <QStringDecoder>
+#include <cstdint>
+#include <vector>
 
+#include "exchange/nameindex.h"
 #include "exchange/textdecoding.h"
 
 namespace velmora {
@@ -29,27 +32,54 @@ constexpr char16_t kAnselCombining[0xFF - 0xE0] = {
     0x031C, 0x032E, 0xFE22, 0xFE23, 0x0338, 0,      0x0313,          // F8-FE
 };
 
+// The tags the reader uses; every other is Other.
+enum class Tag : std::uint8_t { Other, Indi, Fam, Name, Sex, Refn, Titl, Dscr, Birt, Date, Husb, Wife, Chil, Cont, Conc };
+
+Tag tagOf(QStringView tag) {
+    static const std::pair<const char16_t*, Tag> known[] = {
+        {u"INDI", Tag::Indi}, {u"FAM", Tag::Fam},   {u"NAME", Tag::Name}, {u"SEX", Tag::Sex},
+        {u"REFN", Tag::Refn}, {u"TITL", Tag::Titl}, {u"DSCR", Tag::Dscr}, {u"BIRT", Tag::Birt},
+        {u"DATE", Tag::Date}, {u"HUSB", Tag::Husb}, {u"WIFE", Tag::Wife}, {u"CHIL", Tag::Chil},
+        {u"CONT", Tag::Cont}, {u"CONC", Tag::Conc},
+    };
+    // Tags are upper case as files write them; another spelling is compared in upper case.
+    bool upper = true;
+    for (const QChar c : tag) upper = upper && c >= u'A' && c <= u'Z';
+    const QString other = upper ? QString() : tag.toString().toUpper();
+    const QStringView word = upper ? tag : QStringView(other);
+    for (const auto& [name, value] : known)
+        if (word == QStringView(name)) return value;
+    return Tag::Other;
+}
+
+// A line the reader keeps: the records, and of their substructure only what
+// becomes part of a dog or a family. Its value is a view of the decoded text,
+// or a text of its own once it is changed (continued, or "@@" made "@").
 struct Node {
-    int level = 0;
-    QString xref;
-    QString tag;
-    QString value;
     int line = 0;
-    int parent = -1;
+    int parent = -1;  // the node of the line above it; -1 for a record
+    std::uint32_t valueAt = 0, valueLength = 0;
+    int ownValue = -1;  // index into the reader's own values; -1 for the view
+    std::uint32_t xrefAt = 0, xrefLength = 0;
+    int dog = -1;  // an individual's dog
+    std::uint8_t level = 0;
+    Tag tag = Tag::Other;
 };
 
-QString withoutSlashes(const QString& name) {
-    QString out = name;
+// The value without the slashes around a surname, blanks made single.
+QString withoutSlashes(QStringView name) {
+    if (!name.contains(u'/')) return name.toString().simplified();
+    QString out = name.toString();
     out.replace(u'/', u' ');
     return out.simplified();
 }
 
 // "@I1@" -> "I1"; empty for no pointer or @VOID@.
-QString pointer(const QString& value) {
-    const QString v = value.trimmed();
+QStringView pointer(QStringView value) {
+    const QStringView v = value.trimmed();
     if (v.size() < 3 || !v.startsWith(u'@') || !v.endsWith(u'@')) return {};
-    const QString id = v.mid(1, v.size() - 2);
-    return id == u"VOID" ? QString() : id;
+    const QStringView id = v.mid(1, v.size() - 2);
+    return id == u"VOID" ? QStringView() : id;
 }
 
 const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
@@ -191,10 +221,13 @@ ImportSource readGedcom(const QByteArray& bytes, const ReadProgress& progress) {
         return source;
     }
 
+    // The lines kept, and the texts of values that were changed.
     std::vector<Node> nodes;
-    nodes.reserve(size_t(text.size() / 24));
-    std::vector<int> openAt;  // the node open at each level
-    int skipBelow = -1;       // a bad line's substructure is skipped: levels above this
+    nodes.reserve(size_t(text.size() / 64));
+    std::vector<QString> ownValues;
+    constexpr int kUnkept = -2;  // on openAt: a line whose substructure nothing reads
+    std::vector<int> openAt;     // the node open at each level
+    int skipBelow = -1;          // a bad line's substructure is skipped: levels above this
     const QChar* data = text.constData();
     const qsizetype size = text.size();
     qsizetype at = 0;
@@ -224,25 +257,24 @@ ImportSource readGedcom(const QByteArray& bytes, const ReadProgress& progress) {
         }
         const int level = line.left(i).toInt();
         qsizetype j = i + 1;
-        QString xref;
+        QStringView xref;
         if (j < line.size() && line[j] == u'@') {
             const qsizetype close = line.indexOf(u'@', j + 1);
             if (close < 0 || close + 1 >= line.size() || line[close + 1] != u' ') {
                 source.problems.append({lineNumber, QStringLiteral("la referencia «@...@» no se cierra: no se lee")});
                 continue;
             }
-            xref = line.mid(j + 1, close - j - 1).toString();
+            xref = line.mid(j + 1, close - j - 1);
             j = close + 2;
         }
         qsizetype tagEnd = j;
         while (tagEnd < line.size() && line[tagEnd] != u' ') ++tagEnd;
-        const QString tag = line.mid(j, tagEnd - j).toString().toUpper();
-        if (tag.isEmpty()) {
+        if (tagEnd == j) {
             source.problems.append({lineNumber, QStringLiteral("la línea no tiene etiqueta: no se lee")});
             continue;
         }
-        QString value = tagEnd < line.size() ? line.mid(tagEnd + 1).toString() : QString();
-        if (value.contains(u"@@")) value.replace(QStringLiteral("@@"), QStringLiteral("@"));
+        const Tag tag = tagOf(line.mid(j, tagEnd - j));
+        const QStringView value = tagEnd < line.size() ? line.mid(tagEnd + 1) : QStringView();
 
         if (skipBelow >= 0 && level > skipBelow) continue;
         skipBelow = -1;
@@ -256,97 +288,144 @@ ImportSource readGedcom(const QByteArray& bytes, const ReadProgress& progress) {
         }
         openAt.resize(size_t(level));
         const int parent = level == 0 ? -1 : openAt.back();
-        if ((tag == u"CONT" || tag == u"CONC") && parent >= 0) {
+        if ((tag == Tag::Cont || tag == Tag::Conc) && parent != -1) {
+            if (parent == kUnkept) continue;
             Node& owner = nodes[size_t(parent)];
-            if (tag == u"CONT") owner.value += u'\n';
-            owner.value += value;
+            if (owner.ownValue < 0) {
+                owner.ownValue = int(ownValues.size());
+                ownValues.push_back(QStringView(data + owner.valueAt, owner.valueLength).toString());
+                ownValues.back().replace(QStringLiteral("@@"), QStringLiteral("@"));
+            }
+            QString& joined = ownValues[size_t(owner.ownValue)];
+            if (tag == Tag::Cont) joined += u'\n';
+            joined += value.contains(u"@@") ? value.toString().replace(QStringLiteral("@@"), QStringLiteral("@")) : value.toString();
             continue;
         }
-        if (level == 0 && tag == u"INDI" && ++indis > kMaxImportedDogs) {
+        if (level == 0 && tag == Tag::Indi && ++indis > kMaxImportedDogs) {
             source.refusal = QStringLiteral("El archivo tiene más de %1 individuos: Velmora importa a lo sumo %1 perros de una vez.")
                                  .arg(QLocale(QLocale::Spanish).toString(kMaxImportedDogs));
             return source;
         }
-        nodes.push_back({level, xref, tag, value, lineNumber, parent});
+        // Of a record's substructure only what makes a dog or a family is kept.
+        bool kept = level == 0;
+        if (level == 1 && parent >= 0) {
+            const Tag record = nodes[size_t(parent)].tag;
+            kept = (record == Tag::Indi && (tag == Tag::Name || tag == Tag::Sex || tag == Tag::Refn ||
+                                            tag == Tag::Titl || tag == Tag::Dscr || tag == Tag::Birt)) ||
+                   (record == Tag::Fam && (tag == Tag::Husb || tag == Tag::Wife || tag == Tag::Chil));
+        } else if (level == 2 && parent >= 0) {
+            kept = tag == Tag::Date && nodes[size_t(parent)].tag == Tag::Birt;
+        }
+        if (!kept) {
+            openAt.push_back(kUnkept);
+            continue;
+        }
+        Node node;
+        node.line = lineNumber;
+        node.parent = parent;
+        node.valueAt = value.isEmpty() ? 0 : std::uint32_t(value.data() - data);
+        node.valueLength = std::uint32_t(value.size());
+        if (value.contains(u"@@")) {
+            node.ownValue = int(ownValues.size());
+            ownValues.push_back(value.toString().replace(QStringLiteral("@@"), QStringLiteral("@")));
+        }
+        node.xrefAt = xref.isEmpty() ? 0 : std::uint32_t(xref.data() - data);
+        node.xrefLength = std::uint32_t(xref.size());
+        node.level = std::uint8_t(level);
+        node.tag = tag;
+        nodes.push_back(node);
         openAt.push_back(int(nodes.size() - 1));
     }
+    auto valueOf = [&](const Node& node) {
+        return node.ownValue >= 0 ? QStringView(ownValues[size_t(node.ownValue)])
+                                  : QStringView(data + node.valueAt, node.valueLength);
+    };
 
     // Individuals first, then the families that link them.
-    QHash<QString, int> dogOf;
-    std::vector<int> dogOfNode(nodes.size(), -1);
-    for (size_t n = 0; n < nodes.size(); ++n) {
-        const Node& node = nodes[n];
-        if (node.level == 0 && node.tag == u"INDI") {
-            if (node.xref.isEmpty()) {
+    NameIndex dogOf(indis);  // xref -> dog
+    // A litter's date of birth is the same for all of it: each text is read once.
+    NameIndex dateSeen(1024);
+    std::vector<QString> dates;
+    source.dogs.reserve(indis);
+    for (Node& node : nodes) {
+        if (node.level == 0 && node.tag == Tag::Indi) {
+            const QStringView xref(data + node.xrefAt, node.xrefLength);
+            if (xref.isEmpty()) {
                 source.problems.append({node.line, QStringLiteral("individuo sin referencia «@...@»: no se lee")});
                 continue;
             }
-            if (dogOf.contains(node.xref)) {
-                source.problems.append({node.line, QStringLiteral("la referencia @%1@ se repite: se usa la primera").arg(node.xref)});
+            const int next = int(source.dogs.size());
+            if (dogOf.insert(xref, next) != next) {
+                source.problems.append({node.line, QStringLiteral("la referencia @%1@ se repite: se usa la primera").arg(xref)});
                 continue;
             }
             ImportedDog dog;
             dog.line = node.line;
-            dogOf.insert(node.xref, int(source.dogs.size()));
-            dogOfNode[n] = int(source.dogs.size());
-            source.dogs.append(dog);
+            node.dog = next;
+            source.dogs.append(std::move(dog));
             continue;
         }
         if (node.parent < 0) continue;
-        // The nearest individual above.
-        int owner = node.parent;
-        while (nodes[size_t(owner)].parent >= 0) owner = nodes[size_t(owner)].parent;
-        const int d = dogOfNode[size_t(owner)];
-        if (d < 0) continue;
-        ImportedDog& dog = source.dogs[d];
-        const QString& up = nodes[size_t(node.parent)].tag;
+        // The individual above.
+        const Node& up = nodes[size_t(node.parent)];
+        const Node& owner = up.parent < 0 ? up : nodes[size_t(up.parent)];
+        if (owner.dog < 0) continue;
+        ImportedDog& dog = source.dogs[owner.dog];
+        const QStringView value = valueOf(node);
         if (node.level == 1) {
-            if (node.tag == u"NAME" && dog.name.isEmpty()) dog.name = withoutSlashes(node.value);
-            else if (node.tag == u"SEX") {
-                const QString s = node.value.trimmed().toUpper();
-                dog.sex = s == u"M" ? DogSex::Male : s == u"F" ? DogSex::Female : DogSex::Unknown;
-            } else if (node.tag == u"REFN" && dog.registration.isEmpty()) dog.registration = node.value.simplified();
-            else if (node.tag == u"TITL") dog.titles = dog.titles.isEmpty() ? node.value.simplified()
-                                                                              : dog.titles + u' ' + node.value.simplified();
-            else if (node.tag == u"DSCR" && dog.colour.isEmpty()) dog.colour = node.value.simplified();
-        } else if (node.level == 2 && node.tag == u"DATE" && up == u"BIRT" && dog.birthDate.isEmpty()) {
-            dog.birthDate = dateFromGedcom(node.value);
+            if (node.tag == Tag::Name && dog.name.isEmpty()) {
+                dog.name = withoutSlashes(value);
+            } else if (node.tag == Tag::Sex) {
+                const QStringView s = value.trimmed();
+                dog.sex = s.compare(u"M", Qt::CaseInsensitive) == 0   ? DogSex::Male
+                          : s.compare(u"F", Qt::CaseInsensitive) == 0 ? DogSex::Female
+                                                                       : DogSex::Unknown;
+            } else if (node.tag == Tag::Refn && dog.registration.isEmpty()) {
+                dog.registration = value.toString().simplified();
+            } else if (node.tag == Tag::Titl) {
+                dog.titles = dog.titles.isEmpty() ? value.toString().simplified() : dog.titles + u' ' + value.toString().simplified();
+            } else if (node.tag == Tag::Dscr && dog.colour.isEmpty()) {
+                dog.colour = value.toString().simplified();
+            }
+        } else if (node.tag == Tag::Date && dog.birthDate.isEmpty()) {
+            const int next = int(dates.size());
+            const int known = dateSeen.insert(value, next);
+            if (known == next) dates.push_back(dateFromGedcom(value.toString()));
+            dog.birthDate = dates[size_t(known)];
         }
     }
-    QHash<int, int> familyOf;  // child -> the line of the family that gave its parents
-    for (const Node& family : nodes) {
-        if (family.level != 0 || family.tag != u"FAM") continue;
+    std::vector<int> familyOf(source.dogs.size(), 0);  // child -> the line of the family that gave its parents
+    for (size_t f = 0; f < nodes.size(); ++f) {
+        const Node& family = nodes[f];
+        if (family.level != 0 || family.tag != Tag::Fam) continue;
         int sire = -1, dam = -1;
         QList<std::pair<int, int>> children;  // dog, line
         auto resolve = [&](const Node& n) -> int {
-            const QString id = pointer(n.value);
+            const QStringView id = pointer(valueOf(n));
             if (id.isEmpty()) return -1;
-            const auto it = dogOf.constFind(id);
-            if (it == dogOf.cend()) {
-                source.problems.append({n.line, QStringLiteral("@%1@ no es ningún individuo del archivo").arg(id)});
-                return -1;
-            }
-            return *it;
+            const int dog = dogOf.find(id);
+            if (dog < 0) source.problems.append({n.line, QStringLiteral("@%1@ no es ningún individuo del archivo").arg(id)});
+            return dog;
         };
-        for (size_t n = size_t(&family - nodes.data()) + 1; n < nodes.size() && nodes[n].level > 0; ++n) {
+        for (size_t n = f + 1; n < nodes.size() && nodes[n].level > 0; ++n) {
             const Node& child = nodes[n];
             if (child.level != 1) continue;
-            if (child.tag == u"HUSB" && sire < 0) sire = resolve(child);
-            else if (child.tag == u"WIFE" && dam < 0) dam = resolve(child);
-            else if (child.tag == u"CHIL") {
+            if (child.tag == Tag::Husb && sire < 0) sire = resolve(child);
+            else if (child.tag == Tag::Wife && dam < 0) dam = resolve(child);
+            else if (child.tag == Tag::Chil) {
                 const int c = resolve(child);
                 if (c >= 0) children.append({c, child.line});
             }
         }
         for (const auto& [child, line] : children) {
             ImportedDog& dog = source.dogs[child];
-            if (familyOf.contains(child)) {
+            if (familyOf[size_t(child)] > 0) {
                 source.problems.append({line, QStringLiteral("el individuo de la línea %1 ya es hijo de la familia de la línea %2: se usa esa")
                                                   .arg(dog.line)
-                                                  .arg(familyOf.value(child))});
+                                                  .arg(familyOf[size_t(child)])});
                 continue;
             }
-            familyOf.insert(child, family.line);
+            familyOf[size_t(child)] = family.line;
             if (child == sire || child == dam) {
                 source.notes.append({line, QStringLiteral("un individuo figura como su propio padre o madre: no se toma")});
                 continue;

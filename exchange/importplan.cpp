@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QHash>
 #include <QLocale>
+#include <cstdint>
 
 #include "copies/kenneldata.h"
 #include "copies/restore.h"
 #include "copies/snapshots.h"
+#include "exchange/nameindex.h"
 #include "exchange/transliteration.h"
 #include "kinship/mergedpedigree.h"
 #include "store/codec.h"
@@ -35,19 +37,116 @@ QString spellingKey(const QString& name) {
     return out;
 }
 
+// The spelling key of a name made in `key`. Each character gives the key the
+// same letters alone as within the name (its decomposition's letters), so the
+// Latin ones are read off a table made once, up to three letters packed in
+// one word with their count; a name with other characters is keyed whole.
+void spellingKeyInto(const QString& name, QString& key) {
+    constexpr char16_t kTable = 0x180;  // Latin-1 and Latin Extended-A
+    constexpr std::uint64_t kWhole = ~std::uint64_t(0);
+    static const std::array<std::uint64_t, kTable> ofChar = [] {
+        std::array<std::uint64_t, kTable> table{};
+        for (char16_t c = 0; c < kTable; ++c) {
+            const QString letters = spellingKey(QString(QChar(c)));
+            if (letters.size() > 3) {
+                table[c] = kWhole;
+                continue;
+            }
+            std::uint64_t packed = std::uint64_t(letters.size()) << 48;
+            for (qsizetype i = 0; i < letters.size(); ++i) packed |= std::uint64_t(letters[i].unicode()) << (16 * i);
+            table[c] = packed;
+        }
+        return table;
+    }();
+    // Room for three letters a character: all three are written, the count says how many stay.
+    key.resize(name.size() * 3);
+    char16_t* const begin = reinterpret_cast<char16_t*>(key.data());
+    char16_t* out = begin;
+    for (const QChar c : name) {
+        const std::uint64_t letters = c.unicode() < kTable ? ofChar[c.unicode()] : kWhole;
+        if (letters == kWhole) {
+            key = spellingKey(name);
+            return;
+        }
+        out[0] = char16_t(letters);
+        out[1] = char16_t(letters >> 16);
+        out[2] = char16_t(letters >> 32);
+        out += letters >> 48;
+    }
+    key.resize(out - begin);
+}
+
 QString shortenedTo(const QString& text, int length) { return text.left(length).trimmed(); }
+
+// Whether a text is already as the data files hold it: every character in
+// the code page and in its stored upper case, blanks single and inside.
+bool inStoredForm(QStringView text) {
+    if (inPlainCapitals(text)) return true;
+    if (text.isEmpty() || text.front() == u' ' || text.back() == u' ') return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() < 0x80) {
+            if (c < u' ' || (c >= u'a' && c <= u'z') || (c == u' ' && text[i + 1] == u' ')) return false;
+        } else if (c.isSpace() || !isStorable(c)) {
+            return false;
+        } else if (const QChar big = c.toUpper(); big != c && isStorable(big)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A field of the register as it would be stored: in the code page, upper case, blanks single.
+QString storedField(const QString& text) {
+    if (text.isEmpty() || inStoredForm(text)) return text;
+    return storedUpperCase(toStorable(text.simplified()));
+}
 
 }  // namespace
 
 QString storedName(const QString& text) {
     // Names already as the files hold them (most of a book) are shared, not rebuilt.
-    bool stored = !text.isEmpty() && text.front() != u' ' && text.back() != u' ';
-    for (qsizetype i = 0; stored && i < text.size(); ++i) {
-        const QChar c = text[i];
-        stored = (c.unicode() < 0x80 && !(c >= u'a' && c <= u'z') && c >= u' ' && !(c == u' ' && text[i + 1] == u' '));
-    }
-    if (stored) return text;
+    if (inStoredForm(text)) return text;
     return storedUpperCase(toStorable(text.simplified()));
+}
+
+namespace {
+
+// Who stands in each cell of one side: the parent, then each cell's sire and dam
+// in the next generation's cells 2k+1 and 2k+2; -1 where nobody is known.
+std::array<int, kCellsPerSide> sideOf(const PlannedEntries::Tree& tree, int parent) {
+    std::array<int, kCellsPerSide> who;
+    who.fill(-1);
+    who[0] = parent;
+    for (int k = 0; k < kCellsPerSide / 2; ++k)
+        if (who[size_t(k)] >= 0) {
+            who[size_t(2 * k + 1)] = tree.sire[size_t(who[size_t(k)])];
+            who[size_t(2 * k + 2)] = tree.dam[size_t(who[size_t(k)])];
+        }
+    return who;
+}
+
+}  // namespace
+
+PedigreeEntry PlannedEntries::entryOf(const Tree& tree, int dog) {
+    PedigreeEntry entry;
+    entry.key = tree.key[size_t(dog)];
+    for (int side = 0; side < 2; ++side) {
+        const auto who = sideOf(tree, side == 0 ? tree.sire[size_t(dog)] : tree.dam[size_t(dog)]);
+        auto& cells = side == 0 ? entry.padre : entry.madre;
+        for (int k = 0; k < kCellsPerSide; ++k) {
+            const int w = who[size_t(k)];
+            cells[size_t(k)] = w >= 0 && !tree.key[size_t(w)].isEmpty() ? cellOf(tree, w) : QStringLiteral("-");
+        }
+    }
+    return entry;
+}
+
+bool PlannedEntries::knowsAncestors(const Tree& tree, int dog) {
+    for (const int parent : {tree.sire[size_t(dog)], tree.dam[size_t(dog)]})
+        for (const int w : sideOf(tree, parent))
+            if (w >= 0 && !tree.key[size_t(w)].isEmpty()) return true;
+    return false;
 }
 
 ImportPlan buildImportPlan(const ImportSource& source, const PedigreeRead& pedigree, const DogTable& dogs,
@@ -67,22 +166,35 @@ ImportPlan buildImportPlan(const ImportSource& source, const PedigreeRead& pedig
         return plan;
     }
     const qsizetype count = source.dogs.size();
+    auto tree = std::make_shared<PlannedEntries::Tree>();
 
-    // Names as the files will hold them; dogs whose names become one are one dog.
-    std::vector<QString> name(static_cast<size_t>(count));
-    std::vector<int> canonical(size_t(count), -1);
-    QHash<QString, int> byStored;
-    byStored.reserve(count);
-    QHash<QString, QString> firstSpelling;  // spelling key -> the first stored name with it
-    QSet<QString> toldAlike;
+    // First the names as the files will hold them, and what the later steps
+    // need of the file's dogs, kept small.
+    std::vector<QString>& name = tree->key;
+    std::vector<QString>& cellText = tree->cellText;
+    name.resize(size_t(count));
+    cellText.resize(size_t(count));
+    std::vector<int> sourceSire(static_cast<size_t>(count)), sourceDam(sourceSire), line(sourceSire);
+    std::vector<std::uint32_t> nameHash(static_cast<size_t>(count)), spellingHash(nameHash);
+    std::vector<char> spelt(static_cast<size_t>(count), 0);  // the spelling key has letters
+    qsizetype withRows = 0;  // named dogs with a record of their own
+    QString key, scratch, otherKey;
     for (qsizetype d = 0; d < count; ++d) {
         const ImportedDog& dog = source.dogs[d];
-        canonical[size_t(d)] = int(d);
+        sourceSire[size_t(d)] = dog.sire;
+        sourceDam[size_t(d)] = dog.dam;
+        line[size_t(d)] = dog.line;
         if (dog.name.isEmpty()) continue;
-        const QString plain = storedUpperCase(dog.name.simplified());
-        QString stored = storedName(dog.name);
-        if (stored != plain)
-            plan.nameChanges.append({dog.name, stored, QStringLiteral("letras que los archivos de Velmora no guardan")});
+        QString stored;
+        const bool storedForm = inStoredForm(dog.name);
+        if (storedForm) {
+            stored = dog.name;
+        } else {
+            const QString plain = storedUpperCase(dog.name.simplified());
+            stored = storedUpperCase(toStorable(dog.name.simplified()));
+            if (stored != plain)
+                plan.nameChanges.append({dog.name, stored, QStringLiteral("letras que los archivos de Velmora no guardan")});
+        }
         if (stored.size() > kMaxNameLength) {
             if (shortenLongNames) {
                 const QString cut = shortenedTo(stored, kMaxNameLength);
@@ -92,38 +204,118 @@ ImportPlan buildImportPlan(const ImportSource& source, const PedigreeRead& pedig
                 plan.longNames.append(stored);
             }
         }
-        if (ancestorName(stored).isEmpty()) continue;  // "-" names nobody
+        // "-" names nobody (a name in the stored form is its own key).
+        if (storedForm ? stored == u"-" : ancestorKey(stored, scratch).isEmpty()) continue;
         name[size_t(d)] = stored;
-        const auto it = byStored.constFind(stored);
-        if (it != byStored.cend()) {
-            canonical[size_t(d)] = *it;
-            const ImportedDog& first = source.dogs[*it];
-            if (first.name.simplified().compare(dog.name.simplified(), Qt::CaseInsensitive) != 0)
+        if (dog.line != 0) ++withRows;
+        nameHash[size_t(d)] = NameIndex::hash(stored);
+        spellingKeyInto(stored, key);
+        spellingHash[size_t(d)] = NameIndex::hash(key);
+        spelt[size_t(d)] = !key.isEmpty();
+    }
+    // Then who is who: dogs whose names became one are one dog, and names
+    // that look like one dog spelt two ways are told. The indices keep no
+    // texts of their own (a spelling key is made again only when two hashes
+    // agree), and each slot is asked for some dogs ahead, not to wait for it.
+    std::vector<int> canonical(size_t(count), -1);
+    NameIndex byStored(count, [&](int d) { return QStringView(name[size_t(d)]); });
+    NameIndex bySpelling(count, [&](int d) {  // spelling key -> the first dog with it
+        spellingKeyInto(name[size_t(d)], otherKey);
+        return QStringView(otherKey);
+    });
+    // Dogs with a record of their own may go into the register, made as each
+    // dog is met; one of unknown sex waits for the places as parents.
+    QSet<QString> registered;  // names in the register, compared exactly as stored
+    for (int entry = 1; entry <= dogs.dogCount(); ++entry) registered.insert(dogs.dogAt(entry).name);
+    QHash<QString, QString> dates;  // a date as the file has it -> as the register stores it; a litter shares one
+    std::vector<std::pair<qsizetype, int>> sexFromRole;  // candidate, dog
+    plan.registerCandidates.reserve(withRows);
+    const auto addCandidate = [&](int d, const ImportedDog& dog) {
+        if (registered.contains(name[size_t(d)])) {
+            ++plan.alreadyRegistered;
+            return;
+        }
+        RegisterCandidate& candidate = plan.registerCandidates.emplaceBack();
+        candidate.line = dog.line;
+        DogRecord& record = candidate.record;
+        record.name = name[size_t(d)];
+        record.isMale = dog.sex != DogSex::Female;
+        const auto field = [&](const QString& text, int length, const QString& what) {
+            QString value = storedField(text);
+            if (value.size() > length) {
+                if (shortenLongNames) {
+                    candidate.changes << QStringLiteral("%1 acortado a %2 letras").arg(what).arg(length);
+                    value = shortenedTo(value, length);
+                } else {
+                    candidate.changes << QStringLiteral("%1 de más de %2 letras: no se guarda").arg(what).arg(length);
+                    value.clear();
+                }
+            }
+            return value;
+        };
+        record.tattoo = field(dog.registration, kMaxTattoo, QStringLiteral("el registro"));
+        record.breeder = field(dog.breeder, kMaxNameLength, QStringLiteral("el criador"));
+        auto date = dates.constFind(dog.birthDate);
+        if (date == dates.cend())
+            date = dates.insert(dog.birthDate, normalizeDate(toStorable(dog.birthDate.simplified())));
+        if (date->size() > kMaxBirthDate) candidate.changes << QStringLiteral("la fecha «%1» no es una fecha: no se guarda").arg(*date);
+        else record.birthDate = *date;
+        record.photoPath = QStringLiteral("-");
+        if (dogs.isReadOnly())
+            candidate.why = userMessage(dogs.problem());
+        else if (record.name.size() > kMaxNameLength)
+            candidate.why = QStringLiteral("el nombre tiene más de %1 letras").arg(kMaxNameLength);
+        if (dog.sex == DogSex::Unknown) sexFromRole.emplace_back(plan.registerCandidates.size() - 1, d);
+    };
+    constexpr qsizetype kAhead = 8;
+    for (qsizetype d = 0; d < count; ++d) {
+        canonical[size_t(d)] = int(d);
+        if (d + kAhead < count && !name[size_t(d + kAhead)].isEmpty()) {
+            byStored.prefetch(nameHash[size_t(d + kAhead)]);
+            bySpelling.prefetch(spellingHash[size_t(d + kAhead)]);
+        }
+        if (name[size_t(d)].isEmpty()) continue;
+        const ImportedDog& dog = source.dogs[d];
+        const QString& stored = name[size_t(d)];
+        if (const int first = byStored.insert(stored, int(d), nameHash[size_t(d)]); first != d) {
+            canonical[size_t(d)] = first;
+            const ImportedDog& earlier = source.dogs[first];
+            if (earlier.name.simplified().compare(dog.name.simplified(), Qt::CaseInsensitive) != 0)
                 plan.notes.append({dog.line, QStringLiteral("«%1» y «%2» quedan con el mismo nombre «%3»: se toman como un solo perro")
-                                                 .arg(first.name, dog.name, stored)});
+                                                 .arg(earlier.name, dog.name, stored)});
             continue;
         }
-        byStored.insert(stored, int(d));
-        const QString key = spellingKey(stored);
-        if (key.isEmpty()) continue;
-        const auto seen = firstSpelling.constFind(key);
-        if (seen == firstSpelling.cend()) {
-            firstSpelling.insert(key, stored);
-        } else if (!toldAlike.contains(stored)) {
-            toldAlike.insert(stored);
+        // The cell: the name, then titles and colour on lines of their own.
+        QString text = stored;
+        for (const QString* extra : {&dog.titles, &dog.colour}) {
+            if (extra->isEmpty()) continue;
+            const QString more = storedUpperCase(toStorable(extra->simplified()));
+            if (!more.isEmpty()) text += QStringLiteral("\r\n") + more;
+        }
+        if (text.size() > stored.size()) cellText[size_t(d)] = text;
+        if (dog.line != 0) addCandidate(int(d), dog);
+        if (!spelt[size_t(d)]) continue;
+        const auto sameSpelling = [&](int other) {
+            spellingKeyInto(stored, key);
+            spellingKeyInto(name[size_t(other)], otherKey);
+            return key == otherKey;
+        };
+        if (const int alike = bySpelling.insert(spellingHash[size_t(d)], int(d), sameSpelling); alike != d)
             plan.notes.append({dog.line, QStringLiteral("«%1» y «%2» parecen el mismo perro escrito de dos maneras: "
                                                         "se toman como dos perros")
-                                             .arg(*seen, stored)});
-        }
+                                             .arg(name[size_t(alike)], stored)});
     }
     // Parents of each dog that stands for itself; a merged dog lends the
     // parents it knows where the first knew none.
-    std::vector<int> sire(size_t(count), -1), dam(size_t(count), -1);
+    std::vector<int>& sire = tree->sire;
+    std::vector<int>& dam = tree->dam;
+    sire.assign(size_t(count), -1);
+    dam.assign(size_t(count), -1);
     auto canon = [&](int d) { return d < 0 ? -1 : canonical[size_t(d)]; };
     for (qsizetype d = 0; d < count; ++d) {
         const int c = canonical[size_t(d)];
-        if (sire[size_t(c)] < 0) sire[size_t(c)] = canon(source.dogs[d].sire);
-        if (dam[size_t(c)] < 0) dam[size_t(c)] = canon(source.dogs[d].dam);
+        if (sire[size_t(c)] < 0) sire[size_t(c)] = canon(sourceSire[size_t(d)]);
+        if (dam[size_t(c)] < 0) dam[size_t(c)] = canon(sourceDam[size_t(d)]);
     }
     auto label = [&](int d) { return name[size_t(d)].isEmpty() ? QStringLiteral("(sin nombre)") : name[size_t(d)]; };
     // Loops: a walk up through the parents; a parent still on the walk closes one, and that link goes.
@@ -161,7 +353,7 @@ ImportPlan buildImportPlan(const ImportSource& source, const PedigreeRead& pedig
                     while (path[from].dog != parent) --from;
                     for (size_t i = from; i < path.size(); ++i) cycle << label(path[i].dog);
                     cycle << label(parent);
-                    plan.notes.append({source.dogs[d].line,
+                    plan.notes.append({line[size_t(d)],
                                        QStringLiteral("«%1» sería su propio antepasado (%2): no se toma %3 de «%4»")
                                            .arg(label(parent), cycle.join(QStringLiteral(" → ")),
                                                 p == 0 ? QStringLiteral("el padre") : QStringLiteral("la madre"),
@@ -172,55 +364,23 @@ ImportPlan buildImportPlan(const ImportSource& source, const PedigreeRead& pedig
         }
     }
 
-    // Cell texts: the name, then titles and colour on lines of their own.
-    std::vector<QString> cellText(static_cast<size_t>(count));
-    for (qsizetype d = 0; d < count; ++d) {
-        if (canonical[size_t(d)] != d || name[size_t(d)].isEmpty()) continue;
-        QString text = name[size_t(d)];
-        for (const QString* extra : {&source.dogs[d].titles, &source.dogs[d].colour}) {
-            const QString line = storedUpperCase(toStorable(extra->simplified()));
-            if (!line.isEmpty()) text += QStringLiteral("\r\n") + line;
-        }
-        cellText[size_t(d)] = text;
-    }
-
     // The entries already in the file, by key.
     QHash<QString, qsizetype> present;  // key -> its last entry (the one a read takes)
     present.reserve(pedigree.entryNames.size());
     for (qsizetype e = 0; e < pedigree.entryNames.size(); ++e) present.insert(pedigree.entryNames[e], e);
 
-    plan.newEntries.reserve(count);
+    std::vector<int> newEntries;
+    newEntries.reserve(size_t(count));
     for (qsizetype d = 0; d < count; ++d) {
         if (canonical[size_t(d)] != d || name[size_t(d)].isEmpty()) continue;
-        PedigreeEntry entry;
-        entry.key = name[size_t(d)];
-        bool known = false;
-        for (int side = 0; side < 2; ++side) {
-            std::array<int, kCellsPerSide> who;
-            who.fill(-1);
-            who[0] = side == 0 ? sire[size_t(d)] : dam[size_t(d)];
-            for (int k = 0; k < kCellsPerSide / 2; ++k)
-                if (who[size_t(k)] >= 0) {
-                    who[size_t(2 * k + 1)] = sire[size_t(who[size_t(k)])];
-                    who[size_t(2 * k + 2)] = dam[size_t(who[size_t(k)])];
-                }
-            auto& cells = side == 0 ? entry.padre : entry.madre;
-            for (int k = 0; k < kCellsPerSide; ++k) {
-                const int w = who[size_t(k)];
-                if (w >= 0 && !cellText[size_t(w)].isEmpty()) {
-                    cells[size_t(k)] = cellText[size_t(w)];
-                    known = true;
-                } else {
-                    cells[size_t(k)] = QStringLiteral("-");
-                }
-            }
-        }
-        const auto there = present.constFind(entry.key);
+        const bool known = PlannedEntries::knowsAncestors(*tree, int(d));
+        const auto there = present.constFind(name[size_t(d)]);
         if (there == present.cend()) {
-            if (known) plan.newEntries.append(std::move(entry));
+            if (known) newEntries.push_back(int(d));
             else ++plan.withoutAncestry;
             continue;
         }
+        const PedigreeEntry entry = PlannedEntries::entryOf(*tree, int(d));
         PedigreeEntry stored;
         stored.key = entry.key;
         const qsizetype at = pedigree.keyPositions[*there];
@@ -252,54 +412,18 @@ ImportPlan buildImportPlan(const ImportSource& source, const PedigreeRead& pedig
         plan.disagreements.append(disagreement);
     }
 
-    // Dogs with a record of their own may go into the register. A dog the
-    // file gives only as a parent has the sex of that place.
+    // A candidate for the register of unknown sex has the sex of its place as a parent.
     std::vector<char> role(size_t(count), 0);  // 1 a sire, 2 a dam
     for (qsizetype c = 0; c < count; ++c) {
         if (sire[size_t(c)] >= 0 && !role[size_t(sire[size_t(c)])]) role[size_t(sire[size_t(c)])] = 1;
         if (dam[size_t(c)] >= 0 && !role[size_t(dam[size_t(c)])]) role[size_t(dam[size_t(c)])] = 2;
     }
-    for (qsizetype d = 0; d < count; ++d) {
-        const ImportedDog& dog = source.dogs[d];
-        if (canonical[size_t(d)] != d || name[size_t(d)].isEmpty() || dog.line == 0) continue;
-        if (dogs.findDogByName(name[size_t(d)])) {
-            ++plan.alreadyRegistered;
-            continue;
-        }
-        RegisterCandidate candidate;
-        candidate.line = dog.line;
-        DogRecord& record = candidate.record;
-        record.name = name[size_t(d)];
-        DogSex sex = dog.sex;
-        if (sex == DogSex::Unknown && role[size_t(d)]) sex = role[size_t(d)] == 1 ? DogSex::Male : DogSex::Female;
-        record.isMale = sex != DogSex::Female;
-        const auto field = [&](const QString& text, int length, const QString& what) {
-            QString value = storedUpperCase(toStorable(text.simplified()));
-            if (value.size() > length) {
-                if (shortenLongNames) {
-                    candidate.changes << QStringLiteral("%1 acortado a %2 letras").arg(what).arg(length);
-                    value = shortenedTo(value, length);
-                } else {
-                    candidate.changes << QStringLiteral("%1 de más de %2 letras: no se guarda").arg(what).arg(length);
-                    value.clear();
-                }
-            }
-            return value;
-        };
-        record.tattoo = field(dog.registration, kMaxTattoo, QStringLiteral("el registro"));
-        record.breeder = field(dog.breeder, kMaxNameLength, QStringLiteral("el criador"));
-        const QString date = normalizeDate(toStorable(dog.birthDate.simplified()));
-        if (date.size() > kMaxBirthDate) candidate.changes << QStringLiteral("la fecha «%1» no es una fecha: no se guarda").arg(date);
-        else record.birthDate = date;
-        record.photoPath = QStringLiteral("-");
-        if (dogs.isReadOnly())
-            candidate.why = userMessage(dogs.problem());
-        else if (record.name.size() > kMaxNameLength)
-            candidate.why = QStringLiteral("el nombre tiene más de %1 letras").arg(kMaxNameLength);
-        else if (sex == DogSex::Unknown)
-            candidate.why = QStringLiteral("no se sabe si es macho o hembra");
-        plan.registerCandidates.append(candidate);
+    for (const auto& [c, d] : sexFromRole) {
+        RegisterCandidate& candidate = plan.registerCandidates[c];
+        if (role[size_t(d)]) candidate.record.isMale = role[size_t(d)] == 1;
+        else if (candidate.why.isEmpty()) candidate.why = QStringLiteral("no se sabe si es macho o hembra");
     }
+    plan.newEntries = PlannedEntries(std::move(tree), std::move(newEntries));
     return plan;
 }
 

@@ -24,6 +24,9 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 #include "exchange/importsource.h"
 #include "store/dogtable.h"
@@ -60,8 +63,75 @@ struct RegisterCandidate {
     QStringList changes;  // fields shortened or left out, in Spanish
 };
 
+// The new entries of a plan, in the file's order. A book of many thousand
+// dogs repeats each ancestor in the cells of all its descendants: the plan
+// keeps every dog's cell text and parents once, and an entry with its 30
+// cells is made from them when it is asked for (shown or written).
+class PlannedEntries {
+public:
+    // Each dog of the plan as its cells name it, and its parents (-1: none).
+    struct Tree {
+        // The entry key a dog would have, which is also the first line of its
+        // cell; empty for a dog whose cell is "-" (unnamed, or another's name).
+        std::vector<QString> key;
+        std::vector<QString> cellText;  // the whole text of its cell when it has more lines (titles, colour)
+        std::vector<int> sire, dam;
+    };
+
+    PlannedEntries() = default;
+    PlannedEntries(std::shared_ptr<const Tree> tree, std::vector<int> dogs)
+        : tree_(std::move(tree)), dogs_(std::move(dogs)) {}
+
+    qsizetype size() const { return qsizetype(dogs_.size()); }
+    bool isEmpty() const { return dogs_.empty(); }
+    const QString& key(qsizetype i) const { return tree_->key[size_t(dogs_[size_t(i)])]; }
+    PedigreeEntry operator[](qsizetype i) const { return entryOf(*tree_, dogs_[size_t(i)]); }
+    PedigreeEntry at(qsizetype i) const { return (*this)[i]; }
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = PedigreeEntry;
+        using difference_type = qsizetype;
+        using pointer = void;
+        using reference = PedigreeEntry;
+        const_iterator(const PlannedEntries* entries, qsizetype i) : entries_(entries), i_(i) {}
+        PedigreeEntry operator*() const { return (*entries_)[i_]; }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const const_iterator was = *this;
+            ++i_;
+            return was;
+        }
+        bool operator==(const const_iterator& other) const { return i_ == other.i_; }
+
+    private:
+        const PlannedEntries* entries_;
+        qsizetype i_;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    // The entry of a dog: its key, and the 30 cells of its four generations
+    // up through the parents ("-" where nobody is known).
+    static PedigreeEntry entryOf(const Tree& tree, int dog);
+    // Whether any of those cells names somebody.
+    static bool knowsAncestors(const Tree& tree, int dog);
+    // The text of a dog's cell; empty for "-".
+    static const QString& cellOf(const Tree& tree, int dog) {
+        return tree.cellText[size_t(dog)].isEmpty() ? tree.key[size_t(dog)] : tree.cellText[size_t(dog)];
+    }
+
+private:
+    std::shared_ptr<const Tree> tree_;
+    std::vector<int> dogs_;  // the dog of each entry
+};
+
 struct ImportPlan {
-    QList<PedigreeEntry> newEntries;  // in the file's order
+    PlannedEntries newEntries;        // in the file's order
     QStringList unchanged;            // keys already there with the same cells
     QList<EntryDisagreement> disagreements;
     QList<RegisterCandidate> registerCandidates;

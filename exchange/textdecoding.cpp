@@ -7,6 +7,8 @@
 #include <windows.h>
 #endif
 #include <QStringEncoder>
+#include <cstdint>
+#include <cstring>
 
 #include "services/sharedlibrary.h"
 
@@ -100,6 +102,14 @@ bool isValidUtf8(const QByteArray& bytes) {
     const qsizetype n = bytes.size();
     qsizetype i = 0;
     while (i < n) {
+        // Runs of ASCII, most of a file, eight bytes at a time.
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, sizeof word);
+            if (word & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        if (i >= n) break;
         const unsigned char c = p[i];
         if (c < 0x80) {
             ++i;

@@ -3,6 +3,8 @@
 #include <unicode/utrans.h>
 #include <unicode/uvernum.h>
 
+#include <QHash>
+#include <QMutex>
 #include <vector>
 
 #include "services/sharedlibrary.h"
@@ -52,9 +54,8 @@ UTransliterator* transliterator(const TransliteratorFunctions* f) {
     return made;
 }
 
-QString withIcu(const QString& run) {
+QString transliterated(const QString& run) {
     const TransliteratorFunctions* f = icuLibrary().get();
-    if (!f) return {};
     UTransliterator* t = transliterator(f);
     if (!t) return {};
     std::vector<UChar> buffer(size_t(run.size()) * 8 + 16);
@@ -67,12 +68,45 @@ QString withIcu(const QString& run) {
     return QString(reinterpret_cast<const QChar*>(buffer.data()), length);
 }
 
+QString withIcu(const QString& run) {
+    const TransliteratorFunctions* f = icuLibrary().get();
+    if (!f) return {};
+    return transliterated(run);
+}
+
 // Without ICU: the letter without its marks.
 QString withoutMarks(const QString& run) {
     QString out;
     for (QChar c : run.normalized(QString::NormalizationForm_KD))
         if (c.category() != QChar::Mark_NonSpacing) out += c;
     return out;
+}
+
+// What a run of characters the code page lacks becomes: composed, a letter
+// and its separate accent may be one letter of the code page; else ICU's Latin
+// letters, or without ICU the letters without their marks; "?" for what is left.
+QString latinOf(const QString& run) {
+    const QString composed = run.normalized(QString::NormalizationForm_C);
+    QString latin = isStorable(composed) ? composed : withIcu(composed);
+    if (latin.isEmpty() || !isStorable(latin)) latin = withoutMarks(composed);
+    for (QChar& c : latin)
+        if (!isStorable(c)) c = u'?';
+    return latin;
+}
+
+// A book spells the same few foreign letters again and again (Č, Ł, ő): with
+// ICU each run is worked out once. The import runs on one thread at a time, as
+// the transliterator itself asks.
+QString storableRun(const QString& run) {
+    if (!icuLibrary().get()) return latinOf(run);
+    static QMutex mutex;
+    static QHash<QString, QString> done;
+    QMutexLocker lock(&mutex);
+    if (const auto it = done.constFind(run); it != done.cend()) return *it;
+    const QString latin = latinOf(run);
+    if (done.size() >= 4096) done.clear();  // a file of every script at once: kept small
+    done.insert(run, latin);
+    return latin;
 }
 
 }  // namespace
@@ -93,14 +127,7 @@ QString toStorable(const QString& text) {
         // A run of what cannot be stored, with the marks that go with its letters.
         qsizetype end = i + 1;
         while (end < text.size() && (!isStorable(text[end]) || text[end].category() == QChar::Mark_NonSpacing)) ++end;
-        const QString run = text.mid(i, end - i);
-        // A letter and its separate accent are one letter for the code page when composed.
-        const QString composed = run.normalized(QString::NormalizationForm_C);
-        QString latin = isStorable(composed) ? composed : withIcu(composed);
-        if (latin.isEmpty() || !isStorable(latin)) latin = withoutMarks(composed);
-        for (QChar& c : latin)
-            if (!isStorable(c)) c = u'?';
-        out += latin;
+        out += storableRun(text.mid(i, end - i));
         i = end;
     }
     return out;

@@ -452,10 +452,10 @@ bool ImportWindow::makePlan() {
             CsvOptions options;
             options.codec = encodingBox->currentData().toByteArray();
             options.delimiter = char(delimiterBox->currentData().toInt());
-            const CsvTable table = readCsv(bytes_, options, report);
             const ColumnMapping mapping = chosenMapping();
-            if (!table.rows.isEmpty()) rememberColumns(table.rows.first().fields, mapping);
-            source_ = dogsFromRows(table, mapping);
+            QStringList firstRow;
+            source_ = readCsvDogs(bytes_, options, mapping, report, &firstRow);
+            if (!firstRow.isEmpty()) rememberColumns(firstRow, mapping);
         }
     }
     if (source_.cancelled) return false;

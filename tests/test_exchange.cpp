@@ -9,12 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <optional>
 
 #include "copies/restore.h"
 #include "copies/snapshots.h"
 #include "exchange/csvreader.h"
 #include "exchange/gedcom.h"
 #include "exchange/importplan.h"
+#include "exchange/nameindex.h"
 #include "exchange/pedigreeexport.h"
 #include "exchange/textdecoding.h"
 #include "exchange/transliteration.h"
@@ -58,10 +60,10 @@ QString cellsOf(const PedigreeEntry& e) {
     return cells.join(u'|');
 }
 
-const PedigreeEntry* entryNamed(const ImportPlan& plan, const QString& key) {
+std::optional<PedigreeEntry> entryNamed(const ImportPlan& plan, const QString& key) {
     for (const PedigreeEntry& e : plan.newEntries)
-        if (e.key == key) return &e;
-    return nullptr;
+        if (e.key == key) return e;
+    return std::nullopt;
 }
 
 // Who the merged tree says each named dog's parents are, unnamed parents by their own parents.
@@ -115,6 +117,61 @@ private slots:
                                            << QList<int>{1, 2};
         QTest::newRow("BOM dropped") << QByteArray("\xEF\xBB\xBFNombre;Padre\r\n") << ';'
                                      << QList<QStringList>{{"Nombre", "Padre"}} << QList<int>{1};
+    }
+
+    // Read as UTF-8, each field is what QString::fromUtf8 makes of its bytes
+    // (a byte-order mark at its start dropped, bytes that are no UTF-8 made U+FFFD).
+    void utf8FieldsDecodeAsQtDoes() {
+        const QByteArray fields[] = {"A\xC3", "\xEF\xBB\xBF" "B", "\xE2\x82", "NI\xC3\x91O", "\xF0\x9F\x90\x95", "\xC0\xAF"};
+        const QByteArray bytes = fields[0] + ';' + fields[1] + ';' + fields[2] + ";" + fields[3] + ";" + fields[4] + ";" + fields[5] + "\r\n";
+        QStringList expected;
+        for (const QByteArray& field : fields) expected << QString::fromUtf8(field);
+        for (const bool own : {true, false}) {
+            CsvOptions options;
+            options.splitPlainLines = own;
+            const CsvTable table = readCsv(bytes, options);
+            QCOMPARE(table.rows.size(), 1);
+            QCOMPARE(table.rows[0].fields, expected);
+        }
+    }
+
+    // A line without quotes is split by the reader itself, every other by
+    // libcsv: both give the same rows, lines and problems.
+    void plainLinesSplitAsLibcsvSplitsThem_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<char>("delimiter");
+        QTest::addColumn<QByteArray>("codec");
+        QTest::newRow("blanks around fields") << QByteArray("  a ;\tb\t; c  \r\n d ;e\r\n") << ';' << QByteArray("UTF-8");
+        QTest::newRow("tab delimiter, blanks and empty fields") << QByteArray(" a\t b \t\tc \n\t\n") << '\t' << QByteArray("UTF-8");
+        QTest::newRow("a line of blanks, a line of one delimiter") << QByteArray("a;b\r\n  \t \r\n;\r\n \r\n") << ';'
+                                                                  << QByteArray("UTF-8");
+        QTest::newRow("lone CRs, no last line end") << QByteArray("a;b\rc;d\r\re") << ';' << QByteArray("UTF-8");
+        QTest::newRow("quotes on some lines") << QByteArray("a;b\r\n\"c;d\";e\r\nf;\"g\r\nh\";i\r\nj;k\r\n\"l") << ';'
+                                              << QByteArray("UTF-8");
+        QTest::newRow("a quote inside a field") << QByteArray("a\"b;c\r\nd;e\r\n") << ';' << QByteArray("UTF-8");
+        QTest::newRow("UTF-8 letters, byte-order marks, bytes no UTF-8")
+            << QByteArray("NI\xC3\x91O ; \xEF\xBB\xBF" "ALBA;\xEF\xBB\xBF\r\nA\xC3;B\xE2\x82; \xFF \r\n") << ';' << QByteArray("UTF-8");
+        QTest::newRow("Windows-1252") << QByteArray("NI\xD1O; CAMPE\xD3N \r\n\xA0;\x85\r\n") << ';' << QByteArray("windows-1252");
+        QTest::newRow("Windows-1251") << QByteArray("\xC1\xE0\xF0;\xEE\xED\r\n") << ';' << QByteArray("windows-1251");
+        QTest::newRow("a NUL byte, commas") << QByteArray("a\0b, c ,\n", 9) << ',' << QByteArray("UTF-8");
+    }
+    void plainLinesSplitAsLibcsvSplitsThem() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(char, delimiter);
+        QFETCH(QByteArray, codec);
+        CsvOptions options;
+        options.codec = codec;
+        options.delimiter = delimiter;
+        const CsvTable own = readCsv(bytes, options);
+        options.splitPlainLines = false;
+        const CsvTable libcsv = readCsv(bytes, options);
+        QVERIFY(!libcsv.rows.isEmpty());
+        QCOMPARE(rowsOf(own), rowsOf(libcsv));
+        QList<int> ownLines, libcsvLines;
+        for (const CsvRow& row : own.rows) ownLines << row.line;
+        for (const CsvRow& row : libcsv.rows) libcsvLines << row.line;
+        QCOMPARE(ownLines, libcsvLines);
+        QCOMPARE(own.problems, libcsv.problems);
     }
     void csvShapes() {
         QFETCH(QByteArray, bytes);
@@ -276,6 +333,92 @@ private slots:
         QCOMPARE(mappingFor(header, kept), guessMapping(header));
     }
 
+    // The whole file made into dogs as it is read gives the dogs, problems and
+    // notes the table of its rows gives.
+    void wholeFileReadAsItsTable_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("withNames");  // false: no column is mapped to the name
+        QByteArray book = "Nombre;Padre;Madre;Sexo;Fecha de nacimiento;Registro;Color;Títulos;Criador\r\n";
+        for (int i = 0; i < 100; ++i)  // parents named before their rows and after, in other spellings
+            book += QStringLiteral("Perro  %1;PERRO %2;perro %3 ;%4;%5/3/2020;R%1;negro ;CH;del valle\r\n")
+                        .arg(i)
+                        .arg((i * 7 + 3) % 100)
+                        .arg((i * 11 + 5) % 100)
+                        .arg(i % 3 == 0 ? "M" : i % 3 == 1 ? "hembra" : "?")
+                        .arg(1 + i % 28)
+                        .toUtf8();
+        QTest::newRow("more rows than are made at once") << book << true;
+        QTest::newRow("repeated, contradicting, unnamed")
+            << QByteArray("Nombre;Padre;Madre;Sexo\r\nREX;ALBO;LUNA;M\r\n;ALBO;LUNA;H\r\nREX;ALBO;LUNA;M\r\nrex;OTRO;LUNA;M\r\n"
+                          "ALBO;;;\r\n-;A;B\r\n   \r\n")
+            << true;
+        QTest::newRow("line breaks in names, own parents, unclosed quotes")
+            << QByteArray("Nombre;Padre;Madre\r\n\"A\r\nB\";C;D\r\nE;\"F\r\nG\";E\r\nH;h;H\r\nI;\"J;K\r\nL;M;N\r\n")
+            << true;
+        QTest::newRow("no header row") << QByteArray("REX;A;B\r\nA;C;D\r\nČERNÝ;REX;A\r\n") << true;
+        QTest::newRow("no name column") << QByteArray("Nombre;Padre\r\nREX;A\r\n") << false;
+        QByteArray tooMany;
+        for (int i = 0; i <= kMaxImportedDogs + 1; ++i) tooMany += "a;b\n";
+        QTest::newRow("too many rows") << tooMany << true;
+    }
+    void wholeFileReadAsItsTable() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, withNames);
+        CsvOptions options;
+        options.codec = detectEncoding(bytes).codec;
+        options.delimiter = ';';
+        const CsvTable table = readCsv(bytes, options);
+        ColumnMapping mapping = guessMapping(table.rows.value(0).fields);
+        if (!withNames) mapping[ImportField::Name] = -1;
+        const ImportSource fromTable = dogsFromRows(table, mapping);
+        QStringList firstRow;
+        const ImportSource whole = readCsvDogs(bytes, options, mapping, {}, &firstRow);
+        QVERIFY(!fromTable.dogs.isEmpty() || !fromTable.refusal.isEmpty());
+        QCOMPARE(whole.dogs, fromTable.dogs);
+        QCOMPARE(whole.problems, fromTable.problems);
+        QCOMPARE(whole.notes, fromTable.notes);
+        QCOMPARE(whole.refusal, fromTable.refusal);
+        QCOMPARE(firstRow, table.rows.value(0).fields);
+    }
+
+    // The names a dog is looked up by: found for what they were given, never
+    // for another text, as the index grows past the size it began with.
+    void nameIndexFindsWhatItWasGiven() {
+        QStringList names;
+        for (int i = 0; i < 5000; ++i)
+            names << QStringLiteral("PERRO %1%2").arg(i).arg(i % 7 == 0 ? QStringLiteral(" DEL RÍO") : QString());
+        NameIndex own(4);
+        NameIndex kept(4, [&](int id) { return QStringView(names[id]); });
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(own.insert(names[i], i), i);
+            QCOMPARE(kept.insert(names[i], i), i);
+        }
+        for (NameIndex* index : {&own, &kept}) {
+            QCOMPARE(index->size(), names.size());
+            for (int i = 0; i < names.size(); ++i) {
+                QCOMPARE(index->find(names[i]), i);
+                QCOMPARE(index->insert(names[i], 99999), i);  // already there
+            }
+            for (const QString& other : {QStringLiteral("PERRO"), QStringLiteral("PERRO 1 "), QString(), QStringLiteral("perro 1")})
+                QCOMPARE(index->find(other), -1);
+        }
+    }
+
+    void ancestorKeyIsTheAncestorName_data() {
+        QTest::addColumn<QString>("text");
+        for (const char* text : {"REX", "rex", "REX  DEL VALLE", " REX", "REX ", "FARAÓN", "faraón", "ČERNÝ", "černý", "-", "",
+                                 "REX\r\nCH. ESP", "\nREX", "REX\u00A0VALLE", "REX\tVALLE", "ÿ", "ß", "µ", "Ǆ", "ǅ", "\x01REX"})
+            QTest::newRow(text) << QString::fromUtf8(text);
+    }
+    void ancestorKeyIsTheAncestorName() {
+        QFETCH(QString, text);
+        QString scratch;
+        bool lineBreak = false;
+        QCOMPARE(ancestorKey(text, scratch, &lineBreak).toString(), ancestorName(text));
+        QCOMPARE(lineBreak, text.contains(u'\r') || text.contains(u'\n'));
+        if (inPlainCapitals(text) && text != u"-") QCOMPARE(ancestorName(text), text);  // its own name
+    }
+
     void rowsBecomeDogs() {
         const ImportSource s = csvSource("Nombre;Padre;Madre;Sexo\r\n"
                                          "REX;ALBO;LUNA;M\r\n"
@@ -354,6 +497,12 @@ private slots:
             << QByteArray("0 HEAD\n1 CHAR UTF-8\nbroken line\n0 @I1@ INDI\n1 NAME A\n3 NAME JUMP\n0 @I2@ INDI\n1 NAME B\n"
                           "0 @F1@ FAM\n1 HUSB @I9@\n1 WIFE @I1@\n1 CHIL @I2@\n0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n0 TRLR\n")
             << QStringList{"A F   = ? x ?", "B ?   = ? x A"} << 4;
+        QTest::newRow("only what records and their lines say")
+            << QByteArray("0 HEAD\n1 CHAR UTF-8\n0 @I1@ indi\n1 name Rex\n2 DATE 1 JAN 1990\n1 NOTE about\n2 CONT more\n"
+                          "1 birt\n2 date 7 MAR 1983\n1 sex m\n0 @I2@ INDI\n1 NAME Alba\n1 SEX F\n0 @I3@ INDI\n1 NAME Luna\n"
+                          "0 @F1@ FAM\n1 HUSB @@I1@@\n1 WIFE @I2@\n1 BIRT\n2 DATE 1 JAN 2000\n1 CHIL @I3@\n"
+                          "0 @N1@ NOTE\n1 CHIL @I2@\n0 TRLR\n")
+            << QStringList{"REX M 07/03/1983  = ? x ?", "ALBA F   = ? x ?", "LUNA ?   = REX x ALBA"} << 0;
     }
     void gedcom() {
         QFETCH(QByteArray, bytes);
@@ -452,7 +601,7 @@ private slots:
         QVERIFY(dogs.load().ok());
         const ImportPlan plan = buildImportPlan(s, readPedigreeFile(app.folder(), QString(), true), dogs, false);
         QVERIFY2(plan.ok(), qPrintable(plan.refusal));
-        const PedigreeEntry* x = entryNamed(plan, "X");
+        const std::optional<PedigreeEntry> x = entryNamed(plan, "X");
         QVERIFY(x);
         QStringList padre(x->padre.begin(), x->padre.end()), madre(x->madre.begin(), x->madre.end());
         QCOMPARE(padre, (QStringList{"S1", "S2", "D2", "S3", "D3", "-", "-", "S4", "D4", "-", "-", "-", "-", "-", "-"}));
@@ -500,6 +649,38 @@ private slots:
         QCOMPARE(d.takeImportedByDefault, takeImportedByDefault);
         QCOMPARE(d.present.padre[0], QStringLiteral("A"));
         QCOMPARE(d.imported.key, QStringLiteral("S"));
+    }
+
+    // Two names the files hold apart may be one dog spelt two ways (told), or
+    // become one name (one dog, told); others are two dogs, nothing said.
+    void namesSpeltAlike_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("told");  // "alike", "one" or ""
+        QTest::newRow("an accent") << "MORÓN" << "MORON" << "alike";
+        QTest::newRow("a caron the files hold") << "ŠARIK" << "SARIK" << "alike";
+        QTest::newRow("an apostrophe") << "D'ARTAGNAN" << "DARTAGNAN" << "alike";
+        QTest::newRow("a fraction") << "½ LUNA" << "12 LUNA" << "alike";
+        QTest::newRow("a sign of two letters") << "™ REX" << "TM REX" << "alike";
+        QTest::newRow("a letter of its own") << "ÆON" << "AEON" << "";
+        QTest::newRow("a ligature") << "ŒUF" << "OEUF" << "";
+        QTest::newRow("other letters") << "REX" << "REY" << "";
+        QTest::newRow("a letter the files lack") << "ČERNÝ" << "CERNÝ" << "one";
+    }
+    void namesSpeltAlike() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, told);
+        const ImportSource s = csvSource(QStringLiteral("Nombre;Padre;Madre\r\n%1;X;Y\r\n%2;X;Y\r\n").arg(first, second).toUtf8());
+        TempAppFolder app;
+        DogTable dogs(app.folder());
+        QVERIFY(dogs.load().ok());
+        const ImportPlan plan = buildImportPlan(s, readPedigreeFile(app.folder(), QString(), true), dogs, false);
+        QString notes;
+        for (const ReadProblem& n : plan.notes) notes += n.why + u'\n';
+        QCOMPARE(notes.contains(QStringLiteral("parecen el mismo perro")), told == u"alike");
+        QCOMPARE(notes.contains(QStringLiteral("quedan con el mismo nombre")), told == u"one");
+        QCOMPARE(plan.newEntries.size(), told == u"one" ? 1 : 2);
     }
 
     void namesChangedAndLoopsCut() {

@@ -105,8 +105,20 @@ void fuzzCsv(const QByteArray& bytes) {
         const CsvTable table = readCsv(bytes, options);
         if (!table.refusal.isEmpty()) fail("a small file refused");
         checkRows(table, bytes);
-        const ImportSource source = dogsFromRows(table, guessMapping(table.rows.value(0).fields));
+        // The lines the reader splits itself are split as libcsv splits them.
+        CsvOptions libcsvOnly = options;
+        libcsvOnly.splitPlainLines = false;
+        const CsvTable reference = readCsv(bytes, libcsvOnly);
+        if (table.rows != reference.rows || table.problems != reference.problems || table.truncated != reference.truncated)
+            fail("a line split otherwise than libcsv splits it");
+        const ColumnMapping mapping = guessMapping(table.rows.value(0).fields);
+        const ImportSource source = dogsFromRows(table, mapping);
         checkDogs(source);
+        // Made into dogs as it is read, the file gives what its table gives.
+        const ImportSource whole = readCsvDogs(bytes, options, mapping);
+        if (whole.dogs != source.dogs || whole.problems != source.problems || whole.notes != source.notes ||
+            whole.refusal != source.refusal)
+            fail("the file read whole gives other dogs than its table");
         if (d == delimiter) checkPlan(source);
     }
     // Written as RFC 4180 writes it, read back the same.
