@@ -4,7 +4,7 @@
 // against an empty kennel), beside the floor: the same bytes read from the
 // disk and split into lines and fields, nothing more. The goal is 3 times the
 // floor. Measured 2027-01-04 (15 cores, other work beside it): the CSV 71 to 87
-// ms against a floor of 24 to 32 ms, 2.75 to 3.15 times: at the goal, missed by
+// ms against a floor of 23 to 32 ms, 2.75 to 3.2 times: at the goal, missed by
 // a little in some runs (it took 563 ms, 20 times, when every row was first
 // held as a table of texts and each entry's 30 cells made in the plan); the
 // GEDCOM 181 to 266 ms against 200 to 251 ms, 0.8 to 1.3 times (825 ms, 4
@@ -14,7 +14,8 @@
 // of one parse and build (counter peak_mib, the process's high-water mark
 // measured from the start of that run; before_mib is what the process held
 // when the run began, the book itself among it, so that the import's own
-// memory is the difference).
+// memory is the difference: some 78 MB for the CSV's plan, 155 MB for the
+// GEDCOM's, of 100,000 dogs).
 //
 // Parsed and built as the import window does it: the file read, its encoding
 // and delimiter found out, its first row read for the column names, then the
@@ -32,6 +33,8 @@
 #include <fstream>
 #include <random>
 #include <string>
+
+#include <malloc.h>
 
 #include "bench/tablereporter.h"
 #include "exchange/csvreader.h"
@@ -147,8 +150,13 @@ ImportPlan parseAndBuildPlan(const QString& path, bool gedcom) {
 
 qsizetype parseAndBuild(const QString& path, bool gedcom) { return parseAndBuildPlan(path, gedcom).newEntries.size(); }
 
-// The process's peak memory, measured from here on (Linux: clear_refs 5 resets it).
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// The process's peak memory, measured from here on (Linux: clear_refs 5 resets
+// it). What earlier runs freed is given back to the system first: kept by the
+// allocator, it would be reused unseen and the peak would not grow.
+void resetPeak() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 double statusMib(const char* field) {  // "VmHWM:" (the peak) or "VmRSS:" (now)
     std::ifstream status("/proc/self/status");
     std::string line;
