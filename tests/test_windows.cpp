@@ -243,6 +243,9 @@ private slots:
         QTest::newRow("health results") << "saludypruebas" << "salud" << true;
     }
     void keysOfEachWindow() {
+        // The manual and its pictures laid out before a heading reaches the
+        // top: longer than Qt's 5 s where the suites share two busy cores.
+        constexpr int kHelpWait = 30000;
         QFETCH(QString, menu);
         QFETCH(QString, section);
         QFETCH(bool, escapeCloses);
@@ -274,17 +277,17 @@ private slots:
             QCOMPARE(help->Texto->source().fragment(), section);
             const QString heading = headingWithId(help, section);
             QVERIFY2(!heading.isEmpty(), qPrintable(section));
-            QTRY_COMPARE(headingAtTop(help), heading);
+            QTRY_COMPARE_WITH_TIMEOUT(headingAtTop(help), heading, kHelpWait);
             // The "?" button, beside the window's own: the same section again,
             // after the user read elsewhere.
             QVERIFY(button);
             help->showAnchor(QStringLiteral("inicio"));
-            QTRY_VERIFY(headingAtTop(help) != heading);
+            QTRY_VERIFY_WITH_TIMEOUT(headingAtTop(help) != heading, kHelpWait);
             window->activateWindow();
             QTRY_COMPARE(QApplication::activeWindow(), window);
             QTest::mouseClick(button, Qt::LeftButton);
             QCOMPARE(f.principal.helpWindow(), help);
-            QTRY_COMPARE(headingAtTop(help), heading);
+            QTRY_COMPARE_WITH_TIMEOUT(headingAtTop(help), heading, kHelpWait);
             QVERIFY(f.tk.messages.isEmpty());
             window->activateWindow();
             QTRY_COMPARE(QApplication::activeWindow(), window);
