@@ -94,7 +94,13 @@ bool drawKinshipChartPage(QPrinter& printer, const ChartLayout& whole, ChartView
                      QFontMetricsF(title).elidedText(heading, Qt::ElideRight, page.width()));
     painter.setFont(text);
     const QFontMetricsF textMetrics(text);
-    const QString dated = chartPrintedNote(note.kennelName, note.date);
+    // A long kennel name is shortened, never the day after it.
+    QString dated = chartPrintedNote(note.kennelName, note.date);
+    const QString day = QStringLiteral(" · ") + chartPrintedNote(QString(), note.date);
+    if (textMetrics.horizontalAdvance(dated) > page.width() / 2 && dated.endsWith(day))
+        dated = textMetrics.elidedText(dated.chopped(day.size()), Qt::ElideRight,
+                                       page.width() / 2 - textMetrics.horizontalAdvance(day) - 2) +
+                day;
     const double datedWidth = std::min(textMetrics.horizontalAdvance(dated) + 2, page.width() / 2);
     painter.drawText(areas.note, Qt::AlignRight | Qt::AlignVCenter, textMetrics.elidedText(dated, Qt::ElideRight, datedWidth));
     QString what = view == ChartView::Tree ? QStringLiteral("Árbol de %1 generaciones").arg(layout.generations())

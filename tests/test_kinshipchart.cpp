@@ -724,6 +724,32 @@ private slots:
         QVERIFY2(parentsHeight >= 8, qPrintable(QString::number(parentsHeight)));
     }
 
+    // A kennel name too long for its half of the line is shortened: the day
+    // the page was printed stays whole at its end, in both views and on both papers.
+    void printedDateStaysWithALongKennelName_data() { printedPageFillsThePaper_data(); }
+    void printedDateStaysWithALongKennelName() {
+        VELMORA_NEEDS_LINUX_TOOLS();
+        QFETCH(int, view);
+        QFETCH(int, paper);
+        const auto layout = layoutOfFamily(kCousins, 4);
+        QTemporaryDir out;
+        const QString pdf = out.filePath("pagina.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        const QString kennel =
+            QStringLiteral("DE LOS ÁLAMOS DORADOS DEL RÍO GUADALQUIVIR Y DE LA SIERRA MORENA DE PEÑÍSCOLA Y ALREDEDORES");
+        QVERIFY(drawKinshipChartPage(printer, *layout, ChartView(view), ChartPageNote{kennel, QDate(2026, 3, 5)}));
+        QProcess text;
+        text.start("pdftotext", {pdf, "-"});
+        QVERIFY(text.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        QVERIFY2(printed.contains(QStringLiteral("Criadero DE LOS ÁLAMOS")), qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("… · 5 de marzo de 2026")), qPrintable(printed));
+    }
+
     // Zoom in and out about the middle, fit the whole chart, Ctrl+wheel.
     void zoomAndFit() {
         Shown shown(layoutOfFamily(kCousins, 8));
