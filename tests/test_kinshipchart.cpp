@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -748,6 +749,39 @@ private slots:
         const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
         QVERIFY2(printed.contains(QStringLiteral("Criadero DE LOS ÁLAMOS")), qPrintable(printed));
         QVERIFY2(printed.contains(QStringLiteral("… · 5 de marzo de 2026")), qPrintable(printed));
+    }
+
+    // A common ancestor's name broken onto three lines keeps its row's room:
+    // every line of the printed legend is whole, none cut at a row's edge.
+    void printedLegendKeepsEveryLineOfALongName() {
+        const auto layout = layoutOfFamily(
+            "S:P1/M1, D:P2/M2, P1:ARGOS DEL VALLE DE LOS CAMPEONES DE ESPAÑA Y PORTUGAL/B, "
+            "M2:ARGOS DEL VALLE DE LOS CAMPEONES DE ESPAÑA Y PORTUGAL/B, M1:C/E, P2:C/E");
+        QImage image(300, 600, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QFont font = uiFont(Face::Arial, 9);
+        font.setPixelSize(11);
+        {
+            QPainter painter(&image);
+            QVERIFY(paintChartLegend(painter, QRectF(0, 0, 300, 600), *layout, font, 11));
+        }
+        // The rows of ink in the names' column, as bands of text lines.
+        QList<std::pair<int, int>> bands;
+        int start = -1;
+        for (int y = 0; y <= image.height(); ++y) {
+            bool ink = false;
+            for (int x = 21; y < image.height() && x < 120 && !ink; ++x) ink = qGray(image.pixel(x, y)) < 128;
+            if (ink && start < 0) start = y;
+            if (!ink && start >= 0) {
+                bands.append({start, y});
+                start = -1;
+            }
+        }
+        // The heading, three lines of the long name, and B, C and E.
+        QVERIFY2(bands.size() >= 7, qPrintable(QString::number(bands.size())));
+        const double capital = QFontMetricsF(font).capHeight();
+        for (const auto& [from, to] : bands)
+            QVERIFY2(to - from >= capital - 1, qPrintable(QStringLiteral("%1..%2 < %3").arg(from).arg(to).arg(capital)));
     }
 
     // Zoom in and out about the middle, fit the whole chart, Ctrl+wheel.
