@@ -604,6 +604,55 @@ private slots:
             QVERIFY2(text.contains(expected), qPrintable(expected));
     }
 
+    // A large litter's chart printed on a page taller than wide, and on one wider:
+    // the key names every puppy whole, and every word stays on the page.
+    void chartKeyNamesEveryPuppy_data() {
+        QTest::addColumn<QPageSize::PageSizeId>("paper");
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("A4") << QPageSize::A4 << false;
+        QTest::newRow("Letter, landscape") << QPageSize::Letter << true;
+    }
+    void chartKeyNamesEveryPuppy() {
+        VELMORA_NEEDS_LINUX_TOOLS();
+        QFETCH(QPageSize::PageSizeId, paper);
+        QFETCH(bool, landscape);
+        GrowthChart growth;
+        QStringList names;
+        for (int i = 0; i < 12; ++i) {
+            names << QStringLiteral("Cachorro %1 del collar amarillo limón").arg(QChar(u'A' + i));
+            growth.puppies << GrowthLine{QString::number(i + 1), names.last(), 0x204080u + unsigned(i) * 0x0a0a00u,
+                                         {{0, 400.0 + i}, {10, 820.0 + i}}, {}};
+        }
+        growth.mean = GrowthLine{{}, QStringLiteral("Media de la camada"), 0x333333u, {{0, 405}, {10, 825}}, {}};
+        growth.lastDay = 10;
+        growth.heaviest = 831;
+        QTemporaryDir out;
+        const QString pdf = out.filePath("grafica.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(paper));
+        printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        QVERIFY(drawGrowthChartPage(printer, growth, QStringLiteral("Crecimiento de la camada A"),
+                                    QStringLiteral("12 cachorros")));
+        QVERIFY(run("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+1\\n")));
+        const QString text = run("pdftotext", {pdf, "-"}).simplified();
+        for (const QString& name : names + QStringList{"Media de la camada"})
+            QVERIFY2(text.contains(name), qPrintable(name + "\n" + text));
+        const QString boxes = run("pdftotext", {"-bbox", pdf, "-"});
+        const auto size = QRegularExpression(R"re(<page width="([\d.]+)" height="([\d.]+)">)re").match(boxes);
+        QVERIFY(size.hasMatch());
+        const QRectF page(0, 0, size.captured(1).toDouble(), size.captured(2).toDouble());
+        const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<)re");
+        for (auto it = word.globalMatch(boxes); it.hasNext();) {
+            const auto m = it.next();
+            QVERIFY2(page.adjusted(18, 18, -18, -18)
+                         .contains(QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                          QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))),
+                     qPrintable(m.captured(5)));
+        }
+    }
+
     // The "ficha": one page on A4 and on Letter, every font embedded, no word past the edges.
     void sheetOnOnePage_data() {
         QTest::addColumn<QPageSize::PageSizeId>("paper");
