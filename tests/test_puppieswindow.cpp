@@ -604,6 +604,27 @@ private slots:
             QVERIFY2(text.contains(expected), qPrintable(expected));
     }
 
+    // A litter of one puppy is told in the singular under the printed chart's title.
+    void chartOfOnePuppySaysSo() {
+        VELMORA_NEEDS_LINUX_TOOLS();
+        RecordWriter writer;
+        PuppyFormat::write(writer, PuppyRecord{kLitter, "1", "Luna", "ROJO", PuppySex::Female, {}, {}, 400,
+                                               PuppyStatus::AtKennel, {}});
+        PuppyFormat::write(writer, WeighingRecord{kLitter, "1", QDate(2026, 3, 2), QTime(8, 0), 450});
+        Open o(*encodeText(writer.text()));
+        QTemporaryDir out;
+        const QString pdf = out.filePath("grafica.pdf");
+        o.tk.printerChoices.enqueue([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        o.window->imprimirGrafica->click();
+        const QString text = run("pdftotext", {pdf, "-"}).simplified();
+        QVERIFY2(text.contains("1 cachorro · nacido el"), qPrintable(text));
+        QVERIFY2(!text.contains("1 cachorros"), qPrintable(text));
+    }
+
     // A large litter's chart printed on a page taller than wide, and on one wider:
     // the key names every puppy whole, and every word stays on the page.
     void chartKeyNamesEveryPuppy_data() {
