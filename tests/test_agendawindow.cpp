@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
 #include <QPointer>
@@ -232,6 +233,32 @@ private slots:
         const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
         QVERIFY2(printed.contains("Ecografía de LUNA (desde ayer)"), qPrintable(printed));
         QVERIFY2(!printed.contains("1 días"), qPrintable(printed));
+    }
+
+    // A long kennel name in the title: the title's letters get smaller, and the
+    // name prints whole, on a page taller than wide and on one wider.
+    void longKennelNamePrintedWhole_data() {
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("portrait") << false;
+        QTest::newRow("landscape") << true;
+    }
+    void longKennelNamePrintedWhole() {
+        VELMORA_NEEDS_LINUX_TOOLS();
+        QFETCH(bool, landscape);
+        const QString kennel = QStringLiteral("de los Álamos Dorados del Río Guadalquivir y de la Sierra de Peñíscola");
+        QTemporaryDir out;
+        const QString pdf = out.filePath("agenda.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        QVERIFY(drawAgendaPage(printer, buildAgenda(QList<AgendaItem>{}, kNow.date(), 4), kennel));
+        QProcess text;
+        text.start("pdftotext", {pdf, "-"});
+        QVERIFY(text.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        QVERIFY2(printed.contains("Agenda del criadero " + kennel), qPrintable(printed));
     }
 
     void printedOnOnePage() {
