@@ -154,11 +154,14 @@ bool drawGrowthChartPage(QPrinter& printer, const GrowthChart& growth, const QSt
         QRectF(paint).translated(-paint.topLeft()).adjusted(18 * dots, 18 * dots, -18 * dots, -18 * dots);
     QFont heading = chartFont(14, true);
     heading.setPixelSize(int(std::lround(14 * dots)));
+    const double headingHeight = QFontMetricsF(heading).height();
+    // A long title gets smaller, down to 9 points, before it is shortened; its line keeps its height.
+    for (double points = 13; points >= 9 && QFontMetricsF(heading).horizontalAdvance(title) > page.width(); points -= 1)
+        heading.setPixelSize(int(std::lround(points * dots)));
     QFont small = chartFont(9);
     small.setPixelSize(int(std::lround(9 * dots)));
     painter.setPen(Qt::black);
     painter.setFont(heading);
-    const double headingHeight = QFontMetricsF(heading).height();
     painter.drawText(QRectF(page.left(), page.top(), page.width(), headingHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(heading).elidedText(title, Qt::ElideRight, page.width()));
     painter.setFont(small);

@@ -626,7 +626,8 @@ private slots:
     }
 
     // A large litter's chart printed on a page taller than wide, and on one wider:
-    // the key names every puppy whole, and every word stays on the page.
+    // the title and the key name the litter and every puppy whole, and every word
+    // stays on the page.
     void chartKeyNamesEveryPuppy_data() {
         QTest::addColumn<QPageSize::PageSizeId>("paper");
         QTest::addColumn<bool>("landscape");
@@ -654,11 +655,13 @@ private slots:
         printer.setOutputFileName(pdf);
         printer.setPageSize(QPageSize(paper));
         printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-        QVERIFY(drawGrowthChartPage(printer, growth, QStringLiteral("Crecimiento de la camada A"),
-                                    QStringLiteral("12 cachorros")));
+        // A litter's long description in the title, which gets smaller to print whole.
+        const QString title =
+            QStringLiteral("Crecimiento de la camada 01/03/26 ZAFIRO DE RÍO CLARO × ÁGATA DE LOS CAMPEONES DEL VALLE");
+        QVERIFY(drawGrowthChartPage(printer, growth, title, QStringLiteral("12 cachorros")));
         QVERIFY(run("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+1\\n")));
         const QString text = run("pdftotext", {pdf, "-"}).simplified();
-        for (const QString& name : names + QStringList{"Media de la camada"})
+        for (const QString& name : names + QStringList{"Media de la camada", title})
             QVERIFY2(text.contains(name), qPrintable(name + "\n" + text));
         const QString boxes = run("pdftotext", {"-bbox", pdf, "-"});
         const auto size = QRegularExpression(R"re(<page width="([\d.]+)" height="([\d.]+)">)re").match(boxes);
