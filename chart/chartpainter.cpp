@@ -1047,7 +1047,14 @@ bool paintChartLegend(QPainter& painter, const QRectF& area, const ChartLayout& 
         double height = line;
         for (const ChartLegendEntry& e : legend) height += rowHeightOf(m, e.name);
         if (legend.isEmpty()) height += line;
-        if (height <= area.height() && nameWidth > m.averageCharWidth() * 8) {
+        // The names' column holds the heading and the longest word of a name.
+        QFont heading = f;
+        heading.setBold(true);
+        double longestWord = QFontMetricsF(heading).horizontalAdvance(heads[0]);
+        for (const ChartLegendEntry& e : legend)
+            for (const QString& w : e.name.split(u' ', Qt::SkipEmptyParts))
+                longestWord = std::max(longestWord, m.horizontalAdvance(w) + m.averageCharWidth());
+        if (height <= area.height() && nameWidth > m.averageCharWidth() * 8 && nameWidth >= longestWord) {
             fits = true;
             break;
         }

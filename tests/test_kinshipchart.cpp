@@ -784,6 +784,61 @@ private slots:
             QVERIFY2(to - from >= capital - 1, qPrintable(QStringLiteral("%1..%2 < %3").arg(from).arg(to).arg(capital)));
     }
 
+    // The tree printed on a page taller than wide leaves the legend a narrow
+    // column: its letters get smaller until the heading and every word of the
+    // names fit beside the figures, none running into the column of paths.
+    void printedLegendOfANarrowColumn_data() {
+        QTest::addColumn<int>("paper");
+        QTest::newRow("A4") << int(QPageSize::A4);
+        QTest::newRow("Letter") << int(QPageSize::Letter);
+    }
+    void printedLegendOfANarrowColumn() {
+        VELMORA_NEEDS_LINUX_TOOLS();
+        QFETCH(int, paper);
+        const auto layout = layoutOfFamily(
+            "S:P1/M1, D:P2/M2, P1:G1/G2, P2:H1/H2, G1:ARGOS DEL VALLE DE LOS CAMPEONES DE ESPAÑA Y PORTUGAL/B, "
+            "H1:ARGOS DEL VALLE DE LOS CAMPEONES DE ESPAÑA Y PORTUGAL/B, G2:C/E, H2:C/E",
+            6);
+        QTemporaryDir out;
+        const QString pdf = out.filePath("pagina.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        printer.setPageOrientation(QPageLayout::Portrait);
+        QVERIFY(drawKinshipChartPage(printer, *layout, ChartView::Tree));
+        QProcess text;
+        text.start("pdftotext", {"-bbox", pdf, "-"});
+        QVERIFY(text.waitForFinished(30000));
+        const QString html = QString::fromUtf8(text.readAllStandardOutput());
+        static const QRegularExpression word(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+        QList<std::pair<QString, QRectF>> words;
+        for (auto it = word.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+        }
+        const auto find = [&](const QString& w) {
+            for (const auto& [t, r] : words)
+                if (t == w) return r;
+            return QRectF();
+        };
+        const QRectF paths = find(QStringLiteral("Caminos"));
+        QVERIFY(!paths.isNull());
+        // The legend's words: the heading's and the names' that stand in the legend's rows.
+        QStringList legendWords{QStringLiteral("Antepasado"), QStringLiteral("común")};
+        legendWords << QStringLiteral("ARGOS DEL VALLE DE LOS CAMPEONES DE ESPAÑA Y PORTUGAL").split(u' ');
+        int seen = 0;
+        for (const auto& [t, r] : words) {
+            if (!legendWords.contains(t) || r.top() < paths.top() - 1) continue;
+            ++seen;
+            QVERIFY2(r.right() <= paths.left() + 0.5,
+                     qPrintable(QStringLiteral("%1 ends at %2, the paths begin at %3").arg(t).arg(r.right()).arg(paths.left())));
+        }
+        QVERIFY2(seen >= legendWords.size(), qPrintable(QString::number(seen)));
+    }
+
     // Zoom in and out about the middle, fit the whole chart, Ctrl+wheel.
     void zoomAndFit() {
         Shown shown(layoutOfFamily(kCousins, 8));
