@@ -97,9 +97,9 @@ void paintPuppySheet(QPainter& painter, const QRectF& page, double dots, const P
         logoBottom = at.bottom();
     }
     const double textWidth = page.right() - textLeft;
-    if (k.isEmpty()) {
-        flow.text(QStringLiteral("Ficha del cachorro"), 16, true, Qt::black, textLeft, textWidth);
-    } else {
+    // Without the kennel's data there is no header: the puppy's title opens the page.
+    const bool header = !k.isEmpty() || !sheet.logo.isNull();
+    if (!k.isEmpty()) {
         flow.text(k.kennelName.isEmpty() ? k.breederName : k.kennelName, 16, true, Qt::black, textLeft, textWidth);
         if (!k.kennelName.isEmpty() && !k.breederName.isEmpty())
             flow.text(QStringLiteral("Criador: %1").arg(k.breederName), 9.5, false, Qt::black, textLeft, textWidth);
@@ -114,8 +114,10 @@ void paintPuppySheet(QPainter& painter, const QRectF& page, double dots, const P
             if (!part.trimmed().isEmpty()) reach << part.trimmed();
         if (!reach.isEmpty()) flow.text(reach.join(QStringLiteral(" · ")), 9, false, Qt::black, textLeft, textWidth);
     }
-    flow.moveTo(std::max(flow.y(), logoBottom) + 4 * dots);
-    flow.rule();
+    if (header) {
+        flow.moveTo(std::max(flow.y(), logoBottom) + 4 * dots);
+        flow.rule();
+    }
 
     // The puppy.
     flow.text(QStringLiteral("Ficha del cachorro: %1").arg(puppyLabel(r)), 15, true);

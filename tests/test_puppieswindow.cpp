@@ -34,6 +34,7 @@
 #include "breedingui/agendawindow.h"
 #include "breedingui/growthchart.h"
 #include "breedingui/puppieswindow.h"
+#include "breedingui/puppysheet.h"
 #include "certificate/certificatewindow.h"
 #include "tests/support/guardedfifo.h"
 #include "tests/support/guitest.h"
@@ -675,6 +676,27 @@ private slots:
                                           QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))),
                      qPrintable(m.captured(5)));
         }
+    }
+
+    // Without the kennel's data the "ficha" has no header: its title is said once,
+    // and the fields nobody filled in say so with a dash.
+    void sheetWithoutKennelData() {
+        VELMORA_NEEDS_LINUX_TOOLS();
+        PuppySheet sheet;
+        sheet.litter = QStringLiteral("A");
+        sheet.puppy.record = PuppyRecord{"A", "1", "Luna", {}, PuppySex::Female, {}, {}, 0, PuppyStatus::AtKennel, {}};
+        sheet.printed = QDate(2026, 3, 12);
+        QTemporaryDir out;
+        const QString pdf = out.filePath("ficha.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QVERIFY(drawPuppySheet(printer, sheet));
+        const QString text = run("pdftotext", {pdf, "-"}).simplified();
+        QVERIFY2(text.startsWith("Ficha del cachorro: Luna"), qPrintable(text));
+        QCOMPARE(text.count("Ficha del cachorro"), 1);
+        QVERIFY2(text.contains("Sin pesadas registradas.") && text.contains("Ninguno registrado."), qPrintable(text));
+        QVERIFY2(text.contains("Impresa el jueves, 12 de marzo de 2026 con Velmora"), qPrintable(text));
     }
 
     // The "ficha": one page on A4 and on Letter, every font embedded, no word past the edges.
