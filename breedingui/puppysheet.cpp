@@ -163,8 +163,13 @@ void paintPuppySheet(QPainter& painter, const QRectF& page, double dots, const P
     const double treatmentsNeed = flow.lineHeight(10.5) + flow.lineHeight(9) * (std::min<qsizetype>(sheet.puppy.treatments.size(), 6) + 1) +
                                   flow.lineHeight(10.5) + flow.lineHeight(9) * (std::min<qsizetype>(sheet.due.size(), 4) + 1) +
                                   18 * dots;
-    const double chartHeight =
-        std::clamp(flow.bottom() - footer - treatmentsNeed - flow.y() - flow.lineHeight(9), 60 * dots, 250 * dots);
+    // The chart needs about 190 points to write its grams and days whole (a
+    // shorter one shortens them to dots): the treatments' lists give way to it,
+    // down to their headings and one line each, which always keep their room.
+    const double room = flow.bottom() - footer - flow.y() - flow.lineHeight(9);
+    const double leastAfter = 2 * (flow.lineHeight(10.5) + flow.lineHeight(9)) + 18 * dots;
+    const double chartHeight = std::clamp(room - treatmentsNeed,
+                                          std::max(60 * dots, std::min(190 * dots, room - leastAfter)), 250 * dots);
     if (weighings.isEmpty() && r.birthGrams <= 0) {
         flow.text(QStringLiteral("Sin pesadas registradas."), 9);
     } else {

@@ -699,15 +699,20 @@ private slots:
         QVERIFY2(text.contains("Impresa el jueves, 12 de marzo de 2026 con Velmora"), qPrintable(text));
     }
 
-    // The "ficha": one page on A4 and on Letter, every font embedded, no word past the edges.
+    // The "ficha": one page on A4 and on Letter, taller than wide or wider, every
+    // font embedded, no word past the edges, the small chart's weights readable.
     void sheetOnOnePage_data() {
         QTest::addColumn<QPageSize::PageSizeId>("paper");
-        QTest::newRow("A4") << QPageSize::A4;
-        QTest::newRow("Letter") << QPageSize::Letter;
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("A4") << QPageSize::A4 << false;
+        QTest::newRow("Letter") << QPageSize::Letter << false;
+        QTest::newRow("A4, landscape") << QPageSize::A4 << true;
+        QTest::newRow("Letter, landscape") << QPageSize::Letter << true;
     }
     void sheetOnOnePage() {
         VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(QPageSize::PageSizeId, paper);
+        QFETCH(bool, landscape);
         Open o(threePuppies());
         o.window->cachorros->selectRow(0);
         o.type(o.window->propietario, "Ana Núñez");
@@ -722,6 +727,7 @@ private slots:
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
             printer.setPageSize(QPageSize(paper));
+            printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
             return true;
         });
         o.window->ficha->click();
@@ -736,6 +742,10 @@ private slots:
               "Ana Núñez", "Último peso: 900 g el 11/03/2026", "Desparasitación · Milbemax", "Próximos tratamientos",
               "2.ª desparasitación (4 semanas)", "1.ª vacuna (8 semanas)", "Media de la camada"})
             QVERIFY2(text.contains(expected), qPrintable(expected + "\n" + text));
+        // The grams on the chart's axis, none shortened to dots.
+        QVERIFY2(text.contains(QRegularExpression("\\b600\\b")) && text.contains(QRegularExpression("\\b800\\b")),
+                 qPrintable(text));
+        QVERIFY2(!text.contains("..."), qPrintable(text));
         const QStringList fonts = run("pdffonts", {pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
         QVERIFY(!fonts.isEmpty());
         for (const QString& row : fonts) {
@@ -747,7 +757,8 @@ private slots:
         const auto size = page.match(boxes);
         QVERIFY(size.hasMatch());
         const double width = size.captured(1).toDouble(), height = size.captured(2).toDouble();
-        QCOMPARE(qRound(width), qRound(QPageSize(paper).size(QPageSize::Point).width()));
+        const QSizeF paperSize = QPageSize(paper).size(QPageSize::Point);
+        QCOMPARE(qRound(width), qRound(landscape ? paperSize.height() : paperSize.width()));
         const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">)re");
         int words = 0;
         for (auto it = word.globalMatch(boxes); it.hasNext(); ++words) {
