@@ -839,6 +839,25 @@ private slots:
         QVERIFY2(seen >= legendWords.size(), qPrintable(QString::number(seen)));
     }
 
+    // The fan's figures take the height they want under the fan: on a page
+    // taller than wide, where the fan's width leaves more, the bars are not
+    // stretched down to the foot of the page.
+    void printedFanFiguresKeepTheirHeight_data() {
+        QTest::addColumn<QSizeF>("page");
+        QTest::newRow("A4, portrait") << QSizeF(559, 806);
+        QTest::newRow("Letter, portrait") << QSizeF(576, 756);
+        QTest::newRow("A4, landscape") << QSizeF(806, 559);
+    }
+    void printedFanFiguresKeepTheirHeight() {
+        QFETCH(QSizeF, page);
+        const double wanted = 150;
+        const ChartPageAreas areas = chartPageAreas(QRectF(QPointF(18, 18), page), 1.0, ChartView::Fan, wanted);
+        QVERIFY2(areas.figures.height() <= wanted + 0.01, qPrintable(QString::number(areas.figures.height())));
+        QVERIFY(areas.figures.height() >= wanted - 10);
+        QVERIFY(areas.figures.top() >= areas.chart.bottom());
+        QVERIFY(QRectF(QPointF(18, 18), page).contains(areas.figures));
+    }
+
     // Zoom in and out about the middle, fit the whole chart, Ctrl+wheel.
     void zoomAndFit() {
         Shown shown(layoutOfFamily(kCousins, 8));
