@@ -59,8 +59,12 @@ bool drawAgendaPage(QPrinter& printer, const Agenda& agenda, const QString& kenn
     const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
     const QRectF page = QRectF(paint).translated(-paint.topLeft()).adjusted(18 * dots, 18 * dots, -18 * dots, -18 * dots);
 
-    const QString heading = kennelName.isEmpty() ? QStringLiteral("Agenda del criadero")
-                                                 : QStringLiteral("Agenda del criadero %1").arg(kennelName);
+    // "Criadero Los Álamos" already says it: "Agenda del Criadero Los Álamos".
+    const QString kennel = kennelName.trimmed();
+    const QString heading = kennel.isEmpty() ? QStringLiteral("Agenda del criadero")
+                            : kennel.startsWith(QStringLiteral("criadero "), Qt::CaseInsensitive)
+                                ? QStringLiteral("Agenda del %1").arg(kennel)
+                                : QStringLiteral("Agenda del criadero %1").arg(kennel);
     // A long title gets smaller, down to 10 points, before it is shortened; its line keeps its height.
     const double titleHeight = QFontMetricsF(printFont(printer, 15, true)).height();
     QFont title = printFont(printer, 15, true);

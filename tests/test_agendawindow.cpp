@@ -237,15 +237,22 @@ private slots:
 
     // A long kennel name in the title: the title's letters get smaller, and the
     // name prints whole, on a page taller than wide and on one wider.
+    // A name that already says "Criadero" is not told "criadero" twice.
     void longKennelNamePrintedWhole_data() {
         QTest::addColumn<bool>("landscape");
-        QTest::newRow("portrait") << false;
-        QTest::newRow("landscape") << true;
+        QTest::addColumn<QString>("kennel");
+        QTest::addColumn<QString>("title");
+        const QString name = QStringLiteral("de los Álamos Dorados del Río Guadalquivir y de la Sierra de Peñíscola");
+        QTest::newRow("portrait") << false << name << "Agenda del criadero " + name;
+        QTest::newRow("landscape") << true << name << "Agenda del criadero " + name;
+        QTest::newRow("named Criadero") << false << "Criadero Los Álamos" << "Agenda del Criadero Los Álamos";
+        QTest::newRow("named CRIADERO") << true << "CRIADERO RÍO CLARO" << "Agenda del CRIADERO RÍO CLARO";
     }
     void longKennelNamePrintedWhole() {
         VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(bool, landscape);
-        const QString kennel = QStringLiteral("de los Álamos Dorados del Río Guadalquivir y de la Sierra de Peñíscola");
+        QFETCH(QString, kennel);
+        QFETCH(QString, title);
         QTemporaryDir out;
         const QString pdf = out.filePath("agenda.pdf");
         QPrinter printer(QPrinter::HighResolution);
@@ -258,7 +265,7 @@ private slots:
         text.start("pdftotext", {pdf, "-"});
         QVERIFY(text.waitForFinished(30000));
         const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
-        QVERIFY2(printed.contains("Agenda del criadero " + kennel), qPrintable(printed));
+        QVERIFY2(printed.startsWith(title + " Del lunes"), qPrintable(printed));
     }
 
     void printedOnOnePage() {
