@@ -22,8 +22,10 @@ QString whatItHolds(const QString& name) {
     if (name == kBornLittersFile) return QStringLiteral("las crías nacidas");
     if (name == kKennelFile) return QStringLiteral("los datos del criadero");
     if (name == kHealthFile) return QStringLiteral("los resultados de salud");
+    if (name == kSeasonsFile) return QStringLiteral("los celos y las cubriciones");
     if (name == kPuppiesFile) return QStringLiteral("los cachorros de las camadas");
     if (name == kImportsFile) return QStringLiteral("las columnas de las planillas importadas");
+    if (name == kRulesFile) return QStringLiteral("los reglamentos de cría");
     return {};
 }
 

@@ -113,11 +113,17 @@ void Principal::restoreCopy() {
     const QString made = copy.made.isValid()
                              ? QLocale(QLocale::Spanish).toString(copy.made, QStringLiteral("d 'de' MMMM 'de' yyyy, HH:mm"))
                              : QStringLiteral("fecha desconocida");
-    QString question =
-        QStringLiteral("¿Restaurar esta copia?\n\nLa copia (%1) contiene:\n%2\nAhora hay:\n%3\n"
-                       "Los datos de ahora se guardan antes en la carpeta «Copias», así que la restauración "
-                       "también se puede deshacer.")
-            .arg(made, indented(copy.summary.describe()), indented(summarizeFolder(data).describe()));
+    // The data of now are copied first; a damaged file among them makes that
+    // copy one that no restore takes, and the question says so.
+    const KennelFiles now = readKennelFolder(data);
+    const QString kept =
+        now.ok() ? QStringLiteral("Los datos de ahora se guardan antes en la carpeta «Copias», así que la "
+                                  "restauración también se puede deshacer.")
+                 : QStringLiteral("Los datos de ahora se guardan antes en la carpeta «Copias», pero esa copia no se "
+                                  "podrá restaurar: %1. La restauración no se podrá deshacer.")
+                       .arg(now.problem);
+    QString question = QStringLiteral("¿Restaurar esta copia?\n\nLa copia (%1) contiene:\n%2\nAhora hay:\n%3\n%4")
+                           .arg(made, indented(copy.summary.describe()), indented(now.summary.describe()), kept);
     if (!logoLeftOut.isEmpty()) question += QStringLiteral("\n\n") + logoLeftOut;
     if (toolkit_.message(this, question, MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes) return;
 

@@ -149,6 +149,13 @@ BackupResult writeBackup(const QString& dataFolder, const QString& zipPath, cons
         if (file.error() != QFileDevice::NoError)
             return fail(QStringLiteral("no se pudo leer «%1»").arg(name));
         if (bytes.size() > limits.dataFile) return fail(QStringLiteral("«%1» es demasiado grande").arg(name));
+        // A restore takes no damaged data file: a backup holding one would be
+        // told saved and then refused when it is needed.
+        DataSummary unused;
+        if (QString damage; !readKennelFile(name, bytes, &unused, &damage))
+            return fail(QStringLiteral("%1, y una copia con él no se podría restaurar. Repare ese archivo o "
+                                       "restaure una copia anterior (vea «Si algo sale mal» en la ayuda)")
+                            .arg(damage));
         total += bytes.size();
         data[name] = std::move(bytes);
         modified[name] = info.lastModified();

@@ -816,6 +816,44 @@ private slots:
         QCOMPARE(treeDifferences(treeOf(app.path()), before), QStringList());
     }
 
+    // A data file kept damaged in the data folder (read-only until the user
+    // repairs it) would make a backup that no restore takes: no backup is
+    // written and the user is told which file, never told it was saved.
+    void damagedDataFileMakesNoBackup_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("damaged");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("health results, garbage from the first byte")
+            << "Salud.dat" << QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n") << "«Salud.dat» está dañado (línea 1)";
+        QTest::newRow("seasons, a record cut by garbage")
+            << "Celos.dat" << QByteArray("~~\r\nCELO\r\nA1\r\nLAIKA\r\n\x89PNG\r\n") << "«Celos.dat» está dañado (línea 5)";
+        QTest::newRow("puppies, an unknown word")
+            << "Cachorros.dat" << QByteArray("~~\r\nGATO\r\n") << "«Cachorros.dat» está dañado (línea 2)";
+        QTest::newRow("breeding rules, garbage from the first byte")
+            << "Reglamento.dat" << QByteArray("hola\r\n") << "«Reglamento.dat» está dañado (línea 1)";
+        QTest::newRow("import columns, garbage from the first byte")
+            << "Importaciones.dat" << QByteArray("x\r\n") << "«Importaciones.dat» está dañado (línea 1)";
+    }
+    void damagedDataFileMakesNoBackup() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, damaged);
+        QFETCH(QString, problem);
+        TempAppFolder app;
+        const Kennel kennel(app);
+        app.writeFile(name, damaged);
+        QTemporaryDir elsewhere;
+        const QString zipPath = elsewhere.path() + "/copia.zip";
+        writeBytes(zipPath, "an older backup");
+        const QMap<QString, QByteArray> before = treeOf(app.path());
+        const BackupResult result = writeBackup(app.dataFolder(), zipPath, at(kMade));
+        QCOMPARE(result.code, BackupResult::Failed);
+        QVERIFY2(result.message.contains(problem), qPrintable(result.message));
+        QVERIFY2(result.message.contains("no se podría restaurar"), qPrintable(result.message));
+        QCOMPARE(readBytes(zipPath), QByteArray("an older backup"));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"copia.zip"});
+        QCOMPARE(treeDifferences(treeOf(app.path()), before), QStringList());
+    }
+
     void progressAndCancel_data() {
         QTest::addColumn<int>("cancelAt");  // the progress call that answers "cancel"; -1 for none
         QTest::newRow("not cancelled") << -1;

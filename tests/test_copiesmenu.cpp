@@ -272,6 +272,30 @@ private slots:
         QCOMPARE(k.principal->dogs().dogCount(), 1);
     }
 
+    // A damaged data file now makes the copy kept before the restore one that
+    // no restore takes: the question says so and names the file, instead of
+    // promising that the restore can be undone.
+    void restoreQuestionTellsADamagedFileNow() {
+        Kennel k;
+        QTemporaryDir out;
+        k.tk.saveChoices.enqueue(out.filePath("copia.zip"));
+        k.principal->copiaseguridad->trigger();
+        QVERIFY(QFile::exists(out.filePath("copia.zip")));
+        k.app.writeFile("Celos.dat", "basura de otro programa\r\n");
+        const QMap<QString, QByteArray> before = k.files();
+        k.tk.messages.clear();
+        k.tk.copyChoices.enqueue(out.filePath("copia.zip"));
+        k.tk.answers.enqueue(MessageAnswer::No);
+        k.principal->restaurar->trigger();
+        QCOMPARE(k.tk.messages.size(), 1);
+        const QString question = k.tk.messages[0].text;
+        QCOMPARE(k.tk.messages[0].buttons, MessageButtons::YesNo);
+        QVERIFY2(question.contains(QStringLiteral("«Celos.dat» está dañado (línea 1)")), qPrintable(question));
+        QVERIFY2(question.contains(QStringLiteral("no se podrá restaurar")), qPrintable(question));
+        QVERIFY2(!question.contains(QStringLiteral("también se puede deshacer")), qPrintable(question));
+        QCOMPARE(k.files(), before);
+    }
+
     // Only while no window is open from the menus.
     void notWhileAWindowIsOpen() {
         Kennel k;

@@ -511,16 +511,27 @@ private slots:
     // the window that reads it).
     void fileDamagedFromTheStartIsAskedAbout_data() {
         QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("holds");  // what the question says the file holds
         QTest::addColumn<bool>("startAgain");
-        for (const QString& file : {QStringLiteral("Perros.dat"), QStringLiteral("Pedigree.dat"),
-                                    QStringLiteral("Criasplanificadas.dat"), QStringLiteral("Criasnacidas.dat"),
-                                    QStringLiteral("Criadero.dat")}) {
-            QTest::newRow(qPrintable(file + QStringLiteral(", kept"))) << file << false;
-            QTest::newRow(qPrintable(file + QStringLiteral(", started again"))) << file << true;
+        const QList<std::pair<QString, QString>> files = {
+            {"Perros.dat", "los perros"},
+            {"Pedigree.dat", "los pedigríes"},
+            {"Criasplanificadas.dat", "las crías planificadas"},
+            {"Criasnacidas.dat", "las crías nacidas"},
+            {"Criadero.dat", "los datos del criadero"},
+            {"Salud.dat", "los resultados de salud"},
+            {"Celos.dat", "los celos y las cubriciones"},
+            {"Cachorros.dat", "los cachorros de las camadas"},
+            {"Importaciones.dat", "las columnas de las planillas importadas"},
+            {"Reglamento.dat", "los reglamentos de cría"}};
+        for (const auto& [file, holds] : files) {
+            QTest::newRow(qPrintable(file + QStringLiteral(", kept"))) << file << holds << false;
+            QTest::newRow(qPrintable(file + QStringLiteral(", started again"))) << file << holds << true;
         }
     }
     void fileDamagedFromTheStartIsAskedAbout() {
         QFETCH(QString, file);
+        QFETCH(QString, holds);
         QFETCH(bool, startAgain);
         TempAppFolder app;
         writeKennel(app);
@@ -537,6 +548,8 @@ private slots:
         QCOMPARE(tk.messages[0].buttons, MessageButtons::YesNo);
         QVERIFY2(tk.messages[0].text.contains(QStringLiteral("«%1»").arg(file)), qPrintable(tk.messages[0].text));
         QVERIFY(tk.messages[0].text.contains(QStringLiteral("dañado desde el comienzo")));
+        QVERIFY2(tk.messages[0].text.contains(QStringLiteral("«%1» (%2)").arg(file, holds)),
+                 qPrintable(tk.messages[0].text));
         const QString kept = file.chopped(4) + QStringLiteral("-dañado-2026-03-16-101500.dat");
         QVERIFY(tk.messages[0].text.contains(kept));
         if (startAgain) {
@@ -560,6 +573,18 @@ private slots:
             p.planificadas->trigger();
         } else if (file == "Criasnacidas.dat") {
             p.nacidas->trigger();
+        } else if (file == "Salud.dat") {
+            p.saludypruebas->trigger();
+        } else if (file == "Celos.dat") {
+            p.celos->trigger();
+        } else if (file == "Cachorros.dat") {
+            p.cachorros->trigger();
+        } else if (file == "Reglamento.dat") {
+            p.reglamento->trigger();
+        } else if (file == "Importaciones.dat") {
+            // The import window reads the columns when a spreadsheet is chosen, and tells then.
+            QCOMPARE(app.readFile(file), startAgain ? QByteArray() : damaged);
+            return;
         } else {
             p.criadero->trigger();
         }
