@@ -86,14 +86,13 @@ QString userMessage(const IoResult& result) {
             return message;
         }
         case IoResult::NoRecord: {
-            QString message =
-                QStringLiteral("El archivo \"%1\" está dañado desde el comienzo: no tiene ningún dato que Velmora "
-                               "pueda leer. Se dejó como está y no se guardarán cambios en él, para no perder lo "
-                               "que contiene. Al volver a abrir Velmora podrá empezarlo de nuevo, guardando "
-                               "aparte el archivo dañado.")
-                    .arg(result.fileName);
-            if (result.line > 0) message += QStringLiteral(" (su texto empieza en la línea %1)").arg(result.line);
-            return message;
+            const QString where =
+                result.line > 0 ? QStringLiteral(" (su texto empieza en la línea %1)").arg(result.line) : QString();
+            return QStringLiteral("El archivo \"%1\" está dañado desde el comienzo%2: no tiene ningún dato que "
+                                  "Velmora pueda leer. Se dejó como está y no se guardarán cambios en él, para no "
+                                  "perder lo que contiene. Al volver a abrir Velmora podrá empezarlo de nuevo, "
+                                  "guardando aparte el archivo dañado.")
+                .arg(result.fileName, where);
         }
         case IoResult::TooMany:
             return QStringLiteral(
