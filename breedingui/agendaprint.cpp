@@ -59,13 +59,20 @@ bool drawAgendaPage(QPrinter& printer, const Agenda& agenda, const QString& kenn
     const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
     const QRectF page = QRectF(paint).translated(-paint.topLeft()).adjusted(18 * dots, 18 * dots, -18 * dots, -18 * dots);
 
-    const QFont title = printFont(printer, 15, true);
+    // "Criadero Los Álamos" already says it: "Agenda del Criadero Los Álamos".
+    const QString kennel = kennelName.trimmed();
+    const QString heading = kennel.isEmpty() ? QStringLiteral("Agenda del criadero")
+                            : kennel.startsWith(QStringLiteral("criadero "), Qt::CaseInsensitive)
+                                ? QStringLiteral("Agenda del %1").arg(kennel)
+                                : QStringLiteral("Agenda del criadero %1").arg(kennel);
+    // A long title gets smaller, down to 10 points, before it is shortened; its line keeps its height.
+    const double titleHeight = QFontMetricsF(printFont(printer, 15, true)).height();
+    QFont title = printFont(printer, 15, true);
+    for (double points = 14; points >= 10 && QFontMetricsF(title).horizontalAdvance(heading) > page.width(); points -= 1)
+        title = printFont(printer, points, true);
     const QFont subtitle = printFont(printer, 9);
     painter.setPen(Qt::black);
     painter.setFont(title);
-    const double titleHeight = QFontMetricsF(title).height();
-    const QString heading = kennelName.isEmpty() ? QStringLiteral("Agenda del criadero")
-                                                 : QStringLiteral("Agenda del criadero %1").arg(kennelName);
     painter.drawText(QRectF(page.left(), page.top(), page.width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(title).elidedText(heading, Qt::ElideRight, page.width()));
     double top = page.top() + titleHeight;

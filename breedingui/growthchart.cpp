@@ -154,11 +154,14 @@ bool drawGrowthChartPage(QPrinter& printer, const GrowthChart& growth, const QSt
         QRectF(paint).translated(-paint.topLeft()).adjusted(18 * dots, 18 * dots, -18 * dots, -18 * dots);
     QFont heading = chartFont(14, true);
     heading.setPixelSize(int(std::lround(14 * dots)));
+    const double headingHeight = QFontMetricsF(heading).height();
+    // A long title gets smaller, down to 9 points, before it is shortened; its line keeps its height.
+    for (double points = 13; points >= 9 && QFontMetricsF(heading).horizontalAdvance(title) > page.width(); points -= 1)
+        heading.setPixelSize(int(std::lround(points * dots)));
     QFont small = chartFont(9);
     small.setPixelSize(int(std::lround(9 * dots)));
     painter.setPen(Qt::black);
     painter.setFont(heading);
-    const double headingHeight = QFontMetricsF(heading).height();
     painter.drawText(QRectF(page.left(), page.top(), page.width(), headingHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(heading).elidedText(title, Qt::ElideRight, page.width()));
     painter.setFont(small);
@@ -166,10 +169,52 @@ bool drawGrowthChartPage(QPrinter& printer, const GrowthChart& growth, const QSt
     painter.drawText(QRectF(page.left(), page.top() + headingHeight, page.width(), smallHeight),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(small).elidedText(subtitle, Qt::ElideRight, page.width()));
-    const QRectF area(page.left(), page.top() + headingHeight + smallHeight * 1.6, page.width(),
-                      page.bottom() - (page.top() + headingHeight + smallHeight * 1.6));
+    // The key under the chart, in as many columns as the widest name allows:
+    // the chart's own legend, on one line, would shorten the names of a large litter.
+    struct Key {
+        QString label;
+        QPen pen;
+        bool mark = false;
+    };
+    QList<Key> keys;
+    bool marked = false;
+    for (const GrowthLine& line : growth.puppies) {
+        keys.append({line.label, QPen(QColor::fromRgb(line.rgb), 2 * dots), false});
+        for (const WeightMark& m : line.marks) marked = marked || m.kind != WeightMark::FirstMissing;
+    }
+    if (growth.mean.points.size() > 1)
+        keys.append({growth.mean.label, QPen(QColor(0x33, 0x33, 0x33), 1.5 * dots, Qt::DashLine), false});
+    if (marked) keys.append({QStringLiteral("Necesita atención"), QPen(QColor(0xc6, 0x28, 0x28), 2 * dots), true});
+    const QFontMetricsF smallMetrics(small);
+    const double sample = 18 * dots, gap = 4 * dots, spacing = 14 * dots;
+    double widest = 0;
+    for (const Key& k : keys) widest = std::max(widest, smallMetrics.horizontalAdvance(k.label));
+    // At least two columns: a name longer than half the page is shortened.
+    const double labelWidth = std::min(widest + 1, (page.width() + spacing) / 2 - sample - gap - spacing);
+    const double columnWidth = sample + gap + labelWidth + spacing;
+    const int columns = std::max(1, int((page.width() + spacing) / columnWidth));
+    const qsizetype rows = (keys.size() + columns - 1) / columns;
+    const double keyLine = smallHeight * 1.25;
+    const double keyTop = page.bottom() - rows * keyLine;
+    const double chartTop = page.top() + headingHeight + smallHeight * 1.6;
+    const QRectF area(page.left(), chartTop, page.width(), keyTop - 6 * dots - chartTop);
     // Laid out in points, so that the chart's 9-point text prints at 9 points.
-    paintGrowthChart(painter, area, growth, GrowthChartStyle{{}, 9, true, {}}, area.size() / dots);
+    paintGrowthChart(painter, area, growth, GrowthChartStyle{{}, 9, false, {}}, area.size() / dots);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const Key& k = keys[i];
+        const double x = page.left() + double(i % columns) * columnWidth;
+        const double y = keyTop + double(i / columns) * keyLine;
+        const double middle = y + keyLine / 2;
+        painter.setPen(k.pen);
+        painter.setBrush(Qt::NoBrush);
+        if (k.mark) painter.drawEllipse(QPointF(x + sample / 2, middle), 4 * dots, 4 * dots);
+        else painter.drawLine(QPointF(x, middle), QPointF(x + sample, middle));
+        painter.setPen(Qt::black);
+        painter.setFont(small);
+        painter.drawText(QRectF(x + sample + gap, y, labelWidth, keyLine), Qt::AlignLeft | Qt::AlignVCenter,
+                         smallMetrics.elidedText(k.label, Qt::ElideRight, labelWidth));
+    }
     return painter.end();
 }
 

@@ -1124,10 +1124,13 @@ void PuppiesWindow::printChart() {
     if (refuseWithoutLitter()) return;
     const GrowthChart growth = growthChartOf(puppies(), birth_, today());
     const QString title = QStringLiteral("Crecimiento de la camada %1").arg(shownLitter(litter_));
+    const bool one = growth.puppies.size() == 1;
     const QString subtitle =
-        QStringLiteral("%1 cachorros · nacidos el %2 · línea discontinua: la media de la camada · impresa el %3")
+        QStringLiteral("%1 %2 · %3 el %4 · línea discontinua: la media de la camada · impresa el %5")
             .arg(growth.puppies.size())
-            .arg(birth_.isValid() ? fullDateText(birth_) : QStringLiteral("(fecha desconocida)"), fullDateText(today()));
+            .arg(one ? QStringLiteral("cachorro") : QStringLiteral("cachorros"),
+                 one ? QStringLiteral("nacido") : QStringLiteral("nacidos"),
+                 birth_.isValid() ? fullDateText(birth_) : QStringLiteral("(fecha desconocida)"), fullDateText(today()));
     DocumentPage page;
     page.orientation = QPageLayout::Landscape;
     printDocument(

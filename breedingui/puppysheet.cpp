@@ -97,9 +97,9 @@ void paintPuppySheet(QPainter& painter, const QRectF& page, double dots, const P
         logoBottom = at.bottom();
     }
     const double textWidth = page.right() - textLeft;
-    if (k.isEmpty()) {
-        flow.text(QStringLiteral("Ficha del cachorro"), 16, true, Qt::black, textLeft, textWidth);
-    } else {
+    // Without the kennel's data there is no header: the puppy's title opens the page.
+    const bool header = !k.isEmpty() || !sheet.logo.isNull();
+    if (!k.isEmpty()) {
         flow.text(k.kennelName.isEmpty() ? k.breederName : k.kennelName, 16, true, Qt::black, textLeft, textWidth);
         if (!k.kennelName.isEmpty() && !k.breederName.isEmpty())
             flow.text(QStringLiteral("Criador: %1").arg(k.breederName), 9.5, false, Qt::black, textLeft, textWidth);
@@ -114,8 +114,10 @@ void paintPuppySheet(QPainter& painter, const QRectF& page, double dots, const P
             if (!part.trimmed().isEmpty()) reach << part.trimmed();
         if (!reach.isEmpty()) flow.text(reach.join(QStringLiteral(" · ")), 9, false, Qt::black, textLeft, textWidth);
     }
-    flow.moveTo(std::max(flow.y(), logoBottom) + 4 * dots);
-    flow.rule();
+    if (header) {
+        flow.moveTo(std::max(flow.y(), logoBottom) + 4 * dots);
+        flow.rule();
+    }
 
     // The puppy.
     flow.text(QStringLiteral("Ficha del cachorro: %1").arg(puppyLabel(r)), 15, true);
@@ -161,8 +163,13 @@ void paintPuppySheet(QPainter& painter, const QRectF& page, double dots, const P
     const double treatmentsNeed = flow.lineHeight(10.5) + flow.lineHeight(9) * (std::min<qsizetype>(sheet.puppy.treatments.size(), 6) + 1) +
                                   flow.lineHeight(10.5) + flow.lineHeight(9) * (std::min<qsizetype>(sheet.due.size(), 4) + 1) +
                                   18 * dots;
-    const double chartHeight =
-        std::clamp(flow.bottom() - footer - treatmentsNeed - flow.y() - flow.lineHeight(9), 60 * dots, 250 * dots);
+    // The chart needs about 190 points to write its grams and days whole (a
+    // shorter one shortens them to dots): the treatments' lists give way to it,
+    // down to their headings and one line each, which always keep their room.
+    const double room = flow.bottom() - footer - flow.y() - flow.lineHeight(9);
+    const double leastAfter = 2 * (flow.lineHeight(10.5) + flow.lineHeight(9)) + 18 * dots;
+    const double chartHeight = std::clamp(room - treatmentsNeed,
+                                          std::max(60 * dots, std::min(190 * dots, room - leastAfter)), 250 * dots);
     if (weighings.isEmpty() && r.birthGrams <= 0) {
         flow.text(QStringLiteral("Sin pesadas registradas."), 9);
     } else {

@@ -1022,6 +1022,14 @@ bool paintChartLegend(QPainter& painter, const QRectF& area, const ChartLayout& 
     int shown = int(legend.size());
     double line = 0, nameWidth = 0, swatch = 0;
     std::array<double, 3> widths{};
+    // A row holds its name broken between words in the width it is drawn in.
+    const auto rowHeightOf = [&](const QFontMetricsF& m, const QString& name) {
+        const double broken = m.boundingRect(QRectF(0, 0, std::max(1.0, nameWidth - m.averageCharWidth()), 1e6),
+                                              Qt::AlignLeft | Qt::TextWordWrap, name)
+                                  .height();
+        const int lines = std::max(1, int(std::lround(broken / m.lineSpacing())));
+        return std::max(swatch * 1.08, lines * line);
+    };
     bool fits = false;
     for (;;) {
         f.setPixelSize(std::max(1, int(std::lround(pixels))));
@@ -1035,12 +1043,18 @@ bool paintChartLegend(QPainter& painter, const QRectF& area, const ChartLayout& 
             widths[2] = std::max(widths[2], m.horizontalAdvance(percentText(e.share)) + m.averageCharWidth());
         }
         nameWidth = area.width() - swatch - 4 - widths[0] - widths[1] - widths[2];
-        // Names on one line, or on two when that is what they need.
+        // Names on one line, or on as many as they need when broken.
         double height = line;
-        for (const ChartLegendEntry& e : legend)
-            height += std::max(swatch * 1.08, m.horizontalAdvance(e.name) <= nameWidth ? line : 2 * line);
+        for (const ChartLegendEntry& e : legend) height += rowHeightOf(m, e.name);
         if (legend.isEmpty()) height += line;
-        if (height <= area.height() && nameWidth > m.averageCharWidth() * 8) {
+        // The names' column holds the heading and the longest word of a name.
+        QFont heading = f;
+        heading.setBold(true);
+        double longestWord = QFontMetricsF(heading).horizontalAdvance(heads[0]);
+        for (const ChartLegendEntry& e : legend)
+            for (const QString& w : e.name.split(u' ', Qt::SkipEmptyParts))
+                longestWord = std::max(longestWord, m.horizontalAdvance(w) + m.averageCharWidth());
+        if (height <= area.height() && nameWidth > m.averageCharWidth() * 8 && nameWidth >= longestWord) {
             fits = true;
             break;
         }
@@ -1071,8 +1085,7 @@ bool paintChartLegend(QPainter& painter, const QRectF& area, const ChartLayout& 
     }
     for (int i = 0; i < legend.size(); ++i) {
         const ChartLegendEntry& e = legend[i];
-        const bool twoLines = m.horizontalAdvance(e.name) > nameWidth;
-        const double rowHeight = std::max(swatch * 1.08, twoLines ? 2 * line : line);
+        const double rowHeight = rowHeightOf(m, e.name);
         if (!fits && y + rowHeight + line > area.bottom() && i < legend.size() - 1) {
             shown = i;
             break;

@@ -124,7 +124,7 @@ int chartFiguresGenerationAt(const QRectF& area, const ChartLayout& layout, cons
 
 // The legend as printed: number and colour, whole name, paths, contribution
 // and share of the COI, one line each, the font shrunk to fit area (and the
-// names broken onto two lines before that). Returns false when even the
+// names broken onto the lines they need before that). Returns false when even the
 // smallest font leaves some out (the last line then says how many).
 bool paintChartLegend(QPainter& painter, const QRectF& area, const ChartLayout& layout, const QFont& font,
                       double minimumPixels);

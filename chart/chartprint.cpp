@@ -52,7 +52,9 @@ ChartPageAreas chartPageAreas(const QRectF& page, double dots, ChartView view, d
     a.chart = QRectF(page.center().x() - radius, top, 2 * radius, radius);
     const double baseline = a.chart.bottom();
     a.labels = QRectF(page.center().x(), baseline + 2 * dots, page.right() - page.center().x(), kLabels * dots - 4 * dots);
-    a.figures = QRectF(page.left(), baseline + 4 * dots, page.width() * 0.42, page.bottom() - baseline - 4 * dots);
+    // The figures take the height they want: on a page taller than wide the fan's width leaves more.
+    a.figures = QRectF(page.left(), baseline + 4 * dots, page.width() * 0.42,
+                       std::min(figuresHeight, page.bottom() - baseline - 4 * dots));
     // The legend's columns close together: at most as wide as the tree's.
     const double legendLeft = page.left() + page.width() * 0.42 + kGap * dots;
     a.legend = QRectF(legendLeft, a.labels.bottom() + 2 * dots, std::min(page.right() - legendLeft, 1.4 * kSide * dots),
@@ -94,7 +96,13 @@ bool drawKinshipChartPage(QPrinter& printer, const ChartLayout& whole, ChartView
                      QFontMetricsF(title).elidedText(heading, Qt::ElideRight, page.width()));
     painter.setFont(text);
     const QFontMetricsF textMetrics(text);
-    const QString dated = chartPrintedNote(note.kennelName, note.date);
+    // A long kennel name is shortened, never the day after it.
+    QString dated = chartPrintedNote(note.kennelName, note.date);
+    const QString day = QStringLiteral(" · ") + chartPrintedNote(QString(), note.date);
+    if (textMetrics.horizontalAdvance(dated) > page.width() / 2 && dated.endsWith(day))
+        dated = textMetrics.elidedText(dated.chopped(day.size()), Qt::ElideRight,
+                                       page.width() / 2 - textMetrics.horizontalAdvance(day) - 2) +
+                day;
     const double datedWidth = std::min(textMetrics.horizontalAdvance(dated) + 2, page.width() / 2);
     painter.drawText(areas.note, Qt::AlignRight | Qt::AlignVCenter, textMetrics.elidedText(dated, Qt::ElideRight, datedWidth));
     QString what = view == ChartView::Tree ? QStringLiteral("Árbol de %1 generaciones").arg(layout.generations())

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
 #include <QPointer>
@@ -232,6 +233,39 @@ private slots:
         const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
         QVERIFY2(printed.contains("Ecografía de LUNA (desde ayer)"), qPrintable(printed));
         QVERIFY2(!printed.contains("1 días"), qPrintable(printed));
+    }
+
+    // A long kennel name in the title: the title's letters get smaller, and the
+    // name prints whole, on a page taller than wide and on one wider.
+    // A name that already says "Criadero" is not told "criadero" twice.
+    void longKennelNamePrintedWhole_data() {
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<QString>("kennel");
+        QTest::addColumn<QString>("title");
+        const QString name = QStringLiteral("de los Álamos Dorados del Río Guadalquivir y de la Sierra de Peñíscola");
+        QTest::newRow("portrait") << false << name << "Agenda del criadero " + name;
+        QTest::newRow("landscape") << true << name << "Agenda del criadero " + name;
+        QTest::newRow("named Criadero") << false << "Criadero Los Álamos" << "Agenda del Criadero Los Álamos";
+        QTest::newRow("named CRIADERO") << true << "CRIADERO RÍO CLARO" << "Agenda del CRIADERO RÍO CLARO";
+    }
+    void longKennelNamePrintedWhole() {
+        VELMORA_NEEDS_LINUX_TOOLS();
+        QFETCH(bool, landscape);
+        QFETCH(QString, kennel);
+        QFETCH(QString, title);
+        QTemporaryDir out;
+        const QString pdf = out.filePath("agenda.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        QVERIFY(drawAgendaPage(printer, buildAgenda(QList<AgendaItem>{}, kNow.date(), 4), kennel));
+        QProcess text;
+        text.start("pdftotext", {pdf, "-"});
+        QVERIFY(text.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        QVERIFY2(printed.startsWith(title + " Del lunes"), qPrintable(printed));
     }
 
     void printedOnOnePage() {

@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -722,6 +723,139 @@ private slots:
                  qPrintable(QStringLiteral("%1 x %2 of %3 x %4").arg(used.width()).arg(used.height()).arg(width).arg(height)));
         // The sire's name at 8 points or more (a word's box is a little taller than its letters).
         QVERIFY2(parentsHeight >= 8, qPrintable(QString::number(parentsHeight)));
+    }
+
+    // A kennel name too long for its half of the line is shortened: the day
+    // the page was printed stays whole at its end, in both views and on both papers.
+    void printedDateStaysWithALongKennelName_data() { printedPageFillsThePaper_data(); }
+    void printedDateStaysWithALongKennelName() {
+        VELMORA_NEEDS_LINUX_TOOLS();
+        QFETCH(int, view);
+        QFETCH(int, paper);
+        const auto layout = layoutOfFamily(kCousins, 4);
+        QTemporaryDir out;
+        const QString pdf = out.filePath("pagina.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        const QString kennel =
+            QStringLiteral("DE LOS ÁLAMOS DORADOS DEL RÍO GUADALQUIVIR Y DE LA SIERRA MORENA DE PEÑÍSCOLA Y ALREDEDORES");
+        QVERIFY(drawKinshipChartPage(printer, *layout, ChartView(view), ChartPageNote{kennel, QDate(2026, 3, 5)}));
+        QProcess text;
+        text.start("pdftotext", {pdf, "-"});
+        QVERIFY(text.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        QVERIFY2(printed.contains(QStringLiteral("Criadero DE LOS ÁLAMOS")), qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("… · 5 de marzo de 2026")), qPrintable(printed));
+    }
+
+    // A common ancestor's name broken onto three lines keeps its row's room:
+    // every line of the printed legend is whole, none cut at a row's edge.
+    void printedLegendKeepsEveryLineOfALongName() {
+        const auto layout = layoutOfFamily(
+            "S:P1/M1, D:P2/M2, P1:ARGOS DEL VALLE DE LOS CAMPEONES DE ESPAÑA Y PORTUGAL/B, "
+            "M2:ARGOS DEL VALLE DE LOS CAMPEONES DE ESPAÑA Y PORTUGAL/B, M1:C/E, P2:C/E");
+        QImage image(300, 600, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QFont font = uiFont(Face::Arial, 9);
+        font.setPixelSize(11);
+        {
+            QPainter painter(&image);
+            QVERIFY(paintChartLegend(painter, QRectF(0, 0, 300, 600), *layout, font, 11));
+        }
+        // The rows of ink in the names' column, as bands of text lines.
+        QList<std::pair<int, int>> bands;
+        int start = -1;
+        for (int y = 0; y <= image.height(); ++y) {
+            bool ink = false;
+            for (int x = 21; y < image.height() && x < 120 && !ink; ++x) ink = qGray(image.pixel(x, y)) < 128;
+            if (ink && start < 0) start = y;
+            if (!ink && start >= 0) {
+                bands.append({start, y});
+                start = -1;
+            }
+        }
+        // The heading, three lines of the long name, and B, C and E.
+        QVERIFY2(bands.size() >= 7, qPrintable(QString::number(bands.size())));
+        const double capital = QFontMetricsF(font).capHeight();
+        for (const auto& [from, to] : bands)
+            QVERIFY2(to - from >= capital - 1, qPrintable(QStringLiteral("%1..%2 < %3").arg(from).arg(to).arg(capital)));
+    }
+
+    // The tree printed on a page taller than wide leaves the legend a narrow
+    // column: its letters get smaller until the heading and every word of the
+    // names fit beside the figures, none running into the column of paths.
+    void printedLegendOfANarrowColumn_data() {
+        QTest::addColumn<int>("paper");
+        QTest::newRow("A4") << int(QPageSize::A4);
+        QTest::newRow("Letter") << int(QPageSize::Letter);
+    }
+    void printedLegendOfANarrowColumn() {
+        VELMORA_NEEDS_LINUX_TOOLS();
+        QFETCH(int, paper);
+        const auto layout = layoutOfFamily(
+            "S:P1/M1, D:P2/M2, P1:G1/G2, P2:H1/H2, G1:ARGOS DEL VALLE DE LOS CAMPEONES DE ESPAÑA Y PORTUGAL/B, "
+            "H1:ARGOS DEL VALLE DE LOS CAMPEONES DE ESPAÑA Y PORTUGAL/B, G2:C/E, H2:C/E",
+            6);
+        QTemporaryDir out;
+        const QString pdf = out.filePath("pagina.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        printer.setPageOrientation(QPageLayout::Portrait);
+        QVERIFY(drawKinshipChartPage(printer, *layout, ChartView::Tree));
+        QProcess text;
+        text.start("pdftotext", {"-bbox", pdf, "-"});
+        QVERIFY(text.waitForFinished(30000));
+        const QString html = QString::fromUtf8(text.readAllStandardOutput());
+        static const QRegularExpression word(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+        QList<std::pair<QString, QRectF>> words;
+        for (auto it = word.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+        }
+        const auto find = [&](const QString& w) {
+            for (const auto& [t, r] : words)
+                if (t == w) return r;
+            return QRectF();
+        };
+        const QRectF paths = find(QStringLiteral("Caminos"));
+        QVERIFY(!paths.isNull());
+        // The legend's words: the heading's and the names' that stand in the legend's rows.
+        QStringList legendWords{QStringLiteral("Antepasado"), QStringLiteral("común")};
+        legendWords << QStringLiteral("ARGOS DEL VALLE DE LOS CAMPEONES DE ESPAÑA Y PORTUGAL").split(u' ');
+        int seen = 0;
+        for (const auto& [t, r] : words) {
+            if (!legendWords.contains(t) || r.top() < paths.top() - 1) continue;
+            ++seen;
+            QVERIFY2(r.right() <= paths.left() + 0.5,
+                     qPrintable(QStringLiteral("%1 ends at %2, the paths begin at %3").arg(t).arg(r.right()).arg(paths.left())));
+        }
+        QVERIFY2(seen >= legendWords.size(), qPrintable(QString::number(seen)));
+    }
+
+    // The fan's figures take the height they want under the fan: on a page
+    // taller than wide, where the fan's width leaves more, the bars are not
+    // stretched down to the foot of the page.
+    void printedFanFiguresKeepTheirHeight_data() {
+        QTest::addColumn<QSizeF>("page");
+        QTest::newRow("A4, portrait") << QSizeF(559, 806);
+        QTest::newRow("Letter, portrait") << QSizeF(576, 756);
+        QTest::newRow("A4, landscape") << QSizeF(806, 559);
+    }
+    void printedFanFiguresKeepTheirHeight() {
+        QFETCH(QSizeF, page);
+        const double wanted = 150;
+        const ChartPageAreas areas = chartPageAreas(QRectF(QPointF(18, 18), page), 1.0, ChartView::Fan, wanted);
+        QVERIFY2(areas.figures.height() <= wanted + 0.01, qPrintable(QString::number(areas.figures.height())));
+        QVERIFY(areas.figures.height() >= wanted - 10);
+        QVERIFY(areas.figures.top() >= areas.chart.bottom());
+        QVERIFY(QRectF(QPointF(18, 18), page).contains(areas.figures));
     }
 
     // Zoom in and out about the middle, fit the whole chart, Ctrl+wheel.

@@ -34,6 +34,7 @@
 #include "breedingui/agendawindow.h"
 #include "breedingui/growthchart.h"
 #include "breedingui/puppieswindow.h"
+#include "breedingui/puppysheet.h"
 #include "certificate/certificatewindow.h"
 #include "tests/support/guardedfifo.h"
 #include "tests/support/guitest.h"
@@ -604,15 +605,114 @@ private slots:
             QVERIFY2(text.contains(expected), qPrintable(expected));
     }
 
-    // The "ficha": one page on A4 and on Letter, every font embedded, no word past the edges.
+    // A litter of one puppy is told in the singular under the printed chart's title.
+    void chartOfOnePuppySaysSo() {
+        VELMORA_NEEDS_LINUX_TOOLS();
+        RecordWriter writer;
+        PuppyFormat::write(writer, PuppyRecord{kLitter, "1", "Luna", "ROJO", PuppySex::Female, {}, {}, 400,
+                                               PuppyStatus::AtKennel, {}});
+        PuppyFormat::write(writer, WeighingRecord{kLitter, "1", QDate(2026, 3, 2), QTime(8, 0), 450});
+        Open o(*encodeText(writer.text()));
+        QTemporaryDir out;
+        const QString pdf = out.filePath("grafica.pdf");
+        o.tk.printerChoices.enqueue([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        o.window->imprimirGrafica->click();
+        const QString text = run("pdftotext", {pdf, "-"}).simplified();
+        QVERIFY2(text.contains("1 cachorro · nacido el"), qPrintable(text));
+        QVERIFY2(!text.contains("1 cachorros"), qPrintable(text));
+    }
+
+    // A large litter's chart printed on a page taller than wide, and on one wider:
+    // the title and the key name the litter and every puppy whole, and every word
+    // stays on the page.
+    void chartKeyNamesEveryPuppy_data() {
+        QTest::addColumn<QPageSize::PageSizeId>("paper");
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("A4") << QPageSize::A4 << false;
+        QTest::newRow("Letter, landscape") << QPageSize::Letter << true;
+    }
+    void chartKeyNamesEveryPuppy() {
+        VELMORA_NEEDS_LINUX_TOOLS();
+        QFETCH(QPageSize::PageSizeId, paper);
+        QFETCH(bool, landscape);
+        GrowthChart growth;
+        QStringList names;
+        for (int i = 0; i < 12; ++i) {
+            names << QStringLiteral("Cachorro %1 del collar amarillo limón").arg(QChar(u'A' + i));
+            growth.puppies << GrowthLine{QString::number(i + 1), names.last(), 0x204080u + unsigned(i) * 0x0a0a00u,
+                                         {{0, 400.0 + i}, {10, 820.0 + i}}, {}};
+        }
+        growth.mean = GrowthLine{{}, QStringLiteral("Media de la camada"), 0x333333u, {{0, 405}, {10, 825}}, {}};
+        growth.lastDay = 10;
+        growth.heaviest = 831;
+        QTemporaryDir out;
+        const QString pdf = out.filePath("grafica.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(paper));
+        printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        // A litter's long description in the title, which gets smaller to print whole.
+        const QString title =
+            QStringLiteral("Crecimiento de la camada 01/03/26 ZAFIRO DE RÍO CLARO × ÁGATA DE LOS CAMPEONES DEL VALLE");
+        QVERIFY(drawGrowthChartPage(printer, growth, title, QStringLiteral("12 cachorros")));
+        QVERIFY(run("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+1\\n")));
+        const QString text = run("pdftotext", {pdf, "-"}).simplified();
+        for (const QString& name : names + QStringList{"Media de la camada", title})
+            QVERIFY2(text.contains(name), qPrintable(name + "\n" + text));
+        const QString boxes = run("pdftotext", {"-bbox", pdf, "-"});
+        const auto size = QRegularExpression(R"re(<page width="([\d.]+)" height="([\d.]+)">)re").match(boxes);
+        QVERIFY(size.hasMatch());
+        const QRectF page(0, 0, size.captured(1).toDouble(), size.captured(2).toDouble());
+        const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<)re");
+        for (auto it = word.globalMatch(boxes); it.hasNext();) {
+            const auto m = it.next();
+            QVERIFY2(page.adjusted(18, 18, -18, -18)
+                         .contains(QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                          QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))),
+                     qPrintable(m.captured(5)));
+        }
+    }
+
+    // Without the kennel's data the "ficha" has no header: its title is said once,
+    // and the fields nobody filled in say so with a dash.
+    void sheetWithoutKennelData() {
+        VELMORA_NEEDS_LINUX_TOOLS();
+        PuppySheet sheet;
+        sheet.litter = QStringLiteral("A");
+        sheet.puppy.record = PuppyRecord{"A", "1", "Luna", {}, PuppySex::Female, {}, {}, 0, PuppyStatus::AtKennel, {}};
+        sheet.printed = QDate(2026, 3, 12);
+        QTemporaryDir out;
+        const QString pdf = out.filePath("ficha.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QVERIFY(drawPuppySheet(printer, sheet));
+        const QString text = run("pdftotext", {pdf, "-"}).simplified();
+        QVERIFY2(text.startsWith("Ficha del cachorro: Luna"), qPrintable(text));
+        QCOMPARE(text.count("Ficha del cachorro"), 1);
+        QVERIFY2(text.contains("Sin pesadas registradas.") && text.contains("Ninguno registrado."), qPrintable(text));
+        QVERIFY2(text.contains("Impresa el jueves, 12 de marzo de 2026 con Velmora"), qPrintable(text));
+    }
+
+    // The "ficha": one page on A4 and on Letter, taller than wide or wider, every
+    // font embedded, no word past the edges, the small chart's weights readable.
     void sheetOnOnePage_data() {
         QTest::addColumn<QPageSize::PageSizeId>("paper");
-        QTest::newRow("A4") << QPageSize::A4;
-        QTest::newRow("Letter") << QPageSize::Letter;
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("A4") << QPageSize::A4 << false;
+        QTest::newRow("Letter") << QPageSize::Letter << false;
+        QTest::newRow("A4, landscape") << QPageSize::A4 << true;
+        QTest::newRow("Letter, landscape") << QPageSize::Letter << true;
     }
     void sheetOnOnePage() {
         VELMORA_NEEDS_LINUX_TOOLS();
         QFETCH(QPageSize::PageSizeId, paper);
+        QFETCH(bool, landscape);
         Open o(threePuppies());
         o.window->cachorros->selectRow(0);
         o.type(o.window->propietario, "Ana Núñez");
@@ -627,6 +727,7 @@ private slots:
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
             printer.setPageSize(QPageSize(paper));
+            printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
             return true;
         });
         o.window->ficha->click();
@@ -641,6 +742,10 @@ private slots:
               "Ana Núñez", "Último peso: 900 g el 11/03/2026", "Desparasitación · Milbemax", "Próximos tratamientos",
               "2.ª desparasitación (4 semanas)", "1.ª vacuna (8 semanas)", "Media de la camada"})
             QVERIFY2(text.contains(expected), qPrintable(expected + "\n" + text));
+        // The grams on the chart's axis, none shortened to dots.
+        QVERIFY2(text.contains(QRegularExpression("\\b600\\b")) && text.contains(QRegularExpression("\\b800\\b")),
+                 qPrintable(text));
+        QVERIFY2(!text.contains("..."), qPrintable(text));
         const QStringList fonts = run("pdffonts", {pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
         QVERIFY(!fonts.isEmpty());
         for (const QString& row : fonts) {
@@ -652,7 +757,8 @@ private slots:
         const auto size = page.match(boxes);
         QVERIFY(size.hasMatch());
         const double width = size.captured(1).toDouble(), height = size.captured(2).toDouble();
-        QCOMPARE(qRound(width), qRound(QPageSize(paper).size(QPageSize::Point).width()));
+        const QSizeF paperSize = QPageSize(paper).size(QPageSize::Point);
+        QCOMPARE(qRound(width), qRound(landscape ? paperSize.height() : paperSize.width()));
         const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">)re");
         int words = 0;
         for (auto it = word.globalMatch(boxes); it.hasNext(); ++words) {
