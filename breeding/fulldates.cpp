@@ -29,6 +29,25 @@ QString example() { return QStringLiteral("por ejemplo, 07/03/2026"); }
 
 }  // namespace
 
+qint64 asciiNumber(QStringView text, int least, int most) {
+    if (text.size() < least || text.size() > most) return -1;
+    qint64 n = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9') return -1;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
+
+QDate dateOfFileLine(const QString& line) {
+    const QStringList parts = line.split(u'/');
+    if (parts.size() != 3) return {};
+    const qint64 day = asciiNumber(parts[0], 1, 2), month = asciiNumber(parts[1], 1, 2),
+                 year = asciiNumber(parts[2], 4, 4);
+    if (day < 0 || month < 0 || year < kFirstYear || year > kLastYear) return {};
+    return QDate(int(year), int(month), int(day));
+}
+
 QString fullDateText(const QDate& date) {
     if (!date.isValid()) return {};
     return QStringLiteral("%1/%2/%3")

@@ -17,6 +17,7 @@
 //   last day where it does not (31 August plus six months is 28 or 29 February).
 #include <QDate>
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 namespace velmora {
@@ -42,6 +43,15 @@ DateReading readTypedDate(const QString& text);
 // The years a typed date may have: the breeding records of a kennel.
 inline constexpr int kFirstYear = 1900;
 inline constexpr int kLastYear = 2199;
+
+// A whole number written with `least` to `most` ASCII digits (no sign, no
+// blanks), or -1.
+qint64 asciiNumber(QStringView text, int least, int most);
+
+// A date line of the breeding files ("Celos.dat", "Cachorros.dat"): day and
+// month of one or two digits, a year of four from kFirstYear to kLastYear,
+// "/" between, a real day; an invalid date otherwise.
+QDate dateOfFileLine(const QString& line);
 
 // The century rule: the four-digit year of the two-digit year yy (0..99) on the day `today`.
 int fullYearOf(int twoDigitYear, const QDate& today);

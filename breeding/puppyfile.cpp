@@ -15,31 +15,11 @@ const QString kTreatmentWord = QStringLiteral("TRATAMIENTO");
 const QString kOwnerWord = QStringLiteral("PROPIETARIO");
 const QString kScheduleWord = QStringLiteral("CALENDARIO");
 
-// The number written with `least` to `most` ASCII digits, or -1.
-qint64 numberOf(QStringView part, int least, int most) {
-    if (part.size() < least || part.size() > most) return -1;
-    qint64 n = 0;
-    for (QChar c : part) {
-        if (c < u'0' || c > u'9') return -1;
-        n = n * 10 + (c.unicode() - u'0');
-    }
-    return n;
-}
-
-// day/month/year: one or two digits, one or two, four; a real day.
-QDate dateOfLine(const QString& line) {
-    const QStringList parts = line.split(u'/');
-    if (parts.size() != 3) return {};
-    const qint64 day = numberOf(parts[0], 1, 2), month = numberOf(parts[1], 1, 2), year = numberOf(parts[2], 4, 4);
-    if (day < 0 || month < 0 || year < kFirstYear || year > kLastYear) return {};
-    return QDate(int(year), int(month), int(day));
-}
-
 // Each reads a line and checks it against its rule; a line that breaks it is damage there.
 QDate readDate(RecordReader& reader, bool mayBeEmpty) {
     const QString line = reader.readValue();
     if (reader.damaged() || (mayBeEmpty && line.isEmpty())) return {};
-    const QDate date = dateOfLine(line);
+    const QDate date = dateOfFileLine(line);
     if (!date.isValid()) reader.rejectLastLine();
     return date;
 }
@@ -55,7 +35,7 @@ QTime readTime(RecordReader& reader) {
 int readGrams(RecordReader& reader, bool mayBeEmpty) {
     const QString line = reader.readValue();
     if (reader.damaged() || (mayBeEmpty && line.isEmpty())) return 0;
-    const qint64 grams = numberOf(line, 1, 5);
+    const qint64 grams = asciiNumber(line, 1, 5);
     if (grams < 1) {
         reader.rejectLastLine();
         return 0;
@@ -204,10 +184,10 @@ QString shownMoney(qint64 cents) {
 
 qint64 moneyOfText(const QString& text) {
     const qsizetype point = text.indexOf(u'.');
-    const qint64 units = numberOf(QStringView(text).left(point < 0 ? text.size() : point), 1, 7);
+    const qint64 units = asciiNumber(QStringView(text).left(point < 0 ? text.size() : point), 1, 7);
     if (units < 0) return -1;
     if (point < 0) return units * 100;
-    const qint64 fraction = numberOf(QStringView(text).mid(point + 1), 2, 2);
+    const qint64 fraction = asciiNumber(QStringView(text).mid(point + 1), 2, 2);
     if (fraction < 0) return -1;
     return units * 100 + fraction;
 }
@@ -231,8 +211,8 @@ qint64 moneyTyped(const QString& typed) {
     whole.remove(u'.');
     whole.remove(u' ');
     if (decimals.size() == 1) decimals += u'0';
-    const qint64 units = numberOf(whole, 1, 7);
-    const qint64 fraction = decimals.isEmpty() ? 0 : numberOf(decimals, 2, 2);
+    const qint64 units = asciiNumber(whole, 1, 7);
+    const qint64 fraction = decimals.isEmpty() ? 0 : asciiNumber(decimals, 2, 2);
     if (units < 0 || fraction < 0) return -1;
     return units * 100 + fraction;
 }
@@ -247,7 +227,7 @@ std::optional<QList<int>> weeksOfText(const QString& text) {
     QList<int> weeks;
     if (text.isEmpty()) return weeks;
     for (const QString& part : text.split(u' ')) {
-        const qint64 week = numberOf(part, 1, 2);
+        const qint64 week = asciiNumber(part, 1, 2);
         if (week < 1 || week > kMostWeeks || (!weeks.isEmpty() && week <= weeks.last())) return std::nullopt;
         weeks << int(week);
     }
@@ -262,8 +242,8 @@ QString timeText(const QTime& time) {
 QTime timeOfText(const QString& text) {
     const qsizetype colon = text.indexOf(u':');
     if (colon < 0) return {};
-    const qint64 hours = numberOf(QStringView(text).left(colon), 1, 2);
-    const qint64 minutes = numberOf(QStringView(text).mid(colon + 1), 2, 2);
+    const qint64 hours = asciiNumber(QStringView(text).left(colon), 1, 2);
+    const qint64 minutes = asciiNumber(QStringView(text).mid(colon + 1), 2, 2);
     if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59) return {};
     return QTime(int(hours), int(minutes));
 }

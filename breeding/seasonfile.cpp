@@ -13,32 +13,10 @@ const QString kTestWord = QStringLiteral("PROGESTERONA");
 const QString kMatingWord = QStringLiteral("CUBRICION");
 const QString kCheckWord = QStringLiteral("DIAGNOSTICO");
 
-int digitsOf(QStringView part, int least, int most) {
-    if (part.size() < least || part.size() > most) return -1;
-    int n = 0;
-    for (QChar c : part) {
-        if (c < u'0' || c > u'9') return -1;
-        n = n * 10 + (c.unicode() - u'0');
-    }
-    return n;
-}
-
-// A date line: day and month of one or two digits, a year of four, "/"
-// between, a real day of the years a typed date may have.
-QDate dateOfLine(const QString& line) {
-    const QStringList parts = line.split(u'/');
-    if (parts.size() != 3) return {};
-    const int day = digitsOf(parts[0], 1, 2);
-    const int month = digitsOf(parts[1], 1, 2);
-    const int year = digitsOf(parts[2], 4, 4);
-    if (day < 0 || month < 0 || year < kFirstYear || year > kLastYear) return {};
-    return QDate(year, month, day);
-}
-
 QDate readDate(RecordReader& reader) {
     const QString line = reader.readValue();
     if (reader.damaged()) return {};
-    const QDate date = dateOfLine(line);
+    const QDate date = dateOfFileLine(line);
     if (!date.isValid()) reader.rejectLastLine();
     return date;
 }
@@ -139,11 +117,11 @@ QString shownLevel(int hundredths) { return levelText(hundredths).replace(u'.', 
 int levelOfText(const QString& text) {
     const qsizetype point = text.indexOf(u'.');
     const QStringView whole = point < 0 ? QStringView(text) : QStringView(text).left(point);
-    const int units = digitsOf(whole, 1, 3);
+    const int units = int(asciiNumber(whole, 1, 3));
     if (units < 0) return -1;
     if (point < 0) return units * 100;
     const QStringView decimals = QStringView(text).mid(point + 1);
-    const int fraction = digitsOf(decimals, 1, 2);
+    const int fraction = int(asciiNumber(decimals, 1, 2));
     if (fraction < 0) return -1;
     return units * 100 + (decimals.size() == 1 ? fraction * 10 : fraction);
 }
