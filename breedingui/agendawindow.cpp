@@ -14,6 +14,7 @@
 #include "breeding/calendar.h"
 #include "breeding/fulldates.h"
 #include "store/kennelfile.h"
+#include "toolkit/controls.h"
 #include "toolkit/fonts.h"
 #include "toolkit/ownership.h"
 #include "toolkit/plaintip.h"
@@ -22,13 +23,6 @@
 namespace velmora {
 
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QString dayOf(const AgendaItem& item) {
     QString day = shortDayText(item.date);
@@ -99,10 +93,10 @@ void AgendaWindow::buildControls() {
     detalle->setMinimumHeight(toolkit().twipsToPixelsY(700));
     detalle->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
-    abrir = button(this, "abrir", QStringLiteral("&Abrir"));
-    exportar = button(this, "exportar", QStringLiteral("E&xportar al calendario..."));
-    imprimir = button(this, "imprimir", QStringLiteral("&Imprimir..."));
-    volver = button(this, "volver", QStringLiteral("&Volver"));
+    abrir = namedButton(this, "abrir", QStringLiteral("&Abrir"));
+    exportar = namedButton(this, "exportar", QStringLiteral("E&xportar al calendario..."));
+    imprimir = namedButton(this, "imprimir", QStringLiteral("&Imprimir..."));
+    volver = namedButton(this, "volver", QStringLiteral("&Volver"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(abrir);
     buttons->addStretch();

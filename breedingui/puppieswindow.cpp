@@ -26,6 +26,7 @@
 #include "store/folderaccess.h"
 #include "store/kennelfile.h"
 #include "store/litterfile.h"
+#include "toolkit/controls.h"
 #include "toolkit/fonts.h"
 #include "toolkit/ownership.h"
 #include "toolkit/plaintip.h"
@@ -36,13 +37,6 @@ namespace velmora {
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength = 200) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
@@ -50,31 +44,10 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength = 200) {
     return e;
 }
 
-QLineEdit* dateBox(QWidget* parent, const char* name) {
-    QLineEdit* box = lineEdit(parent, name, 12);
-    box->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
-    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
-    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return box;
-}
-
 QComboBox* combo(QWidget* parent, const char* name) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QLatin1String(name));
     return c;
-}
-
-QTableWidget* table(QWidget* parent, const char* name, const QStringList& headings) {
-    auto* t = new QTableWidget(0, int(headings.size()), parent);
-    t->setObjectName(QLatin1String(name));
-    t->setHorizontalHeaderLabels(headings);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->verticalHeader()->hide();
-    t->horizontalHeader()->setStretchLastSection(true);
-    t->setTabKeyNavigation(false);
-    return t;
 }
 
 QTableWidgetItem* cell(const QString& text, const QString& tip = {}) {
@@ -121,7 +94,7 @@ void PuppiesWindow::buildControls() {
     huerfanas = combo(fueraDeLaLista, "huerfanas");
     huerfanas->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     huerfanas->setMinimumContentsLength(30);
-    pasarACamada = button(fueraDeLaLista, "pasarACamada", QStringLiteral("Pasar a esta camada..."));
+    pasarACamada = namedButton(fueraDeLaLista, "pasarACamada", QStringLiteral("Pasar a esta camada..."));
     pasarACamada->setToolTip(QStringLiteral("Pasa los cachorros de la camada elegida aquí, con sus pesadas, "
                                             "tratamientos y propietarios, a la camada elegida arriba"));
     {
@@ -139,9 +112,9 @@ void PuppiesWindow::buildControls() {
     pestanas->addTab(buildChartTab(), QStringLiteral("&Gráfica"));
     pestanas->addTab(buildTreatmentsTab(), QStringLiteral("&Tratamientos"));
     pestanas->addTab(buildOwnerTab(), QStringLiteral("Pr&opietario"));
-    certificado = button(this, "certificado", QStringLiteral("Certifica&do..."));
-    ficha = button(this, "ficha", QStringLiteral("&Ficha del cachorro..."));
-    volver = button(this, "volver", QStringLiteral("&Volver"));
+    certificado = namedButton(this, "certificado", QStringLiteral("Certifica&do..."));
+    ficha = namedButton(this, "ficha", QStringLiteral("&Ficha del cachorro..."));
+    volver = namedButton(this, "volver", QStringLiteral("&Volver"));
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -168,7 +141,7 @@ void PuppiesWindow::buildControls() {
 
 QWidget* PuppiesWindow::buildPuppiesTab() {
     auto* page = new QWidget;
-    cachorros = table(page, "cachorros",
+    cachorros = recordTable(page, "cachorros",
                       {QStringLiteral("Nombre o collar"), QStringLiteral("Sexo"), QStringLiteral("Color y marcas"),
                        QStringLiteral("Microchip"), QStringLiteral("Peso al nacer"), QStringLiteral("Estado"),
                        QStringLiteral("Notas")});
@@ -188,9 +161,9 @@ QWidget* PuppiesWindow::buildPuppiesTab() {
     estado = combo(page, "estado");
     for (PuppyStatus s : kPuppyStatuses) estado->addItem(statusName(s));
     notas = lineEdit(page, "notas", 400);
-    nuevoCachorro = button(page, "nuevoCachorro", QStringLiteral("&Nuevo"));
-    guardarCachorro = button(page, "guardarCachorro", QStringLiteral("G&uardar cachorro"));
-    quitarCachorro = button(page, "quitarCachorro", QStringLiteral("&Quitar cachorro"));
+    nuevoCachorro = namedButton(page, "nuevoCachorro", QStringLiteral("&Nuevo"));
+    guardarCachorro = namedButton(page, "guardarCachorro", QStringLiteral("G&uardar cachorro"));
+    quitarCachorro = namedButton(page, "quitarCachorro", QStringLiteral("&Quitar cachorro"));
 
     auto* form = new QFormLayout;
     auto* first = new QHBoxLayout;
@@ -241,9 +214,9 @@ void PuppiesWindow::fitWeighingRow() {
 
 QWidget* PuppiesWindow::buildWeightsTab() {
     auto* page = new QWidget;
-    pesadas = table(page, "pesadas", {QStringLiteral("Fecha"), QStringLiteral("Hora")});
+    pesadas = recordTable(page, "pesadas", {QStringLiteral("Fecha"), QStringLiteral("Hora")});
     pesadas->horizontalHeader()->setStretchLastSection(false);
-    fechaPesada = dateBox(page, "fechaPesada");
+    fechaPesada = fullDateBox(page, "fechaPesada");
     horaPesada = lineEdit(page, "horaPesada", 6);
     horaPesada->setPlaceholderText(QStringLiteral("hh:mm"));
     horaPesada->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -258,8 +231,8 @@ QWidget* PuppiesWindow::buildWeightsTab() {
     nuevaPesada->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     nuevaPesada->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fitWeighingRow();
-    registrarPesada = button(page, "registrarPesada", QStringLiteral("&Registrar pesada"));
-    quitarPesada = button(page, "quitarPesada", QStringLiteral("&Quitar pesada"));
+    registrarPesada = namedButton(page, "registrarPesada", QStringLiteral("&Registrar pesada"));
+    quitarPesada = namedButton(page, "quitarPesada", QStringLiteral("&Quitar pesada"));
     auto* entry = new QHBoxLayout;
     entry->addWidget(caption(page, QStringLiteral("F&echa:"), fechaPesada));
     entry->addWidget(fechaPesada);
@@ -293,8 +266,8 @@ QWidget* PuppiesWindow::buildChartTab() {
     auto* page = new QWidget;
     grafica = new GrowthChartView(page);
     grafica->setObjectName(QStringLiteral("grafica"));
-    ajustarGrafica = button(page, "ajustarGrafica", QStringLiteral("&Ajustar"));
-    imprimirGrafica = button(page, "imprimirGrafica", QStringLiteral("&Imprimir gráfica..."));
+    ajustarGrafica = namedButton(page, "ajustarGrafica", QStringLiteral("&Ajustar"));
+    imprimirGrafica = namedButton(page, "imprimirGrafica", QStringLiteral("&Imprimir gráfica..."));
     auto* row = new QHBoxLayout;
     auto* hint = new QLabel(QStringLiteral("Arrastre un recuadro para ampliar; la rueda del ratón, + y − acercan y "
                                            "alejan. Los puntos con círculo rojo necesitan atención: pase el ratón por "
@@ -314,25 +287,25 @@ QWidget* PuppiesWindow::buildChartTab() {
 
 QWidget* PuppiesWindow::buildTreatmentsTab() {
     auto* page = new QWidget;
-    tratamientos = table(page, "tratamientos",
+    tratamientos = recordTable(page, "tratamientos",
                          {QStringLiteral("Fecha"), QStringLiteral("Cachorro"), QStringLiteral("Tratamiento"),
                           QStringLiteral("Producto"), QStringLiteral("Lote"), QStringLiteral("Veterinario"),
                           QStringLiteral("Notas")});
     tipoTratamiento = combo(page, "tipoTratamiento");
     for (TreatmentKind k : kTreatmentKinds) tipoTratamiento->addItem(treatmentName(k));
     paraQuien = combo(page, "paraQuien");
-    fechaTratamiento = dateBox(page, "fechaTratamiento");
+    fechaTratamiento = fullDateBox(page, "fechaTratamiento");
     producto = lineEdit(page, "producto", 80);
     lote = lineEdit(page, "lote", 40);
     veterinario = lineEdit(page, "veterinario", 80);
     notasTratamiento = lineEdit(page, "notasTratamiento", 200);
-    anadirTratamiento = button(page, "anadirTratamiento", QStringLiteral("&Añadir tratamiento"));
-    quitarTratamiento = button(page, "quitarTratamiento", QStringLiteral("&Quitar tratamiento"));
-    proximos = table(page, "proximos", {QStringLiteral("Fecha"), QStringLiteral("Qué"), QStringLiteral("Para")});
+    anadirTratamiento = namedButton(page, "anadirTratamiento", QStringLiteral("&Añadir tratamiento"));
+    quitarTratamiento = namedButton(page, "quitarTratamiento", QStringLiteral("&Quitar tratamiento"));
+    proximos = recordTable(page, "proximos", {QStringLiteral("Fecha"), QStringLiteral("Qué"), QStringLiteral("Para")});
     semanasDesparasitacion = lineEdit(page, "semanasDesparasitacion", 40);
     semanasVacunas = lineEdit(page, "semanasVacunas", 40);
     semanaCasa = lineEdit(page, "semanaCasa", 3);
-    guardarCalendario = button(page, "guardarCalendario", QStringLiteral("Guardar &calendario"));
+    guardarCalendario = namedButton(page, "guardarCalendario", QStringLiteral("Guardar &calendario"));
 
     auto* form = new QFormLayout;
     auto* first = new QHBoxLayout;
@@ -388,13 +361,13 @@ QWidget* PuppiesWindow::buildOwnerTab() {
     domicilio->setObjectName(QStringLiteral("domicilio"));
     domicilio->setTabChangesFocus(true);
     domicilio->setMaximumHeight(domicilio->fontMetrics().lineSpacing() * 4 + 12);
-    reserva = dateBox(page, "reserva");
+    reserva = fullDateBox(page, "reserva");
     senal = lineEdit(page, "senal", 14);
     precio = lineEdit(page, "precio", 14);
-    entrega = dateBox(page, "entrega");
+    entrega = fullDateBox(page, "entrega");
     notasPropietario = lineEdit(page, "notasPropietario", 400);
-    guardarPropietario = button(page, "guardarPropietario", QStringLiteral("Guardar propiet&ario"));
-    quitarPropietario = button(page, "quitarPropietario", QStringLiteral("&Quitar propietario"));
+    guardarPropietario = namedButton(page, "guardarPropietario", QStringLiteral("Guardar propiet&ario"));
+    quitarPropietario = namedButton(page, "quitarPropietario", QStringLiteral("&Quitar propietario"));
     auto* form = new QFormLayout;
     form->addRow(caption(page, QStringLiteral("&Nombre:"), propietario), propietario);
     form->addRow(caption(page, QStringLiteral("Te&léfono:"), telefono), telefono);

@@ -24,41 +24,12 @@
 #include "store/filenames.h"
 #include "store/folderaccess.h"
 #include "store/litterfile.h"
+#include "toolkit/controls.h"
 #include "toolkit/fonts.h"
 
 namespace velmora {
 
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit* dateBox(QWidget* parent, const char* name) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
-    box->setMaxLength(12);
-    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
-    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return box;
-}
-
-QTableWidget* table(QWidget* parent, const char* name, const QStringList& headings) {
-    auto* t = new QTableWidget(0, int(headings.size()), parent);
-    t->setObjectName(QLatin1String(name));
-    t->setHorizontalHeaderLabels(headings);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->verticalHeader()->hide();
-    t->horizontalHeader()->setStretchLastSection(true);
-    t->setTabKeyNavigation(false);
-    return t;
-}
 
 void setRow(QTableWidget* t, int row, const QStringList& cells) {
     for (int c = 0; c < cells.size(); ++c) t->setItem(row, c, new QTableWidgetItem(cells[c]));
@@ -117,14 +88,14 @@ void SeasonsWindow::buildControls() {
     auto* seasonsGroup = new QGroupBox(QStringLiteral("Ce&los de la hembra"), this);
     celos = new QListWidget(seasonsGroup);
     celos->setObjectName(QStringLiteral("celos"));
-    inicio = dateBox(seasonsGroup, "inicio");
+    inicio = fullDateBox(seasonsGroup, "inicio");
     notas = new QPlainTextEdit(seasonsGroup);
     notas->setObjectName(QStringLiteral("notas"));
     notas->setTabChangesFocus(true);
     notas->setMaximumHeight(toolkit().twipsToPixelsY(1100));
-    nuevoCelo = button(seasonsGroup, "nuevoCelo", QStringLiteral("&Nuevo celo"));
-    guardarCelo = button(seasonsGroup, "guardarCelo", QStringLiteral("&Guardar celo"));
-    borrarCelo = button(seasonsGroup, "borrarCelo", QStringLiteral("&Borrar celo"));
+    nuevoCelo = namedButton(seasonsGroup, "nuevoCelo", QStringLiteral("&Nuevo celo"));
+    guardarCelo = namedButton(seasonsGroup, "guardarCelo", QStringLiteral("&Guardar celo"));
+    borrarCelo = namedButton(seasonsGroup, "borrarCelo", QStringLiteral("&Borrar celo"));
     auto* seasonForm = new QFormLayout;
     auto* startLabel = new QLabel(QStringLiteral("&Inicio del celo:"), seasonsGroup);
     startLabel->setBuddy(inicio);
@@ -146,14 +117,14 @@ void SeasonsWindow::buildControls() {
 
     // Progesterone.
     auto* testsPage = new QWidget;
-    pruebas = table(testsPage, "pruebas", {QStringLiteral("Fecha"), QStringLiteral("ng/ml")});
-    fechaPrueba = dateBox(testsPage, "fechaPrueba");
+    pruebas = recordTable(testsPage, "pruebas", {QStringLiteral("Fecha"), QStringLiteral("ng/ml")});
+    fechaPrueba = fullDateBox(testsPage, "fechaPrueba");
     nivel = new QLineEdit(testsPage);
     nivel->setObjectName(QStringLiteral("nivel"));
     nivel->setPlaceholderText(QStringLiteral("5,2"));
     nivel->setMaxLength(7);
-    anadirPrueba = button(testsPage, "anadirPrueba", QStringLiteral("&Añadir prueba"));
-    quitarPrueba = button(testsPage, "quitarPrueba", QStringLiteral("&Quitar prueba"));
+    anadirPrueba = namedButton(testsPage, "anadirPrueba", QStringLiteral("&Añadir prueba"));
+    quitarPrueba = namedButton(testsPage, "quitarPrueba", QStringLiteral("&Quitar prueba"));
     auto* testRow = new QHBoxLayout;
     auto* testDate = new QLabel(QStringLiteral("F&echa:"), testsPage);
     testDate->setBuddy(fechaPrueba);
@@ -172,11 +143,11 @@ void SeasonsWindow::buildControls() {
 
     // Matings.
     auto* matingsPage = new QWidget;
-    cubriciones = table(matingsPage, "cubriciones",
+    cubriciones = recordTable(matingsPage, "cubriciones",
                         {QStringLiteral("Fecha"), QStringLiteral("Macho"), QStringLiteral("Tipo"), QStringLiteral("Notas")});
     planificada = new QComboBox(matingsPage);
     planificada->setObjectName(QStringLiteral("planificada"));
-    fechaCubricion = dateBox(matingsPage, "fechaCubricion");
+    fechaCubricion = fullDateBox(matingsPage, "fechaCubricion");
     macho = new QComboBox(matingsPage);
     macho->setObjectName(QStringLiteral("macho"));
     macho->setEditable(true);
@@ -187,8 +158,8 @@ void SeasonsWindow::buildControls() {
     for (MatingMethod m : kMatingMethods) tipo->addItem(methodName(m), int(m));
     notasCubricion = new QLineEdit(matingsPage);
     notasCubricion->setObjectName(QStringLiteral("notasCubricion"));
-    anadirCubricion = button(matingsPage, "anadirCubricion", QStringLiteral("&Añadir cubrición"));
-    quitarCubricion = button(matingsPage, "quitarCubricion", QStringLiteral("&Quitar cubrición"));
+    anadirCubricion = namedButton(matingsPage, "anadirCubricion", QStringLiteral("&Añadir cubrición"));
+    quitarCubricion = namedButton(matingsPage, "quitarCubricion", QStringLiteral("&Quitar cubrición"));
     auto* matingForm = new QFormLayout;
     matingForm->addRow(QStringLiteral("Desde una &cría planificada:"), planificada);
     matingForm->addRow(QStringLiteral("F&echa:"), fechaCubricion);
@@ -207,9 +178,9 @@ void SeasonsWindow::buildControls() {
 
     // Pregnancy checks.
     auto* checksPage = new QWidget;
-    diagnosticos = table(checksPage, "diagnosticos",
+    diagnosticos = recordTable(checksPage, "diagnosticos",
                          {QStringLiteral("Fecha"), QStringLiteral("Método"), QStringLiteral("Resultado"), QStringLiteral("Notas")});
-    fechaDiagnostico = dateBox(checksPage, "fechaDiagnostico");
+    fechaDiagnostico = fullDateBox(checksPage, "fechaDiagnostico");
     metodo = new QComboBox(checksPage);
     metodo->setObjectName(QStringLiteral("metodo"));
     for (CheckMethod m : kCheckMethods) metodo->addItem(methodName(m), int(m));
@@ -218,8 +189,8 @@ void SeasonsWindow::buildControls() {
     for (CheckResult r : kCheckResults) resultado->addItem(resultName(r), int(r));
     notasDiagnostico = new QLineEdit(checksPage);
     notasDiagnostico->setObjectName(QStringLiteral("notasDiagnostico"));
-    anadirDiagnostico = button(checksPage, "anadirDiagnostico", QStringLiteral("&Añadir diagnóstico"));
-    quitarDiagnostico = button(checksPage, "quitarDiagnostico", QStringLiteral("&Quitar diagnóstico"));
+    anadirDiagnostico = namedButton(checksPage, "anadirDiagnostico", QStringLiteral("&Añadir diagnóstico"));
+    quitarDiagnostico = namedButton(checksPage, "quitarDiagnostico", QStringLiteral("&Quitar diagnóstico"));
     auto* checkForm = new QFormLayout;
     checkForm->addRow(QStringLiteral("F&echa:"), fechaDiagnostico);
     checkForm->addRow(QStringLiteral("&Método:"), metodo);
@@ -243,9 +214,9 @@ void SeasonsWindow::buildControls() {
     estadoCierre->setWordWrap(true);
     camada = new QComboBox(closingPage);
     camada->setObjectName(QStringLiteral("camada"));
-    cerrarConCamada = button(closingPage, "cerrarConCamada", QStringLiteral("Cerrar con esta c&amada"));
-    cerrarSinCamada = button(closingPage, "cerrarSinCamada", QStringLiteral("Cerrar &sin camada"));
-    reabrir = button(closingPage, "reabrir", QStringLiteral("Reabrir el c&elo"));
+    cerrarConCamada = namedButton(closingPage, "cerrarConCamada", QStringLiteral("Cerrar con esta c&amada"));
+    cerrarSinCamada = namedButton(closingPage, "cerrarSinCamada", QStringLiteral("Cerrar &sin camada"));
+    reabrir = namedButton(closingPage, "reabrir", QStringLiteral("Reabrir el c&elo"));
     auto* litterRow = new QHBoxLayout;
     auto* litterLabel = new QLabel(QStringLiteral("&Camada nacida:"), closingPage);
     litterLabel->setBuddy(camada);
@@ -295,7 +266,7 @@ void SeasonsWindow::buildControls() {
     columns->setSizes({1000, 2600});
     right->setSizes({1000, 900});
 
-    volver = button(this, "volver", QStringLiteral("&Volver"));
+    volver = namedButton(this, "volver", QStringLiteral("&Volver"));
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(volver);

@@ -25,19 +25,13 @@
 #include "certificate/certificatepreview.h"
 #include "copies/picturelookup.h"
 #include "kinship/certificatechart.h"
+#include "toolkit/controls.h"
 #include "toolkit/fonts.h"
 #include "toolkit/printer.h"
 
 namespace velmora {
 
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QRadioButton* radio(QWidget* parent, const char* name, const QString& caption) {
     auto* r = new QRadioButton(caption, parent);
@@ -203,9 +197,9 @@ void CertificateWindow::buildControls() {
     previewArea->setWidgetResizable(true);
     previewArea->setFrameShape(QFrame::NoFrame);
     previewArea->setBackgroundRole(QPalette::Dark);
-    printButton = button(this, "printButton", QStringLiteral("&Imprimir"));
-    pdfButton = button(this, "pdfButton", QStringLiteral("Guar&dar PDF"));
-    backButton = button(this, "backButton", QStringLiteral("&Volver"));
+    printButton = namedButton(this, "printButton", QStringLiteral("&Imprimir"));
+    pdfButton = namedButton(this, "pdfButton", QStringLiteral("Guar&dar PDF"));
+    backButton = namedButton(this, "backButton", QStringLiteral("&Volver"));
 
     auto* left = new QVBoxLayout;
     left->addWidget(dogGroup);
@@ -268,16 +262,16 @@ QSize CertificateWindow::openingSize(const QSize& available, const QSize& usual)
 }
 
 void CertificateWindow::buildZoomControls(QBoxLayout* row) {
-    zoomOutButton = button(this, "zoomOutButton", QStringLiteral("−"));
+    zoomOutButton = namedButton(this, "zoomOutButton", QStringLiteral("−"));
     zoomOutButton->setToolTip(QStringLiteral("Alejar (Ctrl+-)"));
     zoomOutButton->setAccessibleName(QStringLiteral("Alejar"));
-    zoomInButton = button(this, "zoomInButton", QStringLiteral("+"));
+    zoomInButton = namedButton(this, "zoomInButton", QStringLiteral("+"));
     zoomInButton->setToolTip(QStringLiteral("Acercar (Ctrl++)"));
     zoomInButton->setAccessibleName(QStringLiteral("Acercar"));
     for (QPushButton* b : {zoomOutButton, zoomInButton}) b->setFixedWidth(b->sizeHint().height() + 8);
-    fitButton = button(this, "fitButton", QStringLiteral("A&justar"));
+    fitButton = namedButton(this, "fitButton", QStringLiteral("A&justar"));
     fitButton->setToolTip(QStringLiteral("Toda la página en la ventana"));
-    actualSizeButton = button(this, "actualSizeButton", QStringLiteral("&100 %"));
+    actualSizeButton = namedButton(this, "actualSizeButton", QStringLiteral("&100 %"));
     actualSizeButton->setToolTip(QStringLiteral("La página en su tamaño real, para leerla; se recorre con las barras"));
     for (QPushButton* b : {fitButton, actualSizeButton}) b->setCheckable(true);
     zoomLabel = new QLabel(this);

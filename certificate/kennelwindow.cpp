@@ -18,6 +18,7 @@
 #include "print/certificate.h"
 #include "store/codec.h"
 #include "store/folderaccess.h"
+#include "toolkit/controls.h"
 #include "toolkit/fonts.h"
 #include "toolkit/plaintip.h"
 
@@ -57,13 +58,6 @@ public:
     QSize sizeHint() const override { return {minimumWidth(), heightForWidth(minimumWidth())}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 };
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 }  // namespace
 
@@ -125,8 +119,8 @@ void KennelWindow::buildControls() {
     logoFile->setTextFormat(Qt::PlainText);
     logoFile->setWordWrap(true);
     logoFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    chooseLogoButton = button(logoGroup, "chooseLogoButton", QStringLiteral("&Elegir logo..."));
-    removeLogoButton = button(logoGroup, "removeLogoButton", QStringLiteral("&Quitar logo"));
+    chooseLogoButton = namedButton(logoGroup, "chooseLogoButton", QStringLiteral("&Elegir logo..."));
+    removeLogoButton = namedButton(logoGroup, "removeLogoButton", QStringLiteral("&Quitar logo"));
     auto* logoButtons = new QHBoxLayout;
     logoButtons->addWidget(chooseLogoButton);
     logoButtons->addWidget(removeLogoButton);
@@ -136,9 +130,9 @@ void KennelWindow::buildControls() {
     logoLayout->addWidget(logoFile);
     logoLayout->addLayout(logoButtons);
 
-    acceptButton = button(this, "acceptButton", QStringLiteral("&Aceptar"));
+    acceptButton = namedButton(this, "acceptButton", QStringLiteral("&Aceptar"));
     acceptButton->setDefault(true);
-    backButton = button(this, "backButton", QStringLiteral("&Volver"));
+    backButton = namedButton(this, "backButton", QStringLiteral("&Volver"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(acceptButton);

@@ -22,6 +22,7 @@
 #include "store/codec.h"
 #include "store/litterfile.h"
 #include "store/folderaccess.h"
+#include "toolkit/controls.h"
 #include "toolkit/fonts.h"
 #include "toolkit/plaintip.h"
 
@@ -38,13 +39,6 @@ QString notADocumentMessage(const QString& path) {
 
 constexpr HealthKind kKinds[] = {HealthKind::Hips, HealthKind::Elbows, HealthKind::Eyes, HealthKind::Dna,
                                  HealthKind::Other};
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QComboBox* combo(QWidget* parent, const char* name) {
     auto* c = new QComboBox(parent);
@@ -197,10 +191,10 @@ void HealthWindow::buildControls() {
                               QStringLiteral("Adjunto"), QStringLiteral("Nota")});
     results->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     results->header()->setStretchLastSection(true);
-    addButton = button(right, "addButton", QStringLiteral("A&gregar"));
-    changeButton = button(right, "changeButton", QStringLiteral("&Modificar"));
-    removeButton = button(right, "removeButton", QStringLiteral("B&orrar"));
-    openAttachmentButton = button(right, "openAttachmentButton", QStringLiteral("Abrir ad&junto"));
+    addButton = namedButton(right, "addButton", QStringLiteral("A&gregar"));
+    changeButton = namedButton(right, "changeButton", QStringLiteral("&Modificar"));
+    removeButton = namedButton(right, "removeButton", QStringLiteral("B&orrar"));
+    openAttachmentButton = namedButton(right, "openAttachmentButton", QStringLiteral("Abrir ad&junto"));
     auto* rowButtons = new QHBoxLayout;
     rowButtons->addWidget(addButton);
     rowButtons->addWidget(changeButton);
@@ -227,14 +221,14 @@ void HealthWindow::buildControls() {
     attachmentBox = lineEdit(editor, "attachmentBox");
     attachmentBox->setReadOnly(true);
     attachmentBox->setPlaceholderText(QStringLiteral("sin archivo adjunto"));
-    chooseAttachmentButton = button(editor, "chooseAttachmentButton", QStringLiteral("Elegir arc&hivo..."));
-    clearAttachmentButton = button(editor, "clearAttachmentButton", QStringLiteral("&Quitar"));
+    chooseAttachmentButton = namedButton(editor, "chooseAttachmentButton", QStringLiteral("Elegir arc&hivo..."));
+    clearAttachmentButton = namedButton(editor, "clearAttachmentButton", QStringLiteral("&Quitar"));
     noteBox = new QPlainTextEdit(editor);
     noteBox->setObjectName(QStringLiteral("noteBox"));
     noteBox->setTabChangesFocus(true);
     noteBox->setMaximumHeight(toolkit().twipsToPixelsY(1000));
-    acceptButton = button(editor, "acceptButton", QStringLiteral("&Aceptar"));
-    cancelButton = button(editor, "cancelButton", QStringLiteral("&Cancelar"));
+    acceptButton = namedButton(editor, "acceptButton", QStringLiteral("&Aceptar"));
+    cancelButton = namedButton(editor, "cancelButton", QStringLiteral("&Cancelar"));
 
     auto* grid = new QGridLayout(editor);
     const auto label = [this](const QString& caption, QWidget* buddy) {
@@ -315,7 +309,7 @@ void HealthWindow::buildControls() {
         "«libre por herencia», hasta tantas generaciones desde los antepasados analizados. 0: nunca."));
     auto* inheritanceLabel = new QLabel(QStringLiteral("C&uenta como libre por herencia hasta:"), this);
     inheritanceLabel->setBuddy(inheritanceBox);
-    backButton = button(this, "backButton", QStringLiteral("&Volver"));
+    backButton = namedButton(this, "backButton", QStringLiteral("&Volver"));
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(inheritanceLabel);
     bottom->addWidget(inheritanceBox);

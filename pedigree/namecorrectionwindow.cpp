@@ -12,19 +12,13 @@
 
 #include "store/codec.h"
 #include "store/folderaccess.h"
+#include "toolkit/controls.h"
 #include "toolkit/fonts.h"
 #include "toolkit/plaintip.h"
 
 namespace velmora {
 
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QTreeWidget* table(QWidget* parent, const char* name, const QStringList& headers) {
     auto* t = new QTreeWidget(parent);
@@ -125,9 +119,9 @@ void NameCorrectionWindow::buildControls() {
     toBox->setObjectName(QStringLiteral("toBox"));
     toBox->setAccessibleName(QStringLiteral("Nombre que queda"));
     toLabel->setBuddy(toBox);
-    swapButton = button(this, "swapButton", QStringLiteral("&Intercambiar"));
+    swapButton = namedButton(this, "swapButton", QStringLiteral("&Intercambiar"));
     swapButton->setToolTip(QStringLiteral("Deja la otra escritura"));
-    showButton = button(this, "showButton", QStringLiteral("&Mostrar los cambios"));
+    showButton = namedButton(this, "showButton", QStringLiteral("&Mostrar los cambios"));
     showButton->setDefault(true);
 
     auto* changesLabel = new QLabel(QStringLiteral("Lo que &se cambiará en «Pedigree.dat»:"), this);
@@ -144,9 +138,9 @@ void NameCorrectionWindow::buildControls() {
     notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
     notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    correctButton = button(this, "correctButton", QStringLiteral("C&orregir"));
+    correctButton = namedButton(this, "correctButton", QStringLiteral("C&orregir"));
     correctButton->setToolTip(QStringLiteral("Cambia los nombres de la lista en «Pedigree.dat», después de preguntar"));
-    backButton = button(this, "backButton", QStringLiteral("&Volver"));
+    backButton = namedButton(this, "backButton", QStringLiteral("&Volver"));
 
     auto* names = new QGridLayout;
     names->addWidget(fromLabel, 0, 0);
