@@ -31,6 +31,7 @@
 #include "rules/matingfacts.h"
 #include "pedigree/namecorrectionwindow.h"
 #include "store/kennelfile.h"
+#include "toolkit/controls.h"
 #include "toolkit/fonts.h"
 #include "toolkit/plaintip.h"
 #include "toolkit/printer.h"
@@ -40,17 +41,7 @@ namespace velmora {
 namespace {
 
 QTreeWidget* makeTable(QWidget* parent, const char* name, const QStringList& headers, const QString& accessible) {
-    auto* table = new QTreeWidget(parent);
-    table->setObjectName(QLatin1String(name));
-    table->setAccessibleName(accessible);
-    table->setRootIsDecorated(false);
-    table->setUniformRowHeights(true);
-    table->setAllColumnsShowFocus(true);
-    table->setHeaderLabels(headers);
-    table->header()->setStretchLastSection(false);
-    table->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->header()->setSectionResizeMode(1, QHeaderView::Stretch);
-    return table;
+    return columnList(parent, name, headers, accessible, 1);
 }
 
 QString relativeText(DamRelative relative) {

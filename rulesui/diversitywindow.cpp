@@ -16,6 +16,7 @@
 #include "kinship/kinship.h"
 #include "kinship/kinshipreport.h"
 #include "store/dogtable.h"
+#include "toolkit/controls.h"
 #include "toolkit/fonts.h"
 
 namespace velmora {
@@ -25,17 +26,7 @@ namespace {
 constexpr int kNameColumn = 0, kSexColumn = 1, kMeanColumn = 2, kDataColumn = 3;
 
 QTreeWidget* makeTable(QWidget* parent, const char* name, const QStringList& headers, const QString& accessible) {
-    auto* table = new QTreeWidget(parent);
-    table->setObjectName(QLatin1String(name));
-    table->setAccessibleName(accessible);
-    table->setRootIsDecorated(false);
-    table->setUniformRowHeights(true);
-    table->setAllColumnsShowFocus(true);
-    table->setHeaderLabels(headers);
-    table->header()->setStretchLastSection(false);
-    table->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    return table;
+    return columnList(parent, name, headers, accessible, 0);
 }
 
 QString number(double value) { return QLocale(QLocale::Spanish, QLocale::Spain).toString(value, 'f', 2); }

@@ -34,4 +34,19 @@ QTableWidget* recordTable(QWidget* parent, const char* name, const QStringList& 
     return t;
 }
 
+QTreeWidget* columnList(QWidget* parent, const char* name, const QStringList& headers, const QString& accessible,
+                        int stretched) {
+    auto* table = new QTreeWidget(parent);
+    table->setObjectName(QLatin1String(name));
+    table->setAccessibleName(accessible);
+    table->setRootIsDecorated(false);
+    table->setUniformRowHeights(true);
+    table->setAllColumnsShowFocus(true);
+    table->setHeaderLabels(headers);
+    table->header()->setStretchLastSection(false);
+    table->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->header()->setSectionResizeMode(stretched, QHeaderView::Stretch);
+    return table;
+}
+
 }  // namespace velmora

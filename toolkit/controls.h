@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTableWidget>
+#include <QTreeWidget>
 
 namespace velmora {
 
@@ -17,5 +18,10 @@ QLineEdit* fullDateBox(QWidget* parent, const char* name);
 // A table of records: read-only cells, one row chosen at a time, the last
 // column stretched, Tab leaving it.
 QTableWidget* recordTable(QWidget* parent, const char* name, const QStringList& headings);
+
+// A list of rows in columns, each as wide as its contents but `stretched`,
+// which takes the room left; `accessible` names it for screen readers.
+QTreeWidget* columnList(QWidget* parent, const char* name, const QStringList& headers, const QString& accessible,
+                        int stretched);
 
 }  // namespace velmora
